@@ -1,0 +1,63 @@
+#include "runtime/core/program_folder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace hv {
+namespace {
+
+QString& folderOverride() {
+    static QString folder;
+    return folder;
+}
+
+QString executableFolder() {
+    const QFileInfo exe(QStringLiteral("/proc/self/exe"));
+    return QFileInfo(exe.symLinkTarget()).absolutePath();
+}
+
+// The entry of `dir` whose name equals `name` ignoring case, or `name` itself.
+QString matchEntry(const QDir& dir, const QString& name) {
+    if (name == QLatin1String(".") || name == QLatin1String("..") || dir.exists(name)) {
+        return name;
+    }
+    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+    for (const QString& entry : entries) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0) {
+            return entry;
+        }
+    }
+    return name;
+}
+
+}  // namespace
+
+QString programFolder() {
+    QString folder = folderOverride().isEmpty() ? executableFolder() : folderOverride();
+    while (folder.size() > 1 && folder.endsWith(QLatin1Char('/'))) {
+        folder.chop(1);
+    }
+    return folder;
+}
+
+void setProgramFolder(const QString& folder) {
+    folderOverride() = folder;
+}
+
+QString resolvePath(const QString& folder, const QString& relative) {
+    QString path = folder;
+    QString rest = relative;
+    rest.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QStringList pieces = rest.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (const QString& piece : pieces) {
+        path +=
+            QLatin1Char('/') + matchEntry(QDir(path.isEmpty() ? QStringLiteral("/") : path), piece);
+    }
+    return path;
+}
+
+QString programPath(const QString& relative) {
+    return resolvePath(programFolder(), relative);
+}
+
+}  // namespace hv

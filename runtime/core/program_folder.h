@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include "runtime/core/export.h"
+
+namespace hv {
+
+// The folder of the running program, without a trailing separator. Tests
+// point it at a fresh copy of the program folder.
+HV_API QString programFolder();
+HV_API void setProgramFolder(const QString& folder);
+
+// Resolves a path written with "\" or "/" below `folder` the way the system's
+// original file system did: each piece matches an existing entry regardless of
+// letter case ("\Data\Data.dll" finds data/data.dll). Pieces that do not exist
+// are kept as written. An empty `folder` resolves an absolute path.
+HV_API QString resolvePath(const QString& folder, const QString& relative);
+
+// resolvePath below the program folder.
+HV_API QString programPath(const QString& relative);
+
+}  // namespace hv

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+#include "runtime/core/export.h"
+
+namespace hv::data {
+
+class Database;
+
+// The connection object of a window (`数据库连接1`): one open database file.
+// No operation throws; failures show only in the results.
+class HV_API 数据库连接 {
+  public:
+    数据库连接();
+    ~数据库连接();
+    数据库连接(const 数据库连接&) = delete;
+    数据库连接& operator=(const 数据库连接&) = delete;
+
+    // Opens an existing file with its password; the path may be written with
+    // "\" and in any letter case. Reopening closes the file held before.
+    bool open(const QString& file, const QString& password);
+    // Opens the file named by a connection text ("Data Source=…;…Password=…;").
+    bool openText(const QString& connectionText);
+    // Runs one statement; values are bound to its "?" places in order.
+    bool execute(const QString& sql, const QVariantList& params = {});
+    void close();
+    bool isOpen() const;
+
+    // The state that record sets bound to this connection share.
+    struct State {
+        std::shared_ptr<Database> database;
+    };
+    std::shared_ptr<State> state() const { return state_; }
+
+  private:
+    std::shared_ptr<State> state_;
+};
+
+// Opens a file for the data layer's objects: resolves the path the way the
+// system's paths are written, then opens it with the password.
+std::shared_ptr<Database> openDatabaseFile(const QString& file, const QString& password);
+
+}  // namespace hv::data

@@ -1,0 +1,632 @@
+#include "runtime/data/record_set.h"
+
+#include <QStringList>
+#include <cmath>
+#include <map>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "runtime/data/dialect.h"
+#include "runtime/data/sqlite.h"
+#include "runtime/text/dates.h"
+
+namespace hv::data {
+namespace {
+
+enum class FieldType { Text, Number, Date, Bytes };
+
+// Rows read together when a row is visited.
+constexpr int kWindow = 64;
+
+FieldType typeOfDeclaration(const QString& declared) {
+    const QString upper = declared.toUpper();
+    if (upper.contains(QLatin1String("INT"))) {
+        return FieldType::Number;
+    }
+    if (upper.contains(QLatin1String("DATE"))) {
+        return FieldType::Date;
+    }
+    if (upper.contains(QLatin1String("BLOB"))) {
+        return FieldType::Bytes;
+    }
+    return FieldType::Text;
+}
+
+struct Field {
+    QString name;    // as the result names it
+    QString origin;  // the source table's column (keyed sets)
+    FieldType type = FieldType::Text;
+};
+
+// The value to store for `value` in a field of `type`, or nothing when the
+// field's type refuses it.
+std::optional<QVariant> storedValue(FieldType type, const QVariant& value) {
+    if (value.isNull()) {
+        return QVariant();
+    }
+    const int id = value.typeId();
+    if (id == QMetaType::QDate && !value.toDate().isValid()) {
+        return std::nullopt;  // no date at all
+    }
+    switch (type) {
+        case FieldType::Number: {
+            if (id == QMetaType::LongLong || id == QMetaType::Int) {
+                return value;
+            }
+            if (id != QMetaType::QString) {
+                return std::nullopt;
+            }
+            const QString text = value.toString().trimmed();
+            bool ok = false;
+            const qint64 whole = text.toLongLong(&ok);
+            if (ok) {
+                return QVariant::fromValue(whole);
+            }
+            const double real = text.toDouble(&ok);
+            if (ok && std::isfinite(real) && real == std::trunc(real) && std::fabs(real) < 9e18) {
+                return QVariant::fromValue(static_cast<qint64>(real));
+            }
+            return std::nullopt;
+        }
+        case FieldType::Date: {
+            const QDate date = id == QMetaType::QDate     ? value.toDate()
+                               : id == QMetaType::QString ? parseDateText(value.toString())
+                                                          : QDate();
+            if (!date.isValid()) {
+                return std::nullopt;
+            }
+            return isoDateText(date);
+        }
+        case FieldType::Bytes:
+            if (id == QMetaType::QByteArray) {
+                return value;
+            }
+            if (id == QMetaType::QString) {
+                return value.toString().toUtf8();
+            }
+            return std::nullopt;
+        case FieldType::Text:
+            if (id == QMetaType::QDate) {
+                return isoDateText(value.toDate());
+            }
+            if (id == QMetaType::QByteArray) {
+                return QString::fromUtf8(value.toByteArray());
+            }
+            return value.toString();
+    }
+    return std::nullopt;
+}
+
+QString textOf(const QVariant& value) {
+    switch (value.typeId()) {
+        case QMetaType::UnknownType:
+        case QMetaType::QByteArray:
+            return {};
+        case QMetaType::Double:
+            return QString::number(value.toDouble(), 'g', 15);
+        case QMetaType::QDate:
+            return isoDateText(value.toDate());
+        default:
+            return value.toString();
+    }
+}
+
+qint64 integerOf(const QVariant& value) {
+    switch (value.typeId()) {
+        case QMetaType::LongLong:
+        case QMetaType::Int:
+            return value.toLongLong();
+        case QMetaType::Double:
+            return std::isfinite(value.toDouble()) ? std::llround(value.toDouble()) : 0;
+        case QMetaType::QString: {
+            const QString text = value.toString().trimmed();
+            bool ok = false;
+            const qint64 whole = text.toLongLong(&ok);
+            if (ok) {
+                return whole;
+            }
+            const double real = text.toDouble(&ok);
+            return ok && std::isfinite(real) ? std::llround(real) : 0;
+        }
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+struct 记录集::Impl {
+    std::shared_ptr<数据库连接::State> connection;
+    std::shared_ptr<Database> db;
+    bool open = false;
+
+    std::vector<Field> fields;
+    // Keyed sets: the source table and its rows' rowids in result order.
+    bool keyed = false;
+    QString table;
+    std::vector<qint64> rowids;
+    // The non-byte fields of the rows around the current one, read together.
+    std::unique_ptr<Statement> rowQuery;
+    mutable std::map<int, std::unique_ptr<Statement>> byteQueries;
+    mutable std::unordered_map<qint64, QVariantList> window;
+    // Other sets: every row, read at open.
+    std::vector<QVariantList> rows;
+
+    qint64 pos = 0;
+    bool currentDeleted = false;
+    bool adding = false;
+    qint64 posBeforeAdd = 0;
+    std::map<int, QVariant> pending;
+    bool pendingRefused = false;  // a write named no field of this set
+
+    qint64 count() const {
+        return keyed ? static_cast<qint64>(rowids.size()) : static_cast<qint64>(rows.size());
+    }
+    bool onRecord() const { return open && !currentDeleted && pos >= 0 && pos < count(); }
+
+    void reset() {
+        std::shared_ptr<数据库连接::State> bound = std::move(connection);
+        *this = Impl();
+        connection = std::move(bound);
+    }
+
+    int indexOf(const FieldRef& ref) const {
+        if (!ref.byName()) {
+            return ref.index() >= 0 && ref.index() < static_cast<int>(fields.size()) ? ref.index()
+                                                                                     : -1;
+        }
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (fields[i].name == ref.name()) {
+                return static_cast<int>(i);
+            }
+        }
+        for (size_t i = 0; i < fields.size(); ++i) {
+            if (fields[i].name.compare(ref.name(), Qt::CaseInsensitive) == 0) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+
+    bool loadFields(const QString& sql, const QVariantList& params, Statement& statement) {
+        if (!statement.ok() || statement.hasTail() || !statement.bind(params) ||
+            statement.columnCount() == 0) {
+            return false;
+        }
+        const int columns = statement.columnCount();
+        QString source = statement.originTable(0);
+        for (int i = 0; i < columns; ++i) {
+            fields.push_back({statement.columnName(i), statement.originColumn(i), FieldType::Text});
+            if (statement.originTable(i) != source) {
+                source.clear();
+            }
+        }
+        const SelectShape shape = analyseSelect(sql);
+        if (!source.isEmpty() && shape.keyable && openKeyed(source, shape, params)) {
+            return true;
+        }
+        return readAll(statement);
+    }
+
+    bool readAll(Statement& statement) {
+        keyed = false;
+        while (statement.step()) {
+            QVariantList row;
+            row.reserve(static_cast<qsizetype>(fields.size()));
+            for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
+                row.append(statement.value(i));
+            }
+            rows.push_back(std::move(row));
+        }
+        return !statement.failed();
+    }
+
+    // Addresses the rows of the select by the rowids of `source`.
+    bool openKeyed(const QString& source, const SelectShape& shape, const QVariantList& params) {
+        std::unique_ptr<Statement> ids;
+        for (const QString& column :
+             {QStringLiteral("rowid"), quoteIdentifier(source) + QStringLiteral(".rowid")}) {
+            ids = std::make_unique<Statement>(
+                *db, QStringLiteral("SELECT ") + column + QLatin1Char(' ') + shape.fromClause);
+            if (ids->ok() && ids->bind(params)) {
+                break;
+            }
+            ids.reset();
+        }
+        if (!ids || !loadTypes(source)) {
+            return false;
+        }
+        std::vector<qint64> found;
+        while (ids->step()) {
+            found.push_back(ids->int64(0));
+        }
+        if (ids->failed() || !prepareRowQuery(source)) {
+            return false;
+        }
+        // Without an order of its own a result comes in stored order. The
+        // rowids are sorted here rather than by the query, so that a small
+        // index can give them without reading the rows.
+        if (!shape.ordered && !shape.limited) {
+            std::sort(found.begin(), found.end());
+        }
+        keyed = true;
+        table = source;
+        rowids = std::move(found);
+        return true;
+    }
+
+    bool loadTypes(const QString& source) {
+        Statement info(
+            *db, QStringLiteral("PRAGMA table_info(") + quoteIdentifier(source) + QLatin1Char(')'));
+        std::map<QString, FieldType> types;
+        while (info.step()) {
+            types[info.value(1).toString()] = typeOfDeclaration(info.value(2).toString());
+        }
+        for (Field& field : fields) {
+            const auto found = types.find(field.origin);
+            if (found == types.end()) {
+                return false;  // rowid itself, or a column the table lacks
+            }
+            field.type = found->second;
+        }
+        return !info.failed();
+    }
+
+    bool prepareRowQuery(const QString& source) {
+        QStringList columns = {QStringLiteral("rowid")};
+        for (const Field& field : fields) {
+            columns << (field.type == FieldType::Bytes ? QStringLiteral("NULL")
+                                                       : quoteIdentifier(field.origin));
+        }
+        const QStringList places(kWindow, QStringLiteral("?"));
+        rowQuery = std::make_unique<Statement>(
+            *db, QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) +
+                     QStringLiteral(" FROM ") + quoteIdentifier(source) +
+                     QStringLiteral(" WHERE rowid IN (") + places.join(QLatin1Char(',')) +
+                     QLatin1Char(')'));
+        return rowQuery->ok();
+    }
+
+    // Reads the rows from the current position on, one statement for many.
+    void readWindow() const {
+        window.clear();
+        QVariantList ids;
+        for (qint64 p = pos; ids.size() < kWindow; ++p) {
+            ids << rowids[static_cast<size_t>(std::min(p, count() - 1))];
+        }
+        rowQuery->reset();
+        rowQuery->bind(ids);
+        while (rowQuery->step()) {
+            QVariantList row;
+            for (int c = 1; c < rowQuery->columnCount(); ++c) {
+                row.append(rowQuery->value(c));
+            }
+            window[rowQuery->int64(0)] = std::move(row);
+        }
+        rowQuery->reset();
+    }
+
+    // The stored value of field i of the current record.
+    QVariant storedField(int i) const {
+        if (!onRecord()) {
+            return {};
+        }
+        if (!keyed) {
+            return rows[static_cast<size_t>(pos)][i];
+        }
+        const qint64 rowid = rowids[static_cast<size_t>(pos)];
+        auto row = window.find(rowid);
+        if (row == window.end()) {
+            readWindow();
+            row = window.find(rowid);
+            if (row == window.end()) {
+                return {};  // deleted meanwhile by another connection
+            }
+        }
+        return i < row->second.size() ? row->second[i] : QVariant();
+    }
+
+    QVariant storedBytes(int i) const {
+        if (!keyed || !onRecord() || fields[static_cast<size_t>(i)].type != FieldType::Bytes) {
+            return storedField(i);
+        }
+        std::unique_ptr<Statement>& query = byteQueries[i];
+        if (!query) {
+            query = std::make_unique<Statement>(
+                *db, QStringLiteral("SELECT ") +
+                         quoteIdentifier(fields[static_cast<size_t>(i)].origin) +
+                         QStringLiteral(" FROM ") + quoteIdentifier(table) +
+                         QStringLiteral(" WHERE rowid=?"));
+        }
+        QVariant value;
+        query->reset();
+        query->bind({rowids[static_cast<size_t>(pos)]});
+        if (query->step()) {
+            value = query->value(0);
+        }
+        query->reset();
+        return value;
+    }
+
+    QVariant field(const FieldRef& ref, bool asBytes) const {
+        const int i = indexOf(ref);
+        if (i < 0 || !(onRecord() || adding)) {
+            return {};
+        }
+        const auto written = pending.find(i);
+        if (written != pending.end()) {
+            return written->second;
+        }
+        if (adding) {
+            return {};
+        }
+        return asBytes ? storedBytes(i) : storedField(i);
+    }
+
+    bool write(const FieldRef& ref, const QVariant& value) {
+        const int i = indexOf(ref);
+        if (!(onRecord() || adding)) {
+            return false;
+        }
+        if (i < 0) {
+            pendingRefused = true;
+            return false;
+        }
+        pending[i] = value;
+        return true;
+    }
+
+    void dropPending() {
+        pending.clear();
+        pendingRefused = false;
+        if (adding) {
+            adding = false;
+            pos = posBeforeAdd;
+        }
+    }
+
+    bool store() {
+        if (pending.empty() && !adding && !pendingRefused) {
+            return true;
+        }
+        const bool stored = keyed && !pendingRefused && storeKeyed();
+        if (stored) {
+            pending.clear();
+            adding = false;
+            window.clear();
+        } else {
+            dropPending();
+        }
+        return stored;
+    }
+
+    bool storeKeyed() {
+        QStringList columns;
+        QVariantList values;
+        for (const auto& [i, value] : pending) {
+            const Field& f = fields[static_cast<size_t>(i)];
+            const std::optional<QVariant> stored = storedValue(f.type, value);
+            if (!stored) {
+                return false;
+            }
+            columns << quoteIdentifier(f.origin);
+            values << *stored;
+        }
+        const QString target = quoteIdentifier(table);
+        if (adding) {
+            QString sql = QStringLiteral("INSERT INTO ") + target;
+            if (columns.isEmpty()) {
+                sql += QStringLiteral(" DEFAULT VALUES");
+            } else {
+                QStringList places(columns.size(), QStringLiteral("?"));
+                sql += QStringLiteral(" (") + columns.join(QLatin1Char(',')) +
+                       QStringLiteral(") VALUES (") + places.join(QLatin1Char(',')) +
+                       QLatin1Char(')');
+            }
+            if (!db->exec(sql, values)) {
+                return false;
+            }
+            rowids.push_back(db->lastInsertRowid());
+            pos = count() - 1;
+            currentDeleted = false;
+            return true;
+        }
+        if (!onRecord()) {
+            return false;
+        }
+        values << rowids[static_cast<size_t>(pos)];
+        const QString sql = QStringLiteral("UPDATE ") + target + QStringLiteral(" SET ") +
+                            columns.join(QStringLiteral("=?,")) +
+                            QStringLiteral("=? WHERE rowid=?");
+        return db->exec(sql, values) && db->changes() == 1;
+    }
+
+    bool moveTo(qint64 target) {
+        if (!open) {
+            return false;
+        }
+        store();
+        currentDeleted = false;
+        pos = std::clamp<qint64>(target, -1, count());
+        return onRecord();
+    }
+};
+
+记录集::记录集() : d_(std::make_unique<Impl>()) {}
+
+记录集::~记录集() = default;
+
+void 记录集::bind(const 数据库连接& connection) {
+    d_->connection = connection.state();
+}
+
+bool 记录集::open(const QString& text, OpenKind kind, const QVariantList& params) {
+    close();
+    if (!d_->connection || !d_->connection->database) {
+        return false;
+    }
+    d_->db = d_->connection->database;
+    QString sql;
+    if (kind == OpenKind::Table) {
+        if (!params.isEmpty()) {
+            return false;
+        }
+        sql = QStringLiteral("SELECT * FROM ") + quoteIdentifier(text.trimmed());
+    } else if (!translateJet(text, &sql)) {
+        d_->reset();
+        return false;
+    }
+    Statement statement(*d_->db, sql);
+    if (!d_->loadFields(sql, params, statement)) {
+        d_->reset();
+        return false;
+    }
+    d_->open = true;
+    d_->pos = 0;
+    return true;
+}
+
+void 记录集::close() {
+    d_->reset();
+}
+
+bool 记录集::isOpen() const {
+    return d_->open;
+}
+
+bool 记录集::first() {
+    return d_->moveTo(0);
+}
+
+bool 记录集::next() {
+    // After a delete the following record already stands at this position.
+    return d_->moveTo(d_->currentDeleted ? d_->pos : d_->pos + 1);
+}
+
+bool 记录集::previous() {
+    return d_->moveTo(d_->pos - 1);
+}
+
+bool 记录集::last() {
+    return d_->moveTo(d_->count() - 1);
+}
+
+bool 记录集::move(qint64 position) {
+    return d_->moveTo(position);
+}
+
+qint64 记录集::position() const {
+    return d_->open ? d_->pos : -1;
+}
+
+qint64 记录集::recordCount() const {
+    return d_->open ? d_->count() : 0;
+}
+
+int 记录集::fieldCount() const {
+    return d_->open ? static_cast<int>(d_->fields.size()) : 0;
+}
+
+bool 记录集::eof() const {
+    return !d_->open || (!d_->adding && d_->pos >= d_->count());
+}
+
+bool 记录集::bof() const {
+    return !d_->open || d_->count() == 0 || d_->pos < 0;
+}
+
+bool 记录集::hasRecord() const {
+    return d_->onRecord() || d_->adding;
+}
+
+QString 记录集::fieldName(int index) const {
+    const int i = d_->indexOf(index);
+    return i < 0 ? QString() : d_->fields[static_cast<size_t>(i)].name;
+}
+
+int 记录集::fieldIndex(const QString& name) const {
+    return d_->indexOf(name);
+}
+
+QString 记录集::text(const FieldRef& field) const {
+    return textOf(d_->field(field, false));
+}
+
+qint64 记录集::integer(const FieldRef& field) const {
+    return integerOf(d_->field(field, false));
+}
+
+QDate 记录集::date(const FieldRef& field) const {
+    const QVariant value = d_->field(field, false);
+    return value.typeId() == QMetaType::QDate ? value.toDate() : parseDateText(textOf(value));
+}
+
+QByteArray 记录集::bytes(const FieldRef& field) const {
+    const QVariant value = d_->field(field, true);
+    if (value.typeId() == QMetaType::QByteArray) {
+        return value.toByteArray();
+    }
+    return textOf(value).toUtf8();
+}
+
+bool 记录集::isNull(const FieldRef& field) const {
+    return d_->field(field, true).isNull();
+}
+
+bool 记录集::add() {
+    if (!d_->open || !d_->keyed) {
+        return false;
+    }
+    d_->store();
+    d_->posBeforeAdd = d_->pos;
+    d_->adding = true;
+    d_->currentDeleted = false;
+    d_->pos = d_->count();
+    return true;
+}
+
+bool 记录集::setText(const FieldRef& field, const QString& value) {
+    return d_->write(field, value.isNull() ? QString(QLatin1String("")) : value);
+}
+
+bool 记录集::setInteger(const FieldRef& field, qint64 value) {
+    return d_->write(field, QVariant::fromValue(value));
+}
+
+bool 记录集::setDate(const FieldRef& field, const QDate& value) {
+    return d_->write(field, QVariant(value));
+}
+
+bool 记录集::setBytes(const FieldRef& field, const QByteArray& value) {
+    return d_->write(field, value.isNull() ? QByteArray("") : value);
+}
+
+bool 记录集::setNull(const FieldRef& field) {
+    return d_->write(field, QVariant());
+}
+
+bool 记录集::update() {
+    return d_->open && d_->store();
+}
+
+bool 记录集::remove() {
+    if (!d_->onRecord() || !d_->keyed || d_->adding) {
+        return false;
+    }
+    d_->pending.clear();
+    d_->pendingRefused = false;
+    const auto at = d_->rowids.begin() + d_->pos;
+    if (!d_->db->exec(QStringLiteral("DELETE FROM ") + quoteIdentifier(d_->table) +
+                          QStringLiteral(" WHERE rowid=?"),
+                      {*at}) ||
+        d_->db->changes() != 1) {
+        return false;
+    }
+    d_->rowids.erase(at);
+    d_->currentDeleted = true;
+    d_->window.clear();
+    return true;
+}
+
+}  // namespace hv::data

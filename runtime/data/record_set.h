@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+#include "runtime/core/export.h"
+#include "runtime/data/connection.h"
+
+namespace hv::data {
+
+// How a record set's text is opened: as SQL (1) or as a table name (2).
+enum class OpenKind { Sql = 1, Table = 2 };
+
+// A field by 0-based index or by name.
+class HV_API FieldRef {
+  public:
+    FieldRef(int index) : index_(index) {}          // NOLINT(google-explicit-constructor)
+    FieldRef(const QString& name) : name_(name) {}  // NOLINT(google-explicit-constructor)
+    FieldRef(const char* name) : name_(QString::fromUtf8(name)) {}  // NOLINT
+    int index() const { return index_; }
+    const QString& name() const { return name_; }
+    bool byName() const { return index_ < 0; }
+
+  private:
+    int index_ = -1;
+    QString name_;
+};
+
+// The record-set object of a window (`记录集1`).
+//
+// Opened by table name, or by a SELECT whose columns all come from one table,
+// its rows are addressed by their rowid: positions are 0-based in stored
+// order, only the rowids are held, and a row's values are read when the row
+// is visited (photographs only when asked for as bytes). Such a set can be
+// written. Any other SELECT (sums, joins, groups) is read whole and is read
+// only.
+//
+// No operation throws. A read with no current record, of an unknown field, or
+// of a NULL gives "" and 0. A write is kept with the record and stored by
+// update() or by moving to another record; a value the field's type refuses
+// (not a whole number for a number, not a date for a date) makes that store
+// fail and leaves the stored record unchanged.
+class HV_API 记录集 {
+  public:
+    记录集();
+    ~记录集();
+    记录集(const 记录集&) = delete;
+    记录集& operator=(const 记录集&) = delete;
+
+    void bind(const 数据库连接& connection);
+    bool open(const QString& text, OpenKind kind, const QVariantList& params = {});
+    void close();
+    bool isOpen() const;
+
+    bool first();
+    bool next();
+    bool previous();
+    bool last();
+    // Position -1 or past the end leaves no current record.
+    bool move(qint64 position);
+
+    qint64 position() const;
+    qint64 recordCount() const;
+    int fieldCount() const;
+    bool eof() const;  // past the last record (also when empty or closed)
+    bool bof() const;  // before the first record (also when empty or closed)
+    bool hasRecord() const;
+
+    QString fieldName(int index) const;
+    int fieldIndex(const QString& name) const;  // -1 when unknown
+
+    QString text(const FieldRef& field) const;
+    qint64 integer(const FieldRef& field) const;
+    QDate date(const FieldRef& field) const;  // invalid when no date
+    QByteArray bytes(const FieldRef& field) const;
+    bool isNull(const FieldRef& field) const;
+
+    // Starts a new record after the last; update() stores it.
+    bool add();
+    bool setText(const FieldRef& field, const QString& value);
+    bool setInteger(const FieldRef& field, qint64 value);
+    bool setDate(const FieldRef& field, const QDate& value);
+    bool setBytes(const FieldRef& field, const QByteArray& value);
+    bool setNull(const FieldRef& field);
+    // Stores the writes of the current record; true when there were none.
+    bool update();
+    // Deletes the current record; afterwards there is no current record until
+    // the next move, and next() goes to the record that followed it.
+    bool remove();
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+}  // namespace hv::data

@@ -1,0 +1,40 @@
+#pragma once
+
+// The table definitions of a new database file and the making of the file.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include "runtime/core/export.h"
+
+namespace hv::data {
+
+enum class FieldKind { Text, Number, Counter, Date, Bytes };
+
+struct FieldDefinition {
+    QString name;
+    FieldKind kind = FieldKind::Text;
+};
+
+struct TableDefinition {
+    QString name;
+    QList<FieldDefinition> fields;
+};
+
+// Reads the definition format of assets/db/tables.def. On a malformed line
+// the result is empty and `error` says which line and why.
+HV_API QList<TableDefinition> parseTableDefinitions(const QString& text, QString* error);
+
+// The statements that make a table: numbers accept only whole numbers, dates
+// only YYYY-MM-DD texts of real days, counters are numbered by the database.
+// A running number in the first field gets an index, which also gives the
+// rows' positions without reading the rows themselves.
+HV_API QStringList createTableSql(const TableDefinition& table);
+
+// Creates a new keyed file and runs the statements in one transaction; on
+// any failure no file is left behind. Never touches an existing file.
+HV_API bool createDatabaseFile(const QString& path, const QString& password,
+                               const QStringList& statements, QString* error);
+
+}  // namespace hv::data

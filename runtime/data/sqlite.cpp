@@ -1,0 +1,236 @@
+#include "runtime/data/sqlite.h"
+
+#include <sqlite3.h>
+
+#include <QDate>
+#include <QFileInfo>
+
+namespace hv::data {
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+sqlite3* openKeyed(const QString& path, const QString& password, int flags) {
+    sqlite3* db = nullptr;
+    const QByteArray file = path.toUtf8();
+    if (sqlite3_open_v2(file.constData(), &db, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    const QByteArray key = password.toUtf8();
+    if (sqlite3_key(db, key.constData(), static_cast<int>(key.size())) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    // Larger pages than the cipher's default: fewer pages to decrypt and
+    // authenticate per row. Every open must use the same size.
+    if (sqlite3_exec(db, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    return db;
+}
+
+}  // namespace
+
+std::shared_ptr<Database> Database::open(const QString& path, const QString& password) {
+    if (!QFileInfo(path).isFile()) {
+        return nullptr;
+    }
+    sqlite3* db = openKeyed(path, password, SQLITE_OPEN_READWRITE);
+    if (db == nullptr) {
+        return nullptr;
+    }
+    // A wrong key only shows when the first page is read.
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return std::shared_ptr<Database>(new Database(db, path));
+}
+
+std::shared_ptr<Database> Database::create(const QString& path, const QString& password) {
+    if (QFileInfo::exists(path)) {
+        return nullptr;
+    }
+    sqlite3* db = openKeyed(path, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    if (db == nullptr) {
+        return nullptr;
+    }
+    return std::shared_ptr<Database>(new Database(db, path));
+}
+
+Database::~Database() {
+    sqlite3_close(db_);
+}
+
+bool Database::exec(const QString& sql, const QVariantList& params) {
+    Statement statement(*this, sql);
+    if (!statement.ok() || statement.hasTail() || !statement.bind(params)) {
+        return false;
+    }
+    while (statement.step()) {
+    }
+    return !statement.failed();
+}
+
+int Database::changes() const {
+    return sqlite3_changes(db_);
+}
+
+qint64 Database::lastInsertRowid() const {
+    return sqlite3_last_insert_rowid(db_);
+}
+
+Statement::Statement(const Database& db, const QString& sql) {
+    const QByteArray text = sql.toUtf8();
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), text.constData(), static_cast<int>(text.size()), &stmt_,
+                           &tail) != SQLITE_OK) {
+        sqlite3_finalize(stmt_);
+        stmt_ = nullptr;
+        return;
+    }
+    if (stmt_ == nullptr) {  // only blanks or comments
+        return;
+    }
+    for (; tail != nullptr && *tail != '\0'; ++tail) {
+        if (*tail != ' ' && *tail != '\t' && *tail != '\r' && *tail != '\n' && *tail != ';') {
+            hasTail_ = true;
+            break;
+        }
+    }
+}
+
+Statement::~Statement() {
+    sqlite3_finalize(stmt_);
+}
+
+bool Statement::bind(const QVariantList& params) {
+    if (stmt_ == nullptr || sqlite3_bind_parameter_count(stmt_) != params.size()) {
+        return false;
+    }
+    for (int i = 0; i < params.size(); ++i) {
+        const QVariant& value = params[i];
+        const int slot = i + 1;
+        int rc = SQLITE_OK;
+        switch (value.typeId()) {
+            case QMetaType::UnknownType:
+            case QMetaType::Nullptr:
+                rc = sqlite3_bind_null(stmt_, slot);
+                break;
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::ULongLong:
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int64(stmt_, slot, value.toLongLong());
+                break;
+            case QMetaType::Double:
+                rc = sqlite3_bind_double(stmt_, slot, value.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray bytes = value.toByteArray();
+                rc = sqlite3_bind_blob64(stmt_, slot, bytes.constData(),
+                                         static_cast<sqlite3_uint64>(bytes.size()),
+                                         SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDate: {
+                const QDate date = value.toDate();
+                if (!date.isValid()) {
+                    rc = sqlite3_bind_null(stmt_, slot);
+                    break;
+                }
+                const QByteArray text = date.toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+                rc = sqlite3_bind_text(stmt_, slot, text.constData(), static_cast<int>(text.size()),
+                                       SQLITE_TRANSIENT);
+                break;
+            }
+            default: {
+                if (value.isNull()) {
+                    rc = sqlite3_bind_null(stmt_, slot);
+                    break;
+                }
+                const QByteArray text = value.toString().toUtf8();
+                rc = sqlite3_bind_text(stmt_, slot, text.constData(), static_cast<int>(text.size()),
+                                       SQLITE_TRANSIENT);
+                break;
+            }
+        }
+        if (rc != SQLITE_OK) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Statement::step() {
+    if (stmt_ == nullptr) {
+        failed_ = true;
+        return false;
+    }
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) {
+        return true;
+    }
+    failed_ = rc != SQLITE_DONE;
+    return false;
+}
+
+void Statement::reset() {
+    if (stmt_ != nullptr) {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+    }
+    failed_ = false;
+}
+
+int Statement::columnCount() const {
+    return stmt_ ? sqlite3_column_count(stmt_) : 0;
+}
+
+QString Statement::columnName(int i) const {
+    return QString::fromUtf8(sqlite3_column_name(stmt_, i));
+}
+
+QString Statement::originTable(int i) const {
+    return QString::fromUtf8(sqlite3_column_table_name(stmt_, i));
+}
+
+QString Statement::originColumn(int i) const {
+    return QString::fromUtf8(sqlite3_column_origin_name(stmt_, i));
+}
+
+QVariant Statement::value(int i) const {
+    switch (sqlite3_column_type(stmt_, i)) {
+        case SQLITE_INTEGER:
+            return QVariant::fromValue<qint64>(sqlite3_column_int64(stmt_, i));
+        case SQLITE_FLOAT:
+            return sqlite3_column_double(stmt_, i);
+        case SQLITE_TEXT:
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)),
+                                     sqlite3_column_bytes(stmt_, i));
+        case SQLITE_BLOB: {
+            const void* data = sqlite3_column_blob(stmt_, i);
+            return QByteArray(static_cast<const char*>(data), sqlite3_column_bytes(stmt_, i));
+        }
+        default:
+            return {};
+    }
+}
+
+qint64 Statement::int64(int i) const {
+    return sqlite3_column_int64(stmt_, i);
+}
+
+QString quoteIdentifier(const QString& name) {
+    QString quoted = name;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+}  // namespace hv::data

@@ -1,0 +1,80 @@
+#pragma once
+
+// Thin RAII over the SQLCipher C API. Internal to the data layer.
+
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace hv::data {
+
+// One open, keyed database file. Shared by the objects that work on it, so a
+// record set keeps working on the file it was opened on after its connection
+// has been closed or reconnected elsewhere.
+class Database {
+  public:
+    // Opens an existing file with the password and proves the key by reading
+    // the schema; nullptr when the file is missing or the password is wrong.
+    // Never creates a file.
+    static std::shared_ptr<Database> open(const QString& path, const QString& password);
+    // Creates a new keyed file; nullptr when it exists or cannot be made.
+    static std::shared_ptr<Database> create(const QString& path, const QString& password);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    sqlite3* handle() const { return db_; }
+    const QString& path() const { return path_; }
+
+    // Runs one statement, stepping through any rows; false on any failure.
+    bool exec(const QString& sql, const QVariantList& params = {});
+    // Rows changed by the last statement, and the rowid the last insert made.
+    int changes() const;
+    qint64 lastInsertRowid() const;
+
+  private:
+    Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
+    sqlite3* db_;
+    QString path_;
+};
+
+// A prepared statement. `sql` is already in this database's dialect.
+class Statement {
+  public:
+    Statement(const Database& db, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return stmt_ != nullptr; }
+    // The text that followed the first statement was not blank.
+    bool hasTail() const { return hasTail_; }
+
+    bool bind(const QVariantList& params);
+    // true while a row is available; `failed()` tells an error from the end.
+    bool step();
+    bool failed() const { return failed_; }
+    void reset();
+
+    int columnCount() const;
+    QString columnName(int i) const;
+    QString originTable(int i) const;
+    QString originColumn(int i) const;
+    // The value of column i of the current row: null, qint64, double, QString
+    // or QByteArray.
+    QVariant value(int i) const;
+    qint64 int64(int i) const;
+
+  private:
+    sqlite3_stmt* stmt_ = nullptr;
+    bool hasTail_ = false;
+    bool failed_ = false;
+};
+
+// Quotes an identifier for SQL text.
+QString quoteIdentifier(const QString& name);
+
+}  // namespace hv::data

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include "runtime/core/export.h"
+
+namespace hv {
+
+// The Chinese date text: year, "年", month, "月", day, "日", no leading zeros
+// ("2009年11月8日"). An invalid date gives an empty text.
+HV_API QString 年月日文本(const QDate& date);
+
+// A date typed into a search box, made the inside of a Jet date literal:
+// every "年" and "月" becomes "-", every "日" is deleted, nothing else changes.
+HV_API QString typedDateToLiteral(const QString& typed);
+
+// Reads "2009-11-8", "2009/11/8", "2009年11月8日" (and the zero-padded forms)
+// as a date; any other text, or a day that does not exist, gives an invalid
+// date. A time of day after the date is not accepted.
+HV_API QDate parseDateText(const QString& text);
+
+// The stored form of a date value: "YYYY-MM-DD".
+HV_API QString isoDateText(const QDate& date);
+
+}  // namespace hv

@@ -1,0 +1,392 @@
+#include <gtest/gtest.h>
+#include <QDate>
+
+#include "runtime/data/connection.h"
+#include "runtime/data/connection_texts.h"
+#include "runtime/data/record_set.h"
+#include "tests/support/program_folder_fixture.h"
+
+namespace {
+
+using hv::data::OpenKind;
+using hv::data::数据库连接;
+using hv::data::记录集;
+
+const QString kPoints = QStringLiteral("小组管理_聚会点");
+const QString kBelievers = QStringLiteral("人员管理_信徒人员管理");
+
+class RecordSetTest : public hv::test::ProgramFolderTest {
+  protected:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        ASSERT_TRUE(connection.open(folder() + QStringLiteral("\\Data\\Data.dll"), password()));
+        records.bind(connection);
+    }
+
+    // Meeting points numbered `from` to `to`, named "点<n>".
+    void addPoints(int from, int to) {
+        for (int n = from; n <= to; ++n) {
+            ASSERT_TRUE(connection.execute(
+                QStringLiteral(
+                    "insert into 小组管理_聚会点 (编号, 聚会点名称, 成立日期) values (?, ?, ?)"),
+                {n, QStringLiteral("点%1").arg(n), QDate(2009, n % 12 + 1, 1)}));
+        }
+    }
+
+    QStringList names(const QString& sql) {
+        QStringList found;
+        记录集 check;
+        check.bind(connection);
+        EXPECT_TRUE(check.open(sql, OpenKind::Sql));
+        for (check.first(); !check.eof(); check.next()) {
+            found << check.text(QStringLiteral("聚会点名称"));
+        }
+        return found;
+    }
+
+    数据库连接 connection;
+    记录集 records;
+};
+
+TEST_F(RecordSetTest, FailedOpensLeaveNothingToRead) {
+    数据库连接 closed;
+    记录集 unbound;
+    记录集 onClosed;
+    onClosed.bind(closed);
+    EXPECT_FALSE(unbound.open(kPoints, OpenKind::Table));
+    EXPECT_FALSE(onClosed.open(kPoints, OpenKind::Table));
+
+    const struct {
+        const char* text;
+        OpenKind kind;
+    } cases[] = {
+        {"没有这个表", OpenKind::Table},
+        {"select * from 没有这个表", OpenKind::Sql},
+        {"selec * from 小组管理_聚会点", OpenKind::Sql},
+        {"select * from 小组管理_聚会点; delete from 小组管理_聚会点", OpenKind::Sql},
+        {"select * from 小组管理_聚会点 where 成立日期 > #2009-2-30#", OpenKind::Sql},
+        {"", OpenKind::Sql},
+    };
+    addPoints(1, 2);
+    for (const auto& c : cases) {
+        EXPECT_FALSE(records.open(QString::fromUtf8(c.text), c.kind)) << c.text;
+        EXPECT_FALSE(records.isOpen());
+        EXPECT_TRUE(records.eof());
+        EXPECT_TRUE(records.bof());
+        EXPECT_EQ(records.recordCount(), 0);
+        EXPECT_EQ(records.fieldCount(), 0);
+        EXPECT_EQ(records.text(0), QString());
+        EXPECT_EQ(records.integer(0), 0);
+        EXPECT_FALSE(records.first());
+        EXPECT_FALSE(records.add());
+        EXPECT_FALSE(records.setText(1, QStringLiteral("x")));
+        EXPECT_FALSE(records.update());
+        EXPECT_FALSE(records.remove());
+    }
+    // The refused multi-statement text deleted nothing.
+    EXPECT_EQ(names(QStringLiteral("select * from 小组管理_聚会点")).size(), 2);
+}
+
+TEST_F(RecordSetTest, PositionsFollowStoredOrder) {
+    addPoints(1, 4);
+    ASSERT_TRUE(connection.execute(QStringLiteral("delete from 小组管理_聚会点 where 编号 = 2")));
+    addPoints(9, 9);  // stored after 4 although numbered 9
+    ASSERT_TRUE(records.open(kPoints, OpenKind::Table));
+    EXPECT_EQ(records.recordCount(), 4);
+    EXPECT_EQ(records.fieldCount(), 7);
+    EXPECT_EQ(records.fieldName(0), QStringLiteral("编号"));
+    EXPECT_EQ(records.fieldName(6), QStringLiteral("聚会点情况备注"));
+    EXPECT_EQ(records.fieldIndex(QStringLiteral("组长")), 3);
+
+    const struct {
+        qint64 position;
+        bool onRecord;
+        const char* name;
+    } cases[] = {
+        {0, true, "点1"}, {1, true, "点3"}, {3, true, "点9"}, {2, true, "点4"},
+        {-1, false, ""},  {4, false, ""},   {99, false, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(records.move(c.position), c.onRecord) << c.position;
+        EXPECT_EQ(records.hasRecord(), c.onRecord) << c.position;
+        EXPECT_EQ(records.text(1), QString::fromUtf8(c.name)) << c.position;
+        if (!c.onRecord) {
+            // No current record: writes, updates and deletes touch nothing.
+            EXPECT_FALSE(records.setText(1, QStringLiteral("改")));
+            EXPECT_FALSE(records.remove());
+        }
+    }
+    records.move(-1);
+    EXPECT_TRUE(records.bof());
+    EXPECT_FALSE(records.eof());
+    records.last();
+    EXPECT_EQ(records.text(1), QStringLiteral("点9"));
+    EXPECT_FALSE(records.next());
+    EXPECT_TRUE(records.eof());
+    EXPECT_TRUE(records.first());
+    EXPECT_EQ(records.integer(0), 1);
+    EXPECT_EQ(names(QStringLiteral("select * from 小组管理_聚会点")),
+              QStringList({"点1", "点3", "点4", "点9"}));
+}
+
+TEST_F(RecordSetTest, EmptyTableHasFieldsAndNoRecord) {
+    ASSERT_TRUE(records.open(kPoints, OpenKind::Table));
+    EXPECT_EQ(records.fieldCount(), 7);
+    EXPECT_EQ(records.recordCount(), 0);
+    EXPECT_TRUE(records.eof());
+    EXPECT_TRUE(records.bof());
+    EXPECT_EQ(records.text(QStringLiteral("聚会点名称")), QString());
+}
+
+TEST_F(RecordSetTest, ReadsGiveEmptyTextAndZeroForNothing) {
+    addPoints(7, 7);
+    ASSERT_TRUE(records.open(kPoints, OpenKind::Table));
+    EXPECT_EQ(records.text(QStringLiteral("编号")), QStringLiteral("7"));
+    EXPECT_EQ(records.integer(QStringLiteral("编号")), 7);
+    EXPECT_EQ(records.text(QStringLiteral("成立日期")), QStringLiteral("2009-08-01"));
+    EXPECT_EQ(records.date(2), QDate(2009, 8, 1));
+    EXPECT_EQ(records.integer(QStringLiteral("聚会点名称")), 0);  // "点7" is no number
+    // NULL fields, unknown fields and out-of-range indexes.
+    EXPECT_TRUE(records.isNull(QStringLiteral("组长")));
+    EXPECT_EQ(records.text(QStringLiteral("组长")), QString());
+    EXPECT_EQ(records.integer(QStringLiteral("组长")), 0);
+    EXPECT_FALSE(records.date(QStringLiteral("组长")).isValid());
+    EXPECT_EQ(records.text(QStringLiteral("没有")), QString());
+    EXPECT_EQ(records.text(42), QString());
+    EXPECT_EQ(records.fieldName(42), QString());
+}
+
+TEST_F(RecordSetTest, MovingOffARecordStoresItsWrites) {
+    addPoints(1, 3);
+    ASSERT_TRUE(records.open(kPoints, OpenKind::Table));
+    records.move(1);
+    EXPECT_TRUE(records.setText(QStringLiteral("组长"), QStringLiteral("王")));
+    EXPECT_EQ(records.text(QStringLiteral("组长")), QStringLiteral("王"));  // seen before stored
+    records.next();
+    records.move(2);
+    EXPECT_TRUE(records.setText(QStringLiteral("组长"), QStringLiteral("李")));
+    EXPECT_TRUE(records.update());
+    records.first();
+    EXPECT_TRUE(records.setText(QStringLiteral("组长"), QStringLiteral("丢")));
+    records.close();  // closing drops writes that were never stored
+
+    记录集 check;
+    check.bind(connection);
+    ASSERT_TRUE(check.open(QStringLiteral("select 组长 from 小组管理_聚会点"), OpenKind::Sql));
+    QStringList leaders;
+    for (; !check.eof(); check.next()) {
+        leaders << check.text(0);
+    }
+    EXPECT_EQ(leaders, QStringList({"", "王", "李"}));
+}
+
+TEST_F(RecordSetTest, FieldTypesRefuseWhatTheyCannotHold) {
+    addPoints(5, 5);
+    const struct {
+        const char* field;
+        const char* written;
+        bool stored;
+        const char* readBack;
+    } cases[] = {
+        {"编号", "12", true, "12"},
+        {"编号", " 13 ", true, "13"},
+        {"编号", "14.0", true, "14"},
+        {"编号", "abc", false, "5"},
+        {"编号", "1.5", false, "5"},
+        {"编号", "", false, "5"},
+        {"成立日期", "2009年11月8日", true, "2009-11-08"},
+        {"成立日期", "2009/11/8", true, "2009-11-08"},
+        {"成立日期", "2010-1-2", true, "2010-01-02"},
+        {"成立日期", "2009-02-30", false, "2009-06-01"},
+        {"成立日期", "不详", false, "2009-06-01"},
+        {"成立日期", "", false, "2009-06-01"},
+        {"聚会点名称", "it's", true, "it's"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(connection.execute(QStringLiteral(
+            "update 小组管理_聚会点 set 编号 = 5, 成立日期 = '2009-06-01', 聚会点名称 = '点5'")));
+        ASSERT_TRUE(records.open(kPoints, OpenKind::Table));
+        records.setText(QStringLiteral("聚会点名称"), QStringLiteral("改过"));
+        EXPECT_TRUE(records.setText(QString::fromUtf8(c.field), QString::fromUtf8(c.written)));
+        EXPECT_EQ(records.update(), c.stored) << c.field << " " << c.written;
+        ASSERT_TRUE(records.open(kPoints, OpenKind::Table));
+        EXPECT_EQ(records.text(QString::fromUtf8(c.field)), QString::fromUtf8(c.readBack))
+            << c.field << " " << c.written;
+        // A refused store leaves the whole record unchanged.
+        if (!c.stored) {
+            EXPECT_EQ(records.text(QStringLiteral("聚会点名称")), QStringLiteral("点5"));
+        }
+    }
+    EXPECT_TRUE(records.setDate(QStringLiteral("成立日期"), QDate(2011, 3, 4)));
+    EXPECT_TRUE(records.update());
+    EXPECT_EQ(records.date(QStringLiteral("成立日期")), QDate(2011, 3, 4));
+    EXPECT_TRUE(records.setDate(QStringLiteral("成立日期"), QDate()));
+    EXPECT_FALSE(records.update());
+    EXPECT_FALSE(records.setText(QStringLiteral("没有这个字段"), QStringLiteral("x")));
+}
+
+TEST_F(RecordSetTest, AddAppendsAndDeleteMovesOn) {
+    addPoints(1, 3);
+    ASSERT_TRUE(records.open(kPoints, OpenKind::Table));
+    ASSERT_TRUE(records.add());
+    EXPECT_FALSE(records.eof());
+    EXPECT_EQ(records.text(1), QString());
+    records.setText(QStringLiteral("编号"), QStringLiteral("4"));
+    records.setText(QStringLiteral("聚会点名称"), QStringLiteral("点4"));
+    EXPECT_TRUE(records.update());
+    EXPECT_EQ(records.recordCount(), 4);
+    EXPECT_EQ(records.position(), 3);
+    EXPECT_EQ(records.text(1), QStringLiteral("点4"));
+
+    // A refused new record is not added, and the set returns to where it was.
+    records.move(1);
+    ASSERT_TRUE(records.add());
+    records.setText(QStringLiteral("编号"), QStringLiteral("x"));
+    EXPECT_FALSE(records.update());
+    EXPECT_EQ(records.recordCount(), 4);
+    EXPECT_EQ(records.text(1), QStringLiteral("点2"));
+
+    EXPECT_TRUE(records.remove());
+    EXPECT_FALSE(records.hasRecord());
+    EXPECT_EQ(records.text(1), QString());
+    EXPECT_FALSE(records.remove());
+    EXPECT_TRUE(records.update());  // nothing left to store
+    EXPECT_TRUE(records.next());
+    EXPECT_EQ(records.text(1), QStringLiteral("点3"));
+    EXPECT_EQ(records.recordCount(), 3);
+    EXPECT_EQ(names(QStringLiteral("select * from 小组管理_聚会点")),
+              QStringList({"点1", "点3", "点4"}));
+
+    // Deleting the last record leaves the set past the end.
+    records.last();
+    EXPECT_TRUE(records.remove());
+    EXPECT_FALSE(records.next());
+    EXPECT_TRUE(records.eof());
+}
+
+TEST_F(RecordSetTest, PhotographBytesRoundTripAndAreReadOnlyWhenAsked) {
+    QByteArray photo;
+    for (int i = 0; i < 3000; ++i) {
+        photo.append(static_cast<char>(i % 256));
+    }
+    ASSERT_TRUE(records.open(kBelievers, OpenKind::Table));
+    ASSERT_TRUE(records.add());
+    records.setText(QStringLiteral("编号"), QStringLiteral("1"));
+    records.setText(QStringLiteral("姓名"), QStringLiteral("张三"));
+    records.setBytes(QStringLiteral("照片"), photo);
+    ASSERT_TRUE(records.update());
+    ASSERT_TRUE(records.add());
+    records.setText(QStringLiteral("编号"), QStringLiteral("2"));
+    records.setBytes(QStringLiteral("照片"), QByteArray());
+    ASSERT_TRUE(records.update());
+
+    ASSERT_TRUE(records.open(kBelievers, OpenKind::Table));
+    EXPECT_EQ(records.bytes(QStringLiteral("照片")), photo);
+    EXPECT_EQ(records.text(QStringLiteral("照片")), QString());  // a picture has no text
+    EXPECT_EQ(records.text(14), QString());
+    records.next();
+    EXPECT_FALSE(records.isNull(QStringLiteral("照片")));
+    EXPECT_TRUE(records.bytes(QStringLiteral("照片")).isEmpty());
+    EXPECT_TRUE(records.isNull(QStringLiteral("姓名")));
+}
+
+TEST_F(RecordSetTest, SelectsOverOneTableCanBeWritten) {
+    addPoints(1, 5);
+    ASSERT_TRUE(records.open(
+        QStringLiteral(
+            "select 小组管理_聚会点.编号 as n, 聚会点名称 from 小组管理_聚会点 where 编号 > ?"),
+        OpenKind::Sql, {2}));
+    EXPECT_EQ(records.recordCount(), 3);
+    EXPECT_EQ(records.fieldName(0), QStringLiteral("n"));
+    EXPECT_EQ(records.text(QStringLiteral("n")), QStringLiteral("3"));
+    records.setText(QStringLiteral("聚会点名称"), QStringLiteral("三"));
+    records.next();
+    EXPECT_EQ(names(QStringLiteral("select * from 小组管理_聚会点 where 编号 = 3")),
+              QStringList{"三"});
+
+    // Results that are not rows of one table are read whole and refuse writes.
+    ASSERT_TRUE(records.open(QStringLiteral("select max(编号), count(*) from 小组管理_聚会点"),
+                             OpenKind::Sql));
+    EXPECT_EQ(records.integer(0), 5);
+    EXPECT_EQ(records.text(1), QStringLiteral("5"));
+    EXPECT_TRUE(records.setText(0, QStringLiteral("9")));
+    EXPECT_FALSE(records.update());
+    EXPECT_FALSE(records.add());
+    EXPECT_FALSE(records.remove());
+
+    // An ordered select keeps its order.
+    ASSERT_TRUE(records.open(QStringLiteral("select * from 小组管理_聚会点 order by 编号 desc"),
+                             OpenKind::Sql));
+    EXPECT_EQ(records.integer(0), 5);
+    records.last();
+    EXPECT_EQ(records.integer(0), 1);
+}
+
+TEST_F(RecordSetTest, JetDateLiteralsBoundPeriods) {
+    addPoints(1, 6);  // founded on the first of February to July 2009
+    EXPECT_EQ(
+        names(QStringLiteral(
+            "select * from 小组管理_聚会点 where 成立日期 >#2009-3-1# and 成立日期 <#2009-6-1#")),
+        QStringList({"点3", "点4"}));
+    EXPECT_EQ(names(QStringLiteral("select * from 小组管理_聚会点 where 成立日期 =#2009-7-1#")),
+              QStringList{"点6"});
+    // LIKE on a date sees its stored text.
+    EXPECT_EQ(names(QStringLiteral("select * from 小组管理_聚会点 where 成立日期 like '%-02-%'")),
+              QStringList{"点1"});
+}
+
+TEST_F(RecordSetTest, ValuesAreBoundNotPasted) {
+    addPoints(1, 1);
+    ASSERT_TRUE(connection.execute(
+        QStringLiteral("insert into 小组管理_聚会点 (编号, 聚会点名称) values (2, ?)"),
+        {QStringLiteral("O'Brien 100%_")}));
+    const struct {
+        const char* pattern;
+        int found;
+    } cases[] = {{"%'%", 1}, {"%100%_", 1}, {"%点%", 1}, {"%", 2}, {"_", 0}, {"O'Brien%", 1}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(
+            records.open(QStringLiteral("select * from 小组管理_聚会点 where 聚会点名称 like ?"),
+                         OpenKind::Sql, {QString::fromUtf8(c.pattern)}));
+        EXPECT_EQ(records.recordCount(), c.found) << c.pattern;
+    }
+    // A wrong number of values fails the open.
+    EXPECT_FALSE(records.open(QStringLiteral("select * from 小组管理_聚会点 where 编号 = ?"),
+                              OpenKind::Sql));
+}
+
+TEST_F(RecordSetTest, ARecordSetOutlivesItsConnectionsReconnect) {
+    addPoints(1, 2);
+    ASSERT_TRUE(records.open(kPoints, OpenKind::Table));
+    connection.close();
+    EXPECT_FALSE(connection.execute(QStringLiteral("delete from 小组管理_聚会点")));
+    EXPECT_EQ(records.text(1), QStringLiteral("点1"));
+    records.close();
+    EXPECT_FALSE(records.open(kPoints, OpenKind::Table));
+}
+
+TEST_F(RecordSetTest, ConnectionsOpenByPathOrConnectionText) {
+    const QString wrong = QStringLiteral("0000000000");
+    const struct {
+        QString text;
+        bool opens;
+    } cases[] = {
+        {hv::data::reportConnectionText(folder(), password()), true},
+        {hv::data::tableExportConnectionText(folder() + QStringLiteral("\\Data\\Data.dll"),
+                                             password()),
+         true},
+        {hv::data::catalogueConnectionText(databasePath(), password()), true},
+        {hv::data::restoreConnectionText(folder(), password()), true},
+        {hv::data::reportConnectionText(folder(), wrong), false},
+        {hv::data::restoreBackupConnectionText(folder(), QStringLiteral("none.dll"), password()),
+         false},
+        {QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;"), false},
+    };
+    for (const auto& c : cases) {
+        数据库连接 other;
+        EXPECT_EQ(other.openText(c.text), c.opens) << c.text.toStdString();
+        EXPECT_EQ(other.isOpen(), c.opens);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,116 @@
+// Makes a new database file from the table definitions and starting rows,
+// keyed with the password of a settings file. Never overwrites a file unless
+// told to with --force.
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <cstdio>
+
+#include "runtime/data/schema.h"
+#include "runtime/text/gbk.h"
+
+namespace {
+
+int fail(const QString& message) {
+    std::fprintf(stderr, "dbbuild: %s\n", qPrintable(message));
+    return 1;
+}
+
+QString readText(const QString& path, bool* ok) {
+    QFile file(path);
+    *ok = file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
+QString sqlText(const QString& value) {
+    QString quoted = value;
+    quoted.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QString tablesPath, rowsPath, settingsPath, outPath;
+    bool force = false;
+    const QStringList args = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == QLatin1String("--tables") && hasValue) {
+            tablesPath = args[++i];
+        } else if (arg == QLatin1String("--rows") && hasValue) {
+            rowsPath = args[++i];
+        } else if (arg == QLatin1String("--settings") && hasValue) {
+            settingsPath = args[++i];
+        } else if (arg == QLatin1String("--out") && hasValue) {
+            outPath = args[++i];
+        } else if (arg == QLatin1String("--force")) {
+            force = true;
+        } else {
+            return fail(
+                QStringLiteral("usage: dbbuild --tables F --rows F --settings F --out F "
+                               "[--force]"));
+        }
+    }
+    if (tablesPath.isEmpty() || rowsPath.isEmpty() || settingsPath.isEmpty() || outPath.isEmpty()) {
+        return fail(QStringLiteral("--tables, --rows, --settings and --out are required"));
+    }
+    if (QFileInfo::exists(outPath)) {
+        if (!force) {
+            std::printf("dbbuild: %s exists and is kept\n", qPrintable(outPath));
+            return 0;
+        }
+        if (!QFile::remove(outPath)) {
+            return fail(QStringLiteral("cannot replace ") + outPath);
+        }
+    }
+
+    const QSettings settings(settingsPath, QSettings::IniFormat);
+    const QString password = settings.value(QStringLiteral("database/password")).toString();
+    const QString adminPassword =
+        settings.value(QStringLiteral("users/initial_admin_password")).toString();
+    if (password.isEmpty() || adminPassword.isEmpty()) {
+        return fail(settingsPath + QStringLiteral(" lacks the database or administrator password"));
+    }
+
+    bool ok = false;
+    const QString definitions = readText(tablesPath, &ok);
+    if (!ok) {
+        return fail(QStringLiteral("cannot read ") + tablesPath);
+    }
+    const QString rows = readText(rowsPath, &ok);
+    if (!ok) {
+        return fail(QStringLiteral("cannot read ") + rowsPath);
+    }
+    QString error;
+    const QList<hv::data::TableDefinition> tables =
+        hv::data::parseTableDefinitions(definitions, &error);
+    if (tables.isEmpty()) {
+        return fail(tablesPath + QLatin1Char(' ') + error);
+    }
+
+    QStringList statements;
+    for (const hv::data::TableDefinition& table : tables) {
+        statements += hv::data::createTableSql(table);
+    }
+    statements << rows;
+    const QByteArray digest =
+        QCryptographicHash::hash(hv::toGbk(adminPassword), QCryptographicHash::Md5).toHex();
+    statements << QStringLiteral(
+                      "INSERT INTO 用户管理 (用户名, 用户密码, 用户组, 权限) VALUES "
+                      "('超级管理员', %1, '超级管理员', '*')")
+                      .arg(sqlText(QString::fromLatin1(digest)));
+
+    QDir().mkpath(QFileInfo(outPath).absolutePath());
+    if (!hv::data::createDatabaseFile(outPath, password, statements, &error)) {
+        return fail(error);
+    }
+    std::printf("dbbuild: made %s\n", qPrintable(outPath));
+    return 0;
+}
