@@ -390,3 +390,29 @@ TEST_F(RecordSetTest, ConnectionsOpenByPathOrConnectionText) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(RecordSetTest, FailedStatementsChangeNothing) {
+    addPoints(1, 1);
+    const struct {
+        const char* sql;
+        QVariantList params;
+    } cases[] = {
+        {"delet from 小组管理_聚会点", {}},
+        {"delete from 没有这个表", {}},
+        {"delete from 小组管理_聚会点 where 编号 = 1; drop table 小组管理_聚会点", {}},
+        {"delete from 小组管理_聚会点 where 成立日期 < #2030-2-31#", {}},
+        {"update 小组管理_聚会点 set 编号 = ?", {QStringLiteral("abc")}},
+        {"update 小组管理_聚会点 set 成立日期 = ?", {QStringLiteral("2009年11月8日")}},
+        {"delete from 小组管理_聚会点 where 编号 = ?", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(connection.execute(QString::fromUtf8(c.sql), c.params)) << c.sql;
+    }
+    EXPECT_EQ(names(QStringLiteral("select * from 小组管理_聚会点")), QStringList{"点1"});
+    connection.close();
+    EXPECT_FALSE(connection.execute(QStringLiteral("delete from 小组管理_聚会点")));
+}
+
+}  // namespace
