@@ -9,13 +9,20 @@
 namespace hv::test {
 
 void ProgramFolderTest::SetUp() {
-    ASSERT_TRUE(dir_.isValid());
-    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("data")));
+    makeProgramFolder();
+}
+
+void ProgramFolderTest::makeProgramFolder() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    ASSERT_TRUE(dir_->isValid());
+    ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("data")));
     ASSERT_TRUE(QFile::copy(QStringLiteral(HV_PRISTINE_DATABASE), databasePath()));
     ASSERT_TRUE(QFile::copy(QStringLiteral(HV_SETTINGS_TEMPLATE),
-                            dir_.path() + QLatin1Char('/') + QLatin1String(kSettingsFileName)));
+                            folder() + QLatin1Char('/') + QLatin1String(kSettingsFileName)));
     QFile(databasePath()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    setProgramFolder(dir_.path());
+    QFile(folder() + QLatin1Char('/') + QLatin1String(kSettingsFileName))
+        .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    setProgramFolder(folder());
 }
 
 void ProgramFolderTest::TearDown() {

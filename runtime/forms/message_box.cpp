@@ -1,0 +1,74 @@
+#include "runtime/forms/message_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace hv::forms {
+namespace {
+
+MessageResponder& responder() {
+    static MessageResponder installed;
+    return installed;
+}
+
+QMessageBox::Icon qtIcon(MessageIcon icon) {
+    switch (icon) {
+        case MessageIcon::Stop:
+            return QMessageBox::Critical;
+        case MessageIcon::Information:
+            return QMessageBox::Information;
+        case MessageIcon::Question:
+            return QMessageBox::Question;
+        case MessageIcon::None:
+            break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+}  // namespace
+
+void setMessageResponder(MessageResponder installed) {
+    responder() = std::move(installed);
+}
+
+MessageAnswer messageBox(const QString& text, MessageIcon icon, MessageButtons buttons,
+                         const QString& title) {
+    if (responder()) {
+        return responder()({text, title, icon, buttons});
+    }
+    QMessageBox box(qtIcon(icon), title.isEmpty() ? QApplication::applicationDisplayName() : title,
+                    text);
+    QPushButton* first = nullptr;
+    QPushButton* second = nullptr;
+    switch (buttons) {
+        case MessageButtons::Ok:
+            first = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+            break;
+        case MessageButtons::YesNo:
+            first = box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
+            second = box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
+            break;
+        case MessageButtons::OkCancel:
+            first = box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+            second = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+            break;
+    }
+    box.setDefaultButton(first);
+    if (second != nullptr) {
+        box.setEscapeButton(second);
+    }
+    box.exec();
+    const bool firstChosen = box.clickedButton() == first;
+    switch (buttons) {
+        case MessageButtons::Ok:
+            return MessageAnswer::Ok;
+        case MessageButtons::YesNo:
+            return firstChosen ? MessageAnswer::Yes : MessageAnswer::No;
+        case MessageButtons::OkCancel:
+            return firstChosen ? MessageAnswer::Ok : MessageAnswer::Cancel;
+    }
+    return MessageAnswer::Ok;
+}
+
+}  // namespace hv::forms

@@ -1,0 +1,74 @@
+#include "runtime/forms/program.h"
+
+#include <malloc.h>
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <cstdlib>
+
+namespace hv::forms {
+namespace {
+
+ModalHook& modalHook() {
+    static ModalHook hook;
+    return hook;
+}
+
+struct Ending {
+    bool ended = false;
+    std::function<void()> hook;
+};
+
+Ending& ending() {
+    static Ending state;
+    return state;
+}
+
+}  // namespace
+
+void setModalHook(ModalHook hook) {
+    modalHook() = std::move(hook);
+}
+
+int runModal(QDialog& dialog) {
+    if (modalHook()) {
+        dialog.setModal(true);
+        dialog.show();
+        modalHook()(dialog);
+        if (!dialog.isVisible()) {
+            return dialog.result();
+        }
+    }
+    return dialog.exec();
+}
+
+void processPendingEvents() {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void 通用_整理内存() {
+    malloc_trim(0);
+}
+
+void endProgram() {
+    ending().ended = true;
+    if (ending().hook) {
+        ending().hook();
+        return;
+    }
+    std::exit(0);
+}
+
+bool programEnded() {
+    return ending().ended;
+}
+
+void setEndProgramHook(std::function<void()> hook) {
+    ending().hook = std::move(hook);
+}
+
+void resetProgramEnded() {
+    ending().ended = false;
+}
+
+}  // namespace hv::forms

@@ -1,0 +1,36 @@
+#pragma once
+
+// The program-wide services of the form runtime: modal windows, pending
+// events, the working-set trim and the end of the program.
+
+#include <QString>
+#include <functional>
+
+#include "runtime/core/export.h"
+
+class QDialog;
+
+namespace hv::forms {
+
+// Shows a dialog modally and returns its result. While a modal hook is
+// installed (tests), the dialog is shown and handed to the hook, which acts
+// inside it and closes it; only a dialog the hook leaves open runs modally.
+HV_API int runModal(QDialog& dialog);
+using ModalHook = std::function<void(QDialog&)>;
+HV_API void setModalHook(ModalHook hook);
+
+// Lets pending window events run, except user input, so that a click cannot
+// reach a window while a fill loop is under way.
+HV_API void processPendingEvents();
+
+// Gives unused heap memory back to the system (the working-set trim).
+HV_API void 通用_整理内存();
+
+// Ends the program at once. With a hook installed (tests) the hook runs
+// instead and the caller returns; programEnded() then tells that it ended.
+HV_API void endProgram();
+HV_API bool programEnded();
+HV_API void setEndProgramHook(std::function<void()> hook);
+HV_API void resetProgramEnded();
+
+}  // namespace hv::forms

@@ -1,0 +1,406 @@
+#include <dlfcn.h>
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <memory>
+
+#include "host/main_window.h"
+#include "runtime/core/clock.h"
+#include "runtime/core/settings.h"
+#include "runtime/data/connection.h"
+#include "runtime/data/record_set.h"
+#include "runtime/forms/rollup_menu.h"
+#include "runtime/forms/status_bar.h"
+#include "runtime/forms/tool_bar.h"
+#include "runtime/text/gbk.h"
+#include "tests/support/forms_harness.h"
+#include "tests/support/program_folder_fixture.h"
+
+namespace {
+
+using hv::forms::MessageAnswer;
+using hv::forms::MessageIcon;
+using hv::host::主窗口;
+
+const QString kAdmin = QStringLiteral("超级管理员");
+
+// Reads a value a stub library exported, from the copy the host loaded.
+template <typename T>
+T stubValue(const QString& library, const char* symbol) {
+    void* handle = dlopen(QFile::encodeName(library).constData(), RTLD_NOW | RTLD_NOLOAD);
+    if (handle == nullptr) {
+        return T();
+    }
+    auto* read = reinterpret_cast<T (*)()>(dlsym(handle, symbol));
+    const T value = read == nullptr ? T() : read();
+    dlclose(handle);
+    return value;
+}
+
+class HostTest : public hv::test::ProgramFolderTest {
+  public:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        prepareFolder();
+    }
+
+    void prepareFolder() {
+        installStub("login_stub.so", QStringLiteral("mod_login.so"));
+        signInAs(kAdmin);
+        ASSERT_TRUE(db.open(databasePath(), password()));
+    }
+
+    void TearDown() override {
+        window.reset();
+        hv::setTodayForTests(QDate());
+        ProgramFolderTest::TearDown();
+    }
+
+    void installStub(const char* stub, const QString& as) {
+        const QString target = folder() + QLatin1Char('/') + as;
+        QDir().mkpath(QFileInfo(target).absolutePath());
+        QFile::remove(target);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(HV_STUB_DIR "/") + QLatin1String(stub), target));
+    }
+
+    static void signInAs(const QString& name) { qputenv("HV_TEST_LOGIN_NAME", name.toUtf8()); }
+
+    void setPermission(const QString& text) {
+        ASSERT_TRUE(db.execute(QStringLiteral("update 用户管理 set 权限 = ? where 用户名 = ?"),
+                               {text, kAdmin}));
+    }
+
+    bool start() {
+        window = std::make_unique<主窗口>();
+        return window->主程序_创建完毕();
+    }
+
+    hv::forms::ToolBar* toolbar() const {
+        return window->findChild<hv::forms::ToolBar*>(QStringLiteral("工具条"));
+    }
+    hv::forms::RollUpMenu* rollup() const {
+        return window->findChild<hv::forms::RollUpMenu*>(QStringLiteral("卷帘菜单"));
+    }
+    QString pane(int index) const {
+        return window->findChild<hv::forms::StatusBar*>(QStringLiteral("状态条"))->paneText(index);
+    }
+    QStringList buttons() const {
+        QStringList captions;
+        for (int i = 0; i < toolbar()->buttonCount(); ++i) {
+            captions << toolbar()->caption(i);
+        }
+        return captions;
+    }
+    QStringList items() const {
+        QStringList captions;
+        for (int i = 0; i < rollup()->itemCount(); ++i) {
+            captions << rollup()->itemCaption(i);
+        }
+        return captions;
+    }
+
+    hv::test::FormsHarness user;
+    hv::data::数据库连接 db;
+    std::unique_ptr<主窗口> window;
+};
+
+TEST_F(HostTest, StartsSignedInWithMenusAndStatusPanes) {
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(user.boxes().isEmpty());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Halvorin V1.6"));
+    EXPECT_EQ(window->currentUser(), kAdmin);
+    EXPECT_EQ(pane(0), QStringLiteral("  当前操作员：超级管理员"));
+    EXPECT_EQ(pane(1), QString());
+    EXPECT_EQ(pane(2), QStringLiteral("  当前数据库为：【本地数据库】"));
+    EXPECT_TRUE(pane(3).startsWith(QStringLiteral("  ")));
+    // The sign-in entry got a working handle on 用户管理.
+    const QString login = folder() + QStringLiteral("/mod_login.so");
+    EXPECT_GT(stubValue<std::int32_t>(login, "login_stub_last_handle"), 0);
+    EXPECT_EQ(QString::fromUtf8(stubValue<const char*>(login, "login_stub_first_user")), kAdmin);
+    // "*" gives every toolbar row, and the first one's items are shown.
+    EXPECT_EQ(buttons(), QStringList({"人员管理", "小组管理", "圣工事工", "财务管理", "图书管理",
+                                      "用户权限", "数据维护", "系统设置", "退出系统"}));
+    EXPECT_EQ(rollup()->title(0), QStringLiteral("人员管理"));
+    EXPECT_EQ(items(), QStringList({"信徒人员管理", "诗班人员管理", "乐队人员管理", "马大人员管理",
+                                    "证道人员管理", "堂委人员管理", "探访人员管理"}));
+}
+
+TEST_F(HostTest, PermissionTextsChooseButtonsAndItems) {
+    const struct {
+        const char* permission;
+        QStringList buttons;
+        QList<QStringList> itemsPerButton;
+    } cases[] = {
+        {",1000,1000_01,1000_03,1001,1001_02,",
+         {"人员管理", "小组管理"},
+         {{"信徒人员管理", "乐队人员管理"}, {"聚会点管理"}}},
+        // Items listed before their entry or among other entries' codes.
+        {",1000_03,1001_02,1001,1000,1000_01,",
+         {"小组管理", "人员管理"},
+         {{"聚会点管理"}, {"乐队人员管理", "信徒人员管理"}}},
+        // An item whose entry is not granted is never shown.
+        {",1000,1001_01,", {"人员管理"}, {{}}},
+        // Listed twice, shown twice.
+        {",1000,1000,1000_02,1000_02,",
+         {"人员管理", "人员管理"},
+         {{"诗班人员管理", "诗班人员管理"}, {"诗班人员管理", "诗班人员管理"}}},
+        // The outer characters are dropped blindly.
+        {"1000,1001", {}, {}},
+        {",1000_01,1000", {}, {}},
+        {",", {}, {}},
+        {"x", {}, {}},
+        {"", {}, {}},
+        {",9999,1000_01,", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.permission);
+        setPermission(QString::fromUtf8(c.permission));
+        ASSERT_TRUE(start());
+        EXPECT_EQ(buttons(), c.buttons);
+        for (int i = 0; i < c.buttons.size(); ++i) {
+            window->主程序_工具条被单击(i);
+            EXPECT_EQ(rollup()->title(0), c.buttons[i]);
+            EXPECT_EQ(items(), c.itemsPerButton[i]);
+        }
+        if (c.buttons.isEmpty()) {
+            EXPECT_EQ(items(), QStringList());
+            EXPECT_EQ(pane(0), QStringLiteral("  当前操作员：超级管理员"));
+        }
+    }
+    EXPECT_TRUE(user.boxes().isEmpty());
+}
+
+TEST_F(HostTest, EveryEntryForStarSkippingNamelessItems) {
+    ASSERT_TRUE(db.execute(QStringLiteral(
+        "insert into 菜单表 (编号, 上级编号, 菜单名, 菜单类别, 图标, 调用DLL) values "
+        "('1001_04', '1001', '', '', 0, ''), ('1001_05', '1001', '后加', '', 0, ''), "
+        "('1009', '0', '', '工具条', 0, '')")));
+    ASSERT_TRUE(start());
+    ASSERT_EQ(buttons().size(), 10);
+    EXPECT_EQ(buttons().last(), QString());
+    window->主程序_工具条被单击(1);
+    EXPECT_EQ(items(), QStringList({"主日学管理", "聚会点管理", "食堂小组管理", "后加"}));
+    // A button with an empty caption changes nothing.
+    window->主程序_工具条被单击(9);
+    EXPECT_EQ(rollup()->title(0), QStringLiteral("小组管理"));
+    EXPECT_EQ(items().size(), 4);
+}
+
+TEST_F(HostTest, ExitEntryAsksBeforeEnding) {
+    ASSERT_TRUE(start());
+    const int exit = static_cast<int>(buttons().indexOf(QStringLiteral("退出系统")));
+    user.answer(MessageAnswer::Cancel);
+    window->主程序_工具条被单击(exit);
+    EXPECT_EQ(rollup()->title(0), QStringLiteral("退出系统"));
+    EXPECT_EQ(items(), QStringList());
+    ASSERT_EQ(user.boxes().size(), 1);
+    EXPECT_EQ(user.boxes()[0].text, QStringLiteral("您真的要退出系统吗？"));
+    EXPECT_EQ(user.boxes()[0].title, QStringLiteral("温馨提示"));
+    EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Question);
+    EXPECT_EQ(user.boxes()[0].buttons, hv::forms::MessageButtons::OkCancel);
+    EXPECT_FALSE(user.ended());
+    user.answer(MessageAnswer::Ok);
+    window->主程序_工具条被单击(exit);
+    EXPECT_TRUE(user.ended());
+}
+
+TEST_F(HostTest, ExitAsFirstEntryAsksDuringStartUp) {
+    setPermission(QStringLiteral(",1007,1000,"));
+    user.answer(MessageAnswer::Ok);
+    EXPECT_FALSE(start());
+    EXPECT_EQ(user.texts(), QStringList{"您真的要退出系统吗？"});
+    EXPECT_TRUE(user.ended());
+}
+
+TEST_F(HostTest, StartUpFailuresEndTheProgram) {
+    const struct {
+        const char* name;
+        std::function<void(HostTest&)> arrange;
+        QStringList messages;
+        int loginCalls;
+    } cases[] = {
+        {"wrong password",
+         [](HostTest&) {
+             QSettings settings(hv::settingsFile(), QSettings::IniFormat);
+             settings.setValue(QStringLiteral("database/password"), QStringLiteral("0000000000"));
+         },
+         {"数据库打开失败！"},
+         0},
+        {"missing file",
+         [](HostTest& t) { QFile::remove(t.databasePath()); },
+         {"数据库打开失败！"},
+         0},
+        {"no user table",
+         [](HostTest& t) { t.db.execute(QStringLiteral("drop table 用户管理")); },
+         {"数据库连接失败！"},
+         1},
+        {"nobody signed in", [](HostTest&) { signInAs(QString()); }, {}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        makeProgramFolder();
+        prepareFolder();
+        c.arrange(*this);
+        user.clear();
+        hv::forms::resetProgramEnded();
+        EXPECT_FALSE(start());
+        EXPECT_TRUE(user.ended());
+        EXPECT_EQ(user.texts(), c.messages);
+        for (const auto& box : user.boxes()) {
+            EXPECT_EQ(box.icon, MessageIcon::Stop);
+        }
+        EXPECT_EQ(stubValue<int>(folder() + QStringLiteral("/mod_login.so"), "login_stub_calls"),
+                  c.loginCalls);
+        window.reset();
+        db.close();
+    }
+}
+
+TEST_F(HostTest, MissingSignInLibraryIsNamed) {
+    for (const char* stub : {"", "no_entry_stub.so"}) {
+        SCOPED_TRACE(stub);
+        QFile::remove(folder() + QStringLiteral("/mod_login.so"));
+        if (*stub != '\0') {
+            installStub(stub, QStringLiteral("mod_login.so"));
+        }
+        user.clear();
+        hv::forms::resetProgramEnded();
+        EXPECT_FALSE(start());
+        EXPECT_TRUE(user.ended());
+        ASSERT_EQ(user.boxes().size(), 1);
+        EXPECT_TRUE(user.boxes()[0].text.contains(QStringLiteral("mod_login.so")));
+        EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Stop);
+    }
+}
+
+TEST_F(HostTest, RollUpItemsLoadTheirModules) {
+    installStub("module_stub.so", QStringLiteral("mod_members.so"));
+    installStub("module_stub.so", QStringLiteral("modules/sub/mod_sub.so"));
+    installStub("no_entry_stub.so", QStringLiteral("mod_choir.so"));
+    QFile text(folder() + QStringLiteral("/mod_band.so"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a library");
+    text.close();
+    installStub("module_stub.so", QStringLiteral("../outside.so"));
+    const QString outsideLibrary = outside() + QStringLiteral("/outside.so");
+    const struct {
+        const char* caption;
+        const char* library;  // 调用DLL; nullptr keeps the shipped row
+        const char* loaded;   // the copy whose entry must have been called, or nullptr
+    } cases[] = {
+        {"信徒人员管理", nullptr, "mod_members.so"},
+        {"诗班人员管理", nullptr, nullptr},  // no entry
+        {"乐队人员管理", nullptr, nullptr},  // no library
+        {"马大人员管理", nullptr, nullptr},  // no file
+        {"证道人员管理", "modules\\Sub\\mod_sub.so", "modules/sub/mod_sub.so"},
+        {"堂委人员管理", "..\\outside.so", nullptr},  // outside the program folder
+        {"探访人员管理", "", nullptr},
+    };
+    for (const auto& c : cases) {
+        if (c.library != nullptr) {
+            ASSERT_TRUE(db.execute(QStringLiteral("update 菜单表 set 调用DLL = ? where 菜单名 = ?"),
+                                   {QString::fromUtf8(c.library), QString::fromUtf8(c.caption)}));
+        }
+    }
+    ASSERT_TRUE(start());
+    for (int round = 1; round <= 2; ++round) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.caption);
+            const int item = static_cast<int>(items().indexOf(QString::fromUtf8(c.caption)));
+            ASSERT_GE(item, 0);
+            rollup()->clickItem(item);
+            EXPECT_EQ(pane(1), QStringLiteral("  当前操作：") + QString::fromUtf8(c.caption));
+            if (c.loaded != nullptr) {
+                const QString library = folder() + QLatin1Char('/') + QString::fromUtf8(c.loaded);
+                EXPECT_EQ(stubValue<int>(library, "module_stub_calls"), round);
+                EXPECT_EQ(hv::fromGbk(stubValue<const char*>(library, "module_stub_last_user")),
+                          kAdmin);
+                EXPECT_EQ(stubValue<std::int32_t>(library, "module_stub_last_embedded"), 0);
+            }
+        }
+    }
+    EXPECT_EQ(stubValue<int>(outsideLibrary, "module_stub_calls"), 0);
+    EXPECT_TRUE(user.boxes().isEmpty());
+
+    // A click on the group header changes nothing, not even the status pane.
+    rollup()->clickTitle();
+    EXPECT_EQ(pane(1), QStringLiteral("  当前操作：探访人员管理"));
+}
+
+TEST_F(HostTest, ClosingAsksFirst) {
+    ASSERT_TRUE(start());
+    window->show();
+    user.answer(MessageAnswer::Cancel);
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_FALSE(user.ended());
+    user.answer(MessageAnswer::Ok);
+    EXPECT_TRUE(window->close());
+    EXPECT_TRUE(user.ended());
+    EXPECT_EQ(user.texts(), QStringList({"您真的要退出系统吗？", "您真的要退出系统吗？"}));
+}
+
+TEST_F(HostTest, LayoutFollowsTheWindowSize) {
+    ASSERT_TRUE(start());
+    window->show();
+    const auto geometry = [&](const char* name) {
+        return window->findChild<QWidget*>(QString::fromUtf8(name))->geometry();
+    };
+    window->resize(725, 544);
+    window->主程序_尺寸被改变();
+    const QRect banner = geometry("图片框_顶");
+    const QRect bar = geometry("工具条");
+    const QRect menu = geometry("卷帘菜单");
+    const QRect picture = geometry("图片框");
+    const QRect status = geometry("状态条");
+    EXPECT_EQ(banner.width(), 725);
+    EXPECT_EQ(menu.height(), 544 - 40 - 20 - 102);
+    EXPECT_EQ(picture.width(), 725 - 150 - 20);
+    window->resize(825, 644);
+    window->主程序_尺寸被改变();
+    EXPECT_EQ(geometry("图片框_顶").width(), banner.width() + 100);
+    EXPECT_EQ(geometry("工具条").width(), bar.width() + 100);
+    EXPECT_EQ(geometry("状态条").width(), status.width() + 100);
+    EXPECT_EQ(geometry("卷帘菜单").height(), menu.height() + 100);
+    EXPECT_EQ(geometry("图片框").height(), picture.height() + 100);
+    EXPECT_EQ(geometry("图片框").width(), picture.width() + 100);
+    EXPECT_EQ(geometry("图片框").topLeft(), picture.topLeft());
+    EXPECT_EQ(geometry("卷帘菜单").topLeft(), menu.topLeft());
+}
+
+TEST_F(HostTest, MaturedDepositsAreMarkedByTheDatesTheyName) {
+    hv::setTodayForTests(QDate(2009, 11, 8));
+    const struct {
+        const char* matures;
+        const char* markBefore;
+        const char* markAfter;
+    } cases[] = {
+        {"2009年11月8日", "", "√"},
+        {"2009年11月9日", "", ""},
+        {"2009年11月10日", "", ""},
+        {"2009年9月1日", "", "√"},
+        {"2010年1月1日", "", ""},
+        {"2008年12月31日", "", "√"},
+        {"", "", ""},
+        {"未知", "", ""},
+        {"2010年1月1日", "√", "√"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(
+            db.execute(QStringLiteral("insert into 存款管理 (到期日期, 是否已到期) values (?, ?)"),
+                       {QString::fromUtf8(c.matures), QString::fromUtf8(c.markBefore)}));
+    }
+    ASSERT_TRUE(start());
+    hv::data::记录集 deposits;
+    deposits.bind(db);
+    ASSERT_TRUE(deposits.open(QStringLiteral("存款管理"), hv::data::OpenKind::Table));
+    for (const auto& c : cases) {
+        EXPECT_EQ(deposits.text(QStringLiteral("是否已到期")), QString::fromUtf8(c.markAfter))
+            << c.matures;
+        deposits.next();
+    }
+}
+
+}  // namespace
