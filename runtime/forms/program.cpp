@@ -32,9 +32,11 @@ void setModalHook(ModalHook hook) {
 
 int runModal(QDialog& dialog) {
     if (modalHook()) {
+        // A copy: the hook may install another one while it runs.
+        const ModalHook hook = modalHook();
         dialog.setModal(true);
         dialog.show();
-        modalHook()(dialog);
+        hook(dialog);
         if (!dialog.isVisible()) {
             return dialog.result();
         }

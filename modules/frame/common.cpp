@@ -1,0 +1,94 @@
+#include "modules/frame/common.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+
+#include "runtime/core/program_folder.h"
+#include "runtime/core/settings.h"
+#include "runtime/forms/program.h"
+#include "runtime/forms/report_list.h"
+
+namespace hv::frame {
+namespace {
+
+// Pending events run between rows, at most every few milliseconds, so that
+// a long fill stays responsive without costing a pass of the event loop for
+// every row.
+constexpr qint64 kEventSliceMs = 40;
+
+}  // namespace
+
+QString 数据库路径() {
+    return programFolder() + QStringLiteral("\\Data\\Data.dll");
+}
+
+void 通用_填充列表(data::数据库连接& connection, data::记录集& records, const QString& text,
+                   data::OpenKind kind, forms::ReportList& list, const QList<int>& widths,
+                   bool useWidths, const QVariantList& values) {
+    connection.open(数据库路径(), databasePassword());
+    records.bind(connection);
+    records.open(text, kind, values);
+    list.clearColumns();
+    const int fields = records.fieldCount();
+    for (int j = 0; j < fields; ++j) {
+        list.addColumn(records.fieldName(j), useWidths && j < widths.size() ? widths[j] : 60);
+    }
+    list.clearRows();
+    const qint64 count = records.recordCount();
+    QElapsedTimer slice;
+    slice.start();
+    records.first();
+    for (qint64 round = 0; round < count; ++round) {
+        QStringList cells;
+        cells.reserve(fields);
+        for (int k = 0; k < fields; ++k) {
+            cells << records.text(k);
+        }
+        list.addRow(cells);
+        records.next();
+        if (slice.elapsed() >= kEventSliceMs) {
+            list.flushRows();
+            forms::processPendingEvents();
+            slice.restart();
+        }
+    }
+    list.flushRows();
+    records.close();
+}
+
+QString 通用_取字段最大值(data::数据库连接& connection, data::记录集& records, const QString& table,
+                          const QString& field) {
+    records.bind(connection);
+    records.open(QStringLiteral("select max(") + field + QStringLiteral(") from ") + table,
+                 data::OpenKind::Sql);
+    const QString largest = records.text(0);
+    records.close();
+    return largest;
+}
+
+QString 下一个编号(data::数据库连接& connection, data::记录集& records, const QString& table) {
+    const QString largest = 通用_取字段最大值(connection, records, table, QStringLiteral("编号"));
+    return QString::number(largest.toLongLong() + 1);
+}
+
+void 通用_填充字典组合框(data::记录集& records, const QString& table, const QString& field,
+                         bool byName, QComboBox& combo) {
+    if (records.open(table, data::OpenKind::Table)) {
+        const qint64 count = records.recordCount();
+        QStringList values;
+        for (qint64 round = 0; round < count; ++round) {
+            values << (byName ? records.text(field) : records.text(0));
+            records.next();
+        }
+        const QString typed = combo.currentText();
+        combo.addItems(values);
+        combo.setEditText(typed);
+    }
+    records.close();
+}
+
+QString 查询_模糊条件(const QString& value) {
+    return QLatin1Char('%') + value + QLatin1Char('%');
+}
+
+}  // namespace hv::frame

@@ -1,0 +1,184 @@
+#include "modules/frame/edit_window.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFile>
+
+#include "modules/frame/common.h"
+#include "modules/frame/main_window.h"
+#include "runtime/core/program_folder.h"
+#include "runtime/forms/message_box.h"
+#include "runtime/forms/picture_box.h"
+#include "runtime/forms/picture_button.h"
+#include "runtime/forms/report_list.h"
+
+namespace hv::frame {
+namespace {
+
+using forms::MessageIcon;
+
+const QString kEmptyInput =
+    QStringLiteral("输入的信息不能有空！若信息不确定，则可用“无”或“未知”填写！");
+
+QByteArray defaultPhoto() {
+    QFile file(programPath(QStringLiteral("style/1/touxiang.jpg")));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+void 记录模块::填充修改数据(增改窗口& window, data::记录集& records) const {
+    for (const FieldBinding& binding : 增改.fields) {
+        if (binding.control == QStringLiteral("图片框1")) {
+            const QByteArray photo = records.bytes(binding.field);
+            window.图片框1()->setBytes(photo.isEmpty() ? defaultPhoto() : photo);
+        } else {
+            window.setText(binding.control, records.text(binding.field));
+        }
+    }
+    records.close();
+}
+
+void 记录模块::写入字段(const 增改窗口& window, data::记录集& records) const {
+    for (const FieldBinding& binding : 增改.fields) {
+        if (binding.control == QStringLiteral("图片框1")) {
+            records.setBytes(binding.field, window.图片框1()->bytes());
+        } else {
+            records.setText(binding.field, window.text(binding.control));
+        }
+    }
+}
+
+增改窗口::增改窗口(主窗口& owner) : QDialog(&owner), owner_(owner) {
+    const EditWindowValues& values = 模块().增改;
+    setObjectName(QStringLiteral("增改窗口"));
+    setGeometry(50, 50, values.size.width(), values.size.height());
+    forms::buildControls(this, values.controls, values.buttonFaces);
+    if (auto* save = findChild<QAbstractButton*>(QStringLiteral("超级按钮1"))) {
+        connect(save, &QAbstractButton::clicked, this, &增改窗口::保存);
+    }
+    if (auto* back = findChild<QAbstractButton*>(QStringLiteral("超级按钮2"))) {
+        connect(back, &QAbstractButton::clicked, this, &QDialog::reject);
+    }
+    if (auto* photo = findChild<QAbstractButton*>(QStringLiteral("超级按钮3"))) {
+        connect(photo, &QAbstractButton::clicked, this, &增改窗口::增改窗口_默认照片);
+    }
+    if (forms::PictureBox* photo = 图片框1()) {
+        connect(photo, &forms::PictureBox::doubleClicked, this,
+                [this] { 模块().照片被双击(*this); });
+    }
+
+    // Created: faces and default photograph, then mode, then the pickers.
+    增改窗口_载入按钮图片();
+    auto* save = findChild<QAbstractButton*>(QStringLiteral("超级按钮1"));
+    if (owner_.编辑模式() == 2) {
+        setWindowTitle(values.modifyTitle);
+        save->setText(QStringLiteral("修改"));
+        模块().填充修改数据(*this, owner_.记录集1());
+    } else {
+        setWindowTitle(values.addTitle);
+        save->setText(QStringLiteral("增加"));
+        增改窗口_取新编号();
+    }
+    for (const Picker& picker : values.pickers) {
+        if (auto* combo = findChild<QComboBox*>(picker.control)) {
+            通用_填充字典组合框(owner_.记录集1(), picker.table, QString(), false, *combo);
+        }
+    }
+    模块().增改窗口_创建完毕(*this);
+}
+
+const 记录模块& 增改窗口::模块() const {
+    return owner_.模块();
+}
+
+QString 增改窗口::text(const QString& control) const {
+    return forms::controlText(this, control);
+}
+
+void 增改窗口::setText(const QString& control, const QString& value) {
+    forms::setControlText(this, control, value);
+}
+
+forms::PictureBox* 增改窗口::图片框1() const {
+    return findChild<forms::PictureBox*>(QStringLiteral("图片框1"));
+}
+
+QString 增改窗口::保存按钮标题() const {
+    const auto* save = findChild<QAbstractButton*>(QStringLiteral("超级按钮1"));
+    return save == nullptr ? QString() : save->text();
+}
+
+void 增改窗口::增改窗口_载入按钮图片() {
+    if (模块().增改.hasPhoto) {
+        增改窗口_默认照片();
+    }
+}
+
+void 增改窗口::增改窗口_取新编号() {
+    setText(QStringLiteral("编辑框_编号"),
+            下一个编号(owner_.数据库连接1(), owner_.记录集1(), 模块().表名));
+}
+
+void 增改窗口::增改窗口_默认照片() {
+    if (forms::PictureBox* photo = 图片框1()) {
+        photo->setBytes(defaultPhoto());
+    }
+}
+
+// The save: required inputs, then add or modify by the button's caption.
+// Success is reported only when the record was stored.
+void 增改窗口::保存() {
+    for (const QString& control : 模块().增改.required) {
+        if (text(control).isEmpty()) {
+            forms::messageBox(kEmptyInput, MessageIcon::Stop);
+            return;
+        }
+    }
+    const bool adding = 保存按钮标题() == QStringLiteral("增加");
+    if (!adding && owner_.超级列表框1().selectedRow() < 0) {
+        forms::messageBox(QStringLiteral("请选择要修改的数据！"), MessageIcon::Stop);
+        return;
+    }
+    const bool stored = adding ? 添加() : 修改();
+    if (stored) {
+        forms::messageBox(
+            adding ? QStringLiteral("添加数据成功！") : QStringLiteral("修改数据成功！"),
+            MessageIcon::Information);
+    } else {
+        forms::messageBox(
+            adding ? QStringLiteral("添加数据失败！") : QStringLiteral("修改数据失败！"),
+            MessageIcon::Stop);
+    }
+    owner_.记录集1().close();
+    if (stored) {
+        owner_.主窗口_恢复显示();
+    }
+}
+
+bool 增改窗口::添加() {
+    data::记录集& records = owner_.记录集1();
+    records.bind(owner_.数据库连接1());
+    if (!records.open(模块().表名, data::OpenKind::Table) || !records.add()) {
+        return false;
+    }
+    模块().写入字段(*this, records);
+    if (!records.update()) {
+        return false;
+    }
+    模块().添加之后(*this, records);
+    return true;
+}
+
+bool 增改窗口::修改() {
+    data::记录集& records = owner_.记录集1();
+    records.bind(owner_.数据库连接1());
+    if (!records.open(模块().表名, data::OpenKind::Table) ||
+        !records.move(owner_.超级列表框1().selectedRow())) {
+        return false;
+    }
+    模块().写入字段(*this, records);
+    return records.update();
+}
+
+}  // namespace hv::frame

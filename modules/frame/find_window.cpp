@@ -1,0 +1,99 @@
+#include "modules/frame/find_window.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+
+#include "modules/frame/common.h"
+#include "modules/frame/main_window.h"
+#include "runtime/forms/program.h"
+#include "runtime/forms/report_list.h"
+
+namespace hv::frame {
+
+BoundQuery 记录模块::查询(const 查找窗口& window) const {
+    QStringList tests;
+    QVariantList values;
+    for (const FieldBinding& criterion : 查找.criteria) {
+        tests << criterion.field + QStringLiteral(" like ?");
+        values << 查询_模糊条件(window.text(criterion.control));
+    }
+    return {QStringLiteral("SELECT * FROM ") + 表名 + QStringLiteral(" WHERE ") +
+                tests.join(QStringLiteral(" and ")),
+            values};
+}
+
+查找窗口::查找窗口(主窗口& owner)
+    : QDialog(&owner), owner_(owner), results_(nullptr), 菜单_(new QMenu(this)) {
+    const FindWindowValues& values = 模块().查找;
+    setObjectName(QStringLiteral("查找窗口"));
+    setWindowTitle(values.title);
+    setGeometry(50, 50, values.size.width(), values.size.height());
+    forms::buildControls(this, values.controls);
+    results_ = findChild<forms::ReportList*>(QStringLiteral("超级列表框1"));
+    if (results_ == nullptr) {
+        results_ = new forms::ReportList(this);
+        results_->setObjectName(QStringLiteral("超级列表框1"));
+    }
+    菜单_->setObjectName(QStringLiteral("菜单"));
+    菜单_->addAction(QStringLiteral("导出结果"), this, &查找窗口::查找窗口_导出结果);
+    connect(results_, &forms::ReportList::rightClicked, this,
+            [this](const QPoint& at) { 菜单_->popup(at); });
+
+    // Created: pickers, the whole table, the trim; then every criterion
+    // runs the search on each change.
+    for (const Picker& picker : values.pickers) {
+        if (auto* combo = findChild<QComboBox*>(picker.control)) {
+            通用_填充字典组合框(owner_.记录集1(), picker.table, QString(), false, *combo);
+        }
+    }
+    通用_填充列表(owner_.数据库连接1(), owner_.记录集1(), 模块().表名, data::OpenKind::Table,
+                  *results_, values.widths, true);
+    forms::通用_整理内存();
+    for (const FieldBinding& criterion : values.criteria) {
+        if (auto* edit = findChild<QLineEdit*>(criterion.control)) {
+            connect(edit, &QLineEdit::textChanged, this, &查找窗口::查找窗口_条件改变);
+        } else if (auto* combo = findChild<QComboBox*>(criterion.control)) {
+            connect(combo, &QComboBox::currentTextChanged, this, &查找窗口::查找窗口_条件改变);
+        }
+    }
+}
+
+const 记录模块& 查找窗口::模块() const {
+    return owner_.模块();
+}
+
+QString 查找窗口::text(const QString& control) const {
+    return forms::controlText(this, control);
+}
+
+void 查找窗口::查找窗口_条件改变() {
+    const BoundQuery query = 模块().查询(*this);
+    data::记录集& records = owner_.记录集1();
+    records.bind(owner_.数据库连接1());
+    records.open(query.sql, data::OpenKind::Sql, query.values);
+    查找窗口_填充结果();
+}
+
+void 查找窗口::查找窗口_填充结果() {
+    data::记录集& records = owner_.记录集1();
+    results_->clearRows();
+    records.first();
+    const QStringList fields = owner_.超级列表框1().columnCaptions();
+    for (; !records.eof(); records.next()) {
+        QStringList cells;
+        cells.reserve(fields.size());
+        for (const QString& field : fields) {
+            cells << records.text(field);
+        }
+        results_->addRow(cells);
+    }
+    results_->flushRows();
+    records.close();
+    forms::通用_整理内存();
+}
+
+// The list export comes with the Excel layer.
+void 查找窗口::查找窗口_导出结果() {}
+
+}  // namespace hv::frame

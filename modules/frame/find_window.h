@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QDialog>
+
+class QMenu;
+
+namespace hv::forms {
+class ReportList;
+}
+
+namespace hv::frame {
+
+class 主窗口;
+class 记录模块;
+
+// The find window: criteria above a result list; every change of a
+// criterion runs the search again. Works on the main window's connection
+// and record set.
+class 查找窗口 : public QDialog {
+  public:
+    explicit 查找窗口(主窗口& owner);
+
+    const 记录模块& 模块() const;
+    QString text(const QString& control) const;
+    forms::ReportList& 超级列表框1() { return *results_; }
+
+    void 查找窗口_条件改变();
+    // Fills the results from the record set the query left open.
+    void 查找窗口_填充结果();
+    void 查找窗口_导出结果();
+
+  private:
+    主窗口& owner_;
+    forms::ReportList* results_;
+    QMenu* 菜单_;
+};
+
+}  // namespace hv::frame

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QWidget>
+
+#include "modules/frame/record_module.h"
+#include "runtime/data/connection.h"
+#include "runtime/data/record_set.h"
+
+class QMenu;
+
+namespace hv::forms {
+class ReportList;
+class ToolBar;
+}  // namespace hv::forms
+
+namespace hv::frame {
+
+// The main window of a record module: toolbar, the list of every record of
+// the module table, and the list's popup menu. Its creation connects and
+// fills the list.
+class 主窗口 : public QWidget {
+  public:
+    explicit 主窗口(const 记录模块& module, QWidget* parent = nullptr);
+    ~主窗口() override;
+
+    const 记录模块& 模块() const { return module_; }
+    data::数据库连接& 数据库连接1() { return 数据库连接1_; }
+    data::记录集& 记录集1() { return 记录集1_; }
+    forms::ReportList& 超级列表框1() { return *超级列表框1_; }
+    forms::ToolBar& 工具条() { return *工具条_; }
+    // 1 add, 2 modify: read by the edit window.
+    int 编辑模式() const { return 编辑模式_; }
+
+    void 主窗口_工具条被单击(int index);
+    void 主窗口_定位记录(int row);
+    void 主窗口_增加数据();
+    void 主窗口_修改数据();
+    void 主窗口_删除数据();
+    void 主窗口_查找数据();
+    void 主窗口_缩放显示();
+    void 主窗口_恢复显示();
+    void 主窗口_打印报表();
+    void 主窗口_导出数据();
+    void 主窗口_退出();
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void 主窗口_初始化工具条();
+    void 主窗口_将被销毁();
+
+    const 记录模块& module_;
+    forms::ToolBar* 工具条_;
+    forms::ReportList* 超级列表框1_;
+    QMenu* 菜单_;
+    data::数据库连接 数据库连接1_;
+    data::记录集 记录集1_;
+    int 编辑模式_ = 0;
+};
+
+}  // namespace hv::frame

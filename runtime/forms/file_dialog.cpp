@@ -1,0 +1,52 @@
+#include "runtime/forms/file_dialog.h"
+
+#include <QFileDialog>
+#include <QRegularExpression>
+
+namespace hv::forms {
+namespace {
+
+FileDialogResponder& responder() {
+    static FileDialogResponder installed;
+    return installed;
+}
+
+}  // namespace
+
+QString dialogFilter(const QString& filter) {
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.[A-Za-z0-9*]+"));
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (qsizetype i = 0; i < parts.size(); i += 2) {
+        const QString& description = parts[i];
+        const QString source = i + 1 < parts.size() ? parts[i + 1] : description;
+        QStringList patterns;
+        for (auto match = pattern.globalMatch(source); match.hasNext();) {
+            patterns << match.next().captured();
+        }
+        entries << (patterns.isEmpty() ? description
+                                       : description + QStringLiteral(" (") +
+                                             patterns.join(QLatin1Char(' ')) + QLatin1Char(')'));
+    }
+    return entries.join(QStringLiteral(";;"));
+}
+
+void setFileDialogResponder(FileDialogResponder installed) {
+    responder() = std::move(installed);
+}
+
+QString chooseFileToOpen(QWidget* parent, const QString& filter) {
+    if (responder()) {
+        return responder()(false, filter);
+    }
+    return QFileDialog::getOpenFileName(parent, QString(), QString(), dialogFilter(filter));
+}
+
+QString chooseFileToSave(QWidget* parent, const QString& filter) {
+    if (responder()) {
+        return responder()(true, filter);
+    }
+    return QFileDialog::getSaveFileName(parent, QString(), QString(), dialogFilter(filter));
+}
+
+}  // namespace hv::forms

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "runtime/core/export.h"
+
+class QWidget;
+
+namespace hv::forms {
+
+// Turns a filter written "description|patterns|description|patterns" (or a
+// lone description such as "EXCEL文件（*.xls）") into the form the file
+// dialog reads: "description (*.a *.b);;…", taking the patterns from the
+// pattern part or, where there is none, from the description itself.
+HV_API QString dialogFilter(const QString& filter);
+
+// Asks for a file to open or to save; an empty text when cancelled.
+HV_API QString chooseFileToOpen(QWidget* parent, const QString& filter);
+HV_API QString chooseFileToSave(QWidget* parent, const QString& filter);
+
+// Tests answer the dialogs instead of the user: (saving, filter) → path.
+using FileDialogResponder = std::function<QString(bool saving, const QString& filter)>;
+HV_API void setFileDialogResponder(FileDialogResponder responder);
+
+}  // namespace hv::forms

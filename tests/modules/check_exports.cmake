@@ -1,0 +1,21 @@
+# cmake -DLIBRARY=<file> -DEXPECTED=<a;b;…> -P check_exports.cmake
+# Fails unless the library's defined dynamic symbols are exactly EXPECTED.
+execute_process(COMMAND nm -D --defined-only --format=posix ${LIBRARY}
+    OUTPUT_VARIABLE listing RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${LIBRARY}")
+endif()
+string(REPLACE "\n" ";" lines "${listing}")
+set(found "")
+foreach(line IN LISTS lines)
+    if(line MATCHES "^([^ ]+) ")
+        list(APPEND found ${CMAKE_MATCH_1})
+    endif()
+endforeach()
+list(SORT found)
+list(REMOVE_ITEM EXPECTED "")
+list(SORT EXPECTED)
+if(NOT found STREQUAL EXPECTED)
+    message(FATAL_ERROR "${LIBRARY} exports [${found}], expected [${EXPECTED}]")
+endif()
+message(STATUS "${LIBRARY}: exactly the expected exports")

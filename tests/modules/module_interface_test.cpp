@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+#include <QApplication>
+
+#include "runtime/core/entries.h"
+#include "runtime/text/gbk.h"
+#include "tests/support/module_fixture.h"
+
+namespace {
+
+using hv::test::ModuleTest;
+
+class ModuleInterfaceTest : public ModuleTest {
+  public:
+    ModuleInterfaceTest() : ModuleTest("mod_members.so") {}
+
+    QByteArray text(const char* name) {
+        auto* read = reinterpret_cast<hv::取文本函数>(entry(name));
+        return read == nullptr ? QByteArray() : QByteArray(read());
+    }
+};
+
+TEST_F(ModuleInterfaceTest, TextsAreTheModulesOwnByteForByte) {
+    const QByteArray version = text(hv::k取版本信息);
+    EXPECT_EQ(hv::fromGbk(version),
+              QStringLiteral(
+                  "模块编号：009\r\n模块名称：信徒人员管理\r\n模块版本：1.0.00.07.1108\r\n"
+                  "发布日期：2009-11-08\r\n作者姓名：Halvorin 开发组\r\n邮政编码：000000\r\n"
+                  "通信地址：无\r\nQ Q 号码：无\r\n电子信箱：无\r\n主页地址：\r\n其它信息：\r\n"));
+    EXPECT_EQ(text(hv::k取版本信息), version);
+
+    const QByteArray description = text(hv::k取接口信息);
+    EXPECT_EQ(description.size(), 416);
+    const QList<QByteArray> lines = description.split('\n');
+    ASSERT_EQ(lines.size(), 20);  // 19 lines, each ended by CR LF
+    EXPECT_EQ(lines[0], QByteArray("\r"));
+    EXPECT_EQ(hv::fromGbk(lines[7]),
+              QStringLiteral(".子程序 外部接口_统一调用接口, 逻辑型, 公开, 错误号：005\r"));
+    EXPECT_EQ(hv::fromGbk(lines[15]),
+              QStringLiteral(".子程序 外部接口_统一移动窗口, , 公开, 错误号：006\r"));
+    EXPECT_TRUE(description.endsWith("\r\n\r\n"));
+}
+
+TEST_F(ModuleInterfaceTest, OneWindowThatTheMoveEntryResizes) {
+    auto* move = reinterpret_cast<hv::统一移动窗口函数>(entry(hv::k统一移动窗口));
+    ASSERT_NE(move, nullptr);
+    move(300, 200);  // no window yet: nothing happens
+    QWidget* window = openModule();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("信徒人员管理"));
+    EXPECT_EQ(window->size(), QSize(800, 600));
+    const QPoint place = window->pos();
+    move(640, 480);
+    EXPECT_EQ(window->size(), QSize(640, 480));
+    EXPECT_EQ(window->pos(), place);
+
+    // A second call brings the open window forward instead of another one.
+    EXPECT_EQ(openModule(), window);
+    int windows = 0;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        windows += top->objectName() == QStringLiteral("窗口") && top->isVisible() ? 1 : 0;
+    }
+    EXPECT_EQ(windows, 1);
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+#include "tests/support/module_fixture.h"
+
+#include <dlfcn.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+
+#include "runtime/core/entries.h"
+#include "runtime/data/record_set.h"
+#include "runtime/forms/program.h"
+#include "runtime/forms/report_list.h"
+#include "runtime/forms/tool_bar.h"
+#include "runtime/text/gbk.h"
+
+namespace hv::test {
+
+void ModuleTest::SetUp() {
+    ProgramFolderTest::SetUp();
+    ASSERT_TRUE(
+        QFile::link(QStringLiteral(HV_APP_DIR "/style"), folder() + QStringLiteral("/style")));
+    const QString path = QStringLiteral(HV_APP_DIR "/") + QLatin1String(library_);
+    handle_ = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_NODELETE);
+    ASSERT_NE(handle_, nullptr) << dlerror();
+    ASSERT_TRUE(db_.open(databasePath(), password()));
+}
+
+void ModuleTest::TearDown() {
+    forms::setModalHook(nullptr);
+    if (window_ != nullptr) {
+        window_->close();
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window_ = nullptr;
+    }
+    db_.close();
+    ProgramFolderTest::TearDown();
+}
+
+void* ModuleTest::entry(const char* name) const {
+    return dlsym(handle_, name);
+}
+
+QWidget* ModuleTest::openModule() {
+    auto* open = reinterpret_cast<统一调用接口函数>(entry(k统一调用接口));
+    const QByteArray user = toGbk(QStringLiteral("超级管理员"));
+    if (open == nullptr || open(0, 0, user.constData(), 0) == 0) {
+        return nullptr;
+    }
+    window_ = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->objectName() == QStringLiteral("窗口") && top->isVisible()) {
+            window_ = top;
+        }
+    }
+    return window_;
+}
+
+forms::ReportList& ModuleTest::list(QWidget* window) const {
+    return *(window == nullptr ? window_ : window)
+                ->findChild<forms::ReportList*>(QStringLiteral("超级列表框1"));
+}
+
+QStringList ModuleTest::captions(QWidget* window) const {
+    return list(window).columnCaptions();
+}
+
+QList<QStringList> ModuleTest::rows(QWidget* window) const {
+    forms::ReportList& view = list(window);
+    QList<QStringList> all;
+    for (int r = 0; r < view.rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < view.columnCount(); ++c) {
+            cells << view.cell(r, c);
+        }
+        all << cells;
+    }
+    return all;
+}
+
+QStringList ModuleTest::column(int index, QWidget* window) const {
+    QStringList cells;
+    for (const QStringList& row : rows(window)) {
+        cells << row.value(index);
+    }
+    return cells;
+}
+
+void ModuleTest::clickTool(const QString& caption) {
+    auto* toolbar = window_->findChild<forms::ToolBar*>(QStringLiteral("工具条"));
+    for (int i = 0; i < toolbar->buttonCount(); ++i) {
+        if (toolbar->caption(i) == caption) {
+            emit toolbar->buttonClicked(i);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no toolbar button " << caption.toStdString();
+}
+
+void ModuleTest::selectRow(int row) {
+    list().selectRow(row);
+}
+
+void ModuleTest::inNextModal(std::function<void(QDialog&)> act) {
+    forms::setModalHook([act](QDialog& dialog) {
+        forms::setModalHook(nullptr);
+        act(dialog);
+        dialog.reject();
+    });
+}
+
+void ModuleTest::type(QWidget* window, const QString& control, const QString& text) {
+    QWidget* target = window->findChild<QWidget*>(control);
+    if (auto* edit = qobject_cast<QLineEdit*>(target)) {
+        edit->setText(text);
+    } else if (auto* combo = qobject_cast<QComboBox*>(target)) {
+        combo->setEditText(text);
+    } else {
+        ADD_FAILURE() << "no input " << control.toStdString();
+    }
+}
+
+void ModuleTest::click(QWidget* window, const QString& button) {
+    auto* target = window->findChild<QAbstractButton*>(button);
+    if (target == nullptr) {
+        ADD_FAILURE() << "no button " << button.toStdString();
+        return;
+    }
+    target->click();
+}
+
+QStringList ModuleTest::values(const QString& sql) {
+    data::记录集 records;
+    records.bind(db_);
+    QStringList found;
+    EXPECT_TRUE(records.open(sql, data::OpenKind::Sql)) << sql.toStdString();
+    for (; !records.eof(); records.next()) {
+        found << records.text(0);
+    }
+    return found;
+}
+
+}  // namespace hv::test

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "runtime/data/connection.h"
+#include "tests/support/forms_harness.h"
+#include "tests/support/program_folder_fixture.h"
+
+namespace hv::forms {
+class ReportList;
+}
+
+namespace hv::test {
+
+// Drives a real module library in-process: loads it from the built program
+// folder, opens its main window through the module entry, and acts in its
+// modal windows through the modal hook. The program folder is the test's
+// own, with the built style folder beside its database.
+class ModuleTest : public ProgramFolderTest {
+  public:
+    explicit ModuleTest(const char* library) : library_(library) {}
+
+    void SetUp() override;
+    void TearDown() override;
+
+    // The module's entries, bound from the library.
+    void* entry(const char* name) const;
+    // Calls the open entry and returns the module's main window.
+    QWidget* openModule();
+    QWidget* mainWindow() const { return window_; }
+
+    forms::ReportList& list(QWidget* window = nullptr) const;
+    QStringList captions(QWidget* window = nullptr) const;
+    QList<QStringList> rows(QWidget* window = nullptr) const;
+    QStringList column(int index, QWidget* window = nullptr) const;
+    // Clicks the toolbar button with this caption.
+    void clickTool(const QString& caption);
+    void selectRow(int row);
+
+    // Runs `act` inside the next modal window, then closes it if still open.
+    void inNextModal(std::function<void(QDialog&)> act);
+    static void type(QWidget* window, const QString& control, const QString& text);
+    static void click(QWidget* window, const QString& button);
+
+    data::数据库连接& db() { return db_; }
+    QStringList values(const QString& sql);
+
+    FormsHarness user;
+
+  private:
+    const char* library_;
+    void* handle_ = nullptr;
+    QWidget* window_ = nullptr;
+    data::数据库连接 db_;
+};
+
+}  // namespace hv::test
