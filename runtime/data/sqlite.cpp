@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QFileInfo>
+#include <map>
 
 namespace hv::data {
 namespace {
@@ -36,9 +37,24 @@ sqlite3* openKeyed(const QString& path, const QString& password, int flags) {
 }  // namespace
 
 std::shared_ptr<Database> Database::open(const QString& path, const QString& password) {
-    if (!QFileInfo(path).isFile()) {
+    const QFileInfo file(path);
+    if (!file.isFile()) {
         return nullptr;
     }
+    // Keying a file derives its key from the password, which takes tens of
+    // milliseconds; objects that open the same file with the same password
+    // while another still holds it share that one open file.
+    static std::map<std::pair<QString, QString>, std::weak_ptr<Database>> opened;
+    const std::pair<QString, QString> key{file.canonicalFilePath(), password};
+    if (std::shared_ptr<Database> shared = opened[key].lock()) {
+        return shared;
+    }
+    std::shared_ptr<Database> made = openFile(path, password);
+    opened[key] = made;
+    return made;
+}
+
+std::shared_ptr<Database> Database::openFile(const QString& path, const QString& password) {
     sqlite3* db = openKeyed(path, password, SQLITE_OPEN_READWRITE);
     if (db == nullptr) {
         return nullptr;

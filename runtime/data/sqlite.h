@@ -18,7 +18,8 @@ class Database {
   public:
     // Opens an existing file with the password and proves the key by reading
     // the schema; nullptr when the file is missing or the password is wrong.
-    // Never creates a file.
+    // Never creates a file. While the file is open with the same password
+    // elsewhere in the process, that open file is shared.
     static std::shared_ptr<Database> open(const QString& path, const QString& password);
     // Creates a new keyed file; nullptr when it exists or cannot be made.
     static std::shared_ptr<Database> create(const QString& path, const QString& password);
@@ -36,6 +37,7 @@ class Database {
     qint64 lastInsertRowid() const;
 
   private:
+    static std::shared_ptr<Database> openFile(const QString& path, const QString& password);
     Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
     sqlite3* db_;
     QString path_;
