@@ -22,6 +22,7 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent, const QString& bu
             auto* edit = new QLineEdit(spec.text, parent);
             if (spec.kind == ControlKind::Password) {
                 edit->setEchoMode(QLineEdit::Password);
+                edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // "*"
             }
             return edit;
         }

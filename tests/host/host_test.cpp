@@ -1,9 +1,14 @@
 #include <dlfcn.h>
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "host/main_window.h"
@@ -11,6 +16,7 @@
 #include "runtime/core/settings.h"
 #include "runtime/data/connection.h"
 #include "runtime/data/record_set.h"
+#include "runtime/forms/program.h"
 #include "runtime/forms/rollup_menu.h"
 #include "runtime/forms/status_bar.h"
 #include "runtime/forms/tool_bar.h"
@@ -401,6 +407,29 @@ TEST_F(HostTest, MaturedDepositsAreMarkedByTheDatesTheyName) {
             << c.matures;
         deposits.next();
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HostTest, SignsInThroughTheSignInLibrary) {
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    QFile::remove(folder() + QStringLiteral("/mod_login.so"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HV_APP_DIR "/mod_login.so"),
+                            folder() + QStringLiteral("/mod_login.so")));
+    hv::forms::setModalHook([](QDialog& window) {
+        window.findChild<QComboBox*>(QStringLiteral("组合框_管理员名"))->setCurrentIndex(0);
+        window.findChild<QLineEdit*>(QStringLiteral("编辑框_密码"))
+            ->setText(hv::initialAdminPassword());
+        window.findChild<QAbstractButton*>(QStringLiteral("超级按钮_登录"))->click();
+    });
+    EXPECT_TRUE(start());
+    hv::forms::setModalHook(nullptr);
+    EXPECT_EQ(window->currentUser(), kAdmin);
+    EXPECT_EQ(user.texts(), QStringList{"用户登录成功！"});
+    EXPECT_EQ(pane(0), QStringLiteral("  当前操作员：超级管理员"));
 }
 
 }  // namespace
