@@ -15,7 +15,14 @@ namespace hv::forms {
 class ReportList;
 }
 
+namespace hv::report {
+class Report;
+}
+
 namespace hv::frame {
+
+// The module's one report object, kept while the library is loaded.
+report::Report& 模块报表();
 
 // The database file as the modules name it, and its password.
 QString 数据库路径();

@@ -8,11 +8,13 @@
 #include "modules/frame/find_window.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
+#include "runtime/data/connection_texts.h"
 #include "runtime/forms/image_list.h"
 #include "runtime/forms/message_box.h"
 #include "runtime/forms/program.h"
 #include "runtime/forms/report_list.h"
 #include "runtime/forms/tool_bar.h"
+#include "runtime/report/report.h"
 
 namespace hv::frame {
 namespace {
@@ -29,6 +31,11 @@ constexpr ToolButton kToolButtons[] = {
 };
 
 }  // namespace
+
+report::Report& 模块报表() {
+    static report::Report report;
+    return report;
+}
 
 void 记录模块::填充主列表(主窗口& window) const {
     通用_填充列表(window.数据库连接1(), window.记录集1(), 表名, data::OpenKind::Table,
@@ -167,9 +174,48 @@ void 主窗口::主窗口_恢复显示() {
     module_.填充主列表(*this);
 }
 
-// Printing and the Excel export come with the report and export layers.
-void 主窗口::主窗口_打印报表() {}
+void 主窗口::主窗口_打印报表() {
+    if (module_.报表模板.size() == 2) {
+        通用_打印报表(forms::messageBox(QStringLiteral("请问：生成的报表是否要带照片？"),
+                                        forms::MessageIcon::None, forms::MessageButtons::YesNo,
+                                        QStringLiteral("提示")) == forms::MessageAnswer::Yes);
+    } else if (module_.报表模板.size() == 1) {
+        通用_打印单一报表();
+    }
+}
 
+void 主窗口::通用_打印报表(bool withPhotos) {
+    printTemplate(module_.报表模板.value(withPhotos ? 0 : 1));
+}
+
+void 主窗口::通用_打印单一报表() {
+    printTemplate(module_.报表模板.value(0));
+}
+
+// Every row of the module table, in stored order, through the module's one
+// report object.
+void 主窗口::printTemplate(const QString& name) {
+    report::Report& report = 模块报表();
+    report.loadFromFile(programPath(QStringLiteral("报表/") + name));
+    report.setConnectionText(data::reportConnectionText(programFolder(), databasePassword()));
+    report.setTitle(windowTitle());
+    report.setInitializeHandler([this](report::Report& started) { 报表_初始化表头(started); });
+    report.setQuery(QStringLiteral("select * from ") + module_.表名 + QStringLiteral(" "));
+    report.showPreview(this);
+}
+
+void 主窗口::报表_初始化表头(report::Report& report) {
+    记录集1_.bind(数据库连接1_);
+    记录集1_.open(QStringLiteral("系统信息表"), data::OpenKind::Table);
+    const QString line = QStringLiteral("教会名称：") + 记录集1_.text(QStringLiteral("教会名称")) +
+                         QStringLiteral("  地址：") + 记录集1_.text(QStringLiteral("教会地址")) +
+                         QStringLiteral("  联系电话：") + 记录集1_.text(QStringLiteral("联系电话"));
+    记录集1_.close();
+    report.setStaticBoxText(QStringLiteral("系统信息"), line);
+    forms::processPendingEvents();
+}
+
+// The Excel export comes with the export layer.
 void 主窗口::主窗口_导出数据() {}
 
 void 主窗口::主窗口_退出() {

@@ -13,6 +13,10 @@ class ReportList;
 class ToolBar;
 }  // namespace hv::forms
 
+namespace hv::report {
+class Report;
+}
+
 namespace hv::frame {
 
 // The main window of a record module: toolbar, the list of every record of
@@ -40,7 +44,11 @@ class 主窗口 : public QWidget {
     void 主窗口_缩放显示();
     void 主窗口_恢复显示();
     void 主窗口_打印报表();
+    void 通用_打印报表(bool withPhotos);
+    void 通用_打印单一报表();
     void 主窗口_导出数据();
+    // The church line of every report, into the static box "系统信息".
+    void 报表_初始化表头(report::Report& report);
     void 主窗口_退出();
 
   protected:
@@ -49,6 +57,7 @@ class 主窗口 : public QWidget {
   private:
     void 主窗口_初始化工具条();
     void 主窗口_将被销毁();
+    void printTemplate(const QString& name);
 
     const 记录模块& module_;
     forms::ToolBar* 工具条_;

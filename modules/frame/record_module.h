@@ -74,6 +74,9 @@ class 记录模块 {
     EditWindowValues 增改;
     FindWindowValues 查找;
     bool 有查找窗口 = true;
+    // The report templates below 报表: two (with photographs, without) make
+    // 打印 ask which; one prints at once.
+    QStringList 报表模板;
 
     // The list of the main window: every record of the module table.
     virtual void 填充主列表(主窗口& window) const;

@@ -8,7 +8,9 @@
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/picture_box.h"
 #include "runtime/forms/report_list.h"
+#include "runtime/report/report.h"
 #include "tests/support/module_fixture.h"
+#include "tests/support/pdf_text.h"
 
 namespace {
 
@@ -341,6 +343,58 @@ TEST_F(MembersTest, PhotographsKeepTheirBytes) {
     stored.bind(db());
     ASSERT_TRUE(stored.open("人员管理_信徒人员管理", hv::data::OpenKind::Table));
     EXPECT_EQ(stored.bytes("照片"), photo);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MembersTest, PrintsTheRosterWithOrWithoutPhotographs) {
+    QFile picture(QStringLiteral(HV_APP_DIR "/style/1/touxiang.jpg"));
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    store(1, "甲");
+    store(2, "乙");
+    ASSERT_TRUE(db().execute("update 人员管理_信徒人员管理 set 照片 = ?", {picture.readAll()}));
+    ASSERT_TRUE(db().execute("insert into 系统信息表 values ('第二堂', '别处', '2')"));
+    QTemporaryDir out;
+    QStringList texts;
+    QStringList headers;
+    QList<int> images;
+    hv::report::Report::setPreviewResponder([&](hv::report::Report& report) {
+        const QString pdf = out.path() + QStringLiteral("/%1.pdf").arg(texts.size());
+        report.renderToPdf(pdf);
+        headers << report.staticBoxText(QStringLiteral("系统信息"));
+        texts << hv::test::pdfText(pdf);
+        images << hv::test::pdfImageCount(pdf);
+    });
+    ASSERT_NE(openModule(), nullptr);
+    user.answer(MessageAnswer::Yes);
+    clickTool("打印");
+    user.answer(MessageAnswer::No);
+    mainWindow()->setWindowTitle(QStringLiteral("信徒名册"));
+    clickTool("打印");
+    ASSERT_TRUE(db().execute("delete from 系统信息表"));
+    user.answer(MessageAnswer::No);
+    clickTool("打印");
+    hv::report::Report::setPreviewResponder(nullptr);
+
+    ASSERT_EQ(texts.size(), 3);
+    ASSERT_EQ(user.boxes().size(), 3);
+    EXPECT_EQ(user.boxes()[0].text, QStringLiteral("请问：生成的报表是否要带照片？"));
+    EXPECT_EQ(user.boxes()[0].title, QStringLiteral("提示"));
+    EXPECT_EQ(user.boxes()[0].icon, MessageIcon::None);
+    EXPECT_EQ(images, QList<int>({2, 0, 0}));
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("信徒人员管理")));
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("信徒名册")));
+    // The first row of 系统信息表 heads the report; an empty table leaves the labels.
+    EXPECT_EQ(headers,
+              QStringList({"教会名称：本地教会  地址：本市教堂路1号  联系电话：0000-0000000",
+                           "教会名称：本地教会  地址：本市教堂路1号  联系电话：0000-0000000",
+                           "教会名称：  地址：  联系电话："}));
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("教会名称：本地教会")));
+    for (const QString& text : texts) {
+        EXPECT_LT(text.indexOf(QStringLiteral("甲")), text.indexOf(QStringLiteral("乙")));
+    }
 }
 
 }  // namespace

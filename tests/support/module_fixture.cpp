@@ -19,8 +19,10 @@ namespace hv::test {
 
 void ModuleTest::SetUp() {
     ProgramFolderTest::SetUp();
-    ASSERT_TRUE(
-        QFile::link(QStringLiteral(HV_APP_DIR "/style"), folder() + QStringLiteral("/style")));
+    for (const QString& shared : {QStringLiteral("style"), QStringLiteral("报表")}) {
+        ASSERT_TRUE(QFile::link(QStringLiteral(HV_APP_DIR "/") + shared,
+                                folder() + QLatin1Char('/') + shared));
+    }
     const QString path = QStringLiteral(HV_APP_DIR "/") + QLatin1String(library_);
     handle_ = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_NODELETE);
     ASSERT_NE(handle_, nullptr) << dlerror();
@@ -46,12 +48,20 @@ void* ModuleTest::entry(const char* name) const {
 QWidget* ModuleTest::openModule() {
     auto* open = reinterpret_cast<统一调用接口函数>(entry(k统一调用接口));
     const QByteArray user = toGbk(QStringLiteral("超级管理员"));
+    QList<QWidget*> before;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (top->isVisible()) {
+            before << top;
+        }
+    }
     if (open == nullptr || open(0, 0, user.constData(), 0) == 0) {
         return nullptr;
     }
+    // The module's window: the one that came, or the open one brought forward.
     window_ = nullptr;
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (top->objectName() == QStringLiteral("窗口") && top->isVisible()) {
+        if (top->isVisible() && top->objectName() == QStringLiteral("窗口") &&
+            (window_ == nullptr || !before.contains(top))) {
             window_ = top;
         }
     }

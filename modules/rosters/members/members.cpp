@@ -107,6 +107,7 @@ class 信徒模块 : public frame::记录模块 {
         表名 = kTable;
         主列宽 = {40, 50, 40, 80, 40, 80, 90, 60, 40, 40, 40, 60, 60, 60, 60};
         删除成功图标 = forms::MessageIcon::Question;
+        报表模板 = {"信徒人员信息表_带照片.grf", "信徒人员信息表.grf"};
 
         增改.size = QSize(440, 260);
         增改.addTitle = QStringLiteral("信徒人员增加");

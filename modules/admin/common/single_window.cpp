@@ -1,0 +1,37 @@
+#include "modules/admin/common/single_window.h"
+
+#include <QCloseEvent>
+
+#include "modules/frame/common.h"
+#include "runtime/core/settings.h"
+#include "runtime/forms/program.h"
+
+namespace hv::admin {
+
+单窗口::单窗口(const QString& title, QSize size) {
+    setObjectName(QStringLiteral("窗口"));
+    setWindowTitle(title);
+    setGeometry(50, 50, size.width(), size.height());
+}
+
+单窗口::~单窗口() {
+    数据库连接1_.close();
+    记录集1_.close();
+}
+
+void 单窗口::通用_创建时连接数据库(const QList<std::function<void()>>& setUp) {
+    数据库连接1_.open(frame::数据库路径(), databasePassword());
+    记录集1_.bind(数据库连接1_);
+    for (const auto& routine : setUp) {
+        routine();
+    }
+    forms::通用_整理内存();
+}
+
+void 单窗口::closeEvent(QCloseEvent* event) {
+    数据库连接1_.close();
+    记录集1_.close();
+    QWidget::closeEvent(event);
+}
+
+}  // namespace hv::admin

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "runtime/data/connection.h"
+#include "runtime/data/record_set.h"
+
+namespace hv::admin {
+
+// The window of a single-window administration module: its own connection
+// and record set, connected when the window is created and closed with it.
+class 单窗口 : public QWidget {
+  public:
+    单窗口(const QString& title, QSize size);
+    ~单窗口() override;
+
+    data::数据库连接& 数据库连接1() { return 数据库连接1_; }
+    data::记录集& 记录集1() { return 记录集1_; }
+
+  protected:
+    // Connects, binds the record set, runs the window's set-up routines in
+    // order, trims the working set.
+    void 通用_创建时连接数据库(const QList<std::function<void()>>& setUp);
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    data::数据库连接 数据库连接1_;
+    data::记录集 记录集1_;
+};
+
+}  // namespace hv::admin

@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "runtime/core/settings.h"
+#include "runtime/data/connection.h"
+#include "runtime/data/connection_texts.h"
+#include "runtime/report/report.h"
+#include "tests/support/pdf_text.h"
+#include "tests/support/program_folder_fixture.h"
+
+namespace {
+
+using hv::report::Report;
+
+class ReportTest : public hv::test::ProgramFolderTest {
+  public:
+    void SetUp() override {
+        ProgramFolderTest::SetUp();
+        ASSERT_TRUE(db.open(databasePath(), password()));
+    }
+
+    QString templateFile(const QString& json) {
+        const QString path = out.path() + QStringLiteral("/t.grf");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(json.toUtf8());
+        return path;
+    }
+
+    // Renders and returns the text of the PDF.
+    QString render(Report& report, const QString& sql) {
+        report.setConnectionText(hv::data::reportConnectionText(folder(), password()));
+        report.setQuery(sql);
+        pdf = out.path() + QStringLiteral("/r.pdf");
+        EXPECT_TRUE(report.renderToPdf(pdf));
+        return hv::test::pdfText(pdf);
+    }
+
+    QTemporaryDir out;
+    QString pdf;
+    hv::data::数据库连接 db;
+};
+
+// Positions of the texts in the report, -1 for a missing one.
+QList<qsizetype> positions(const QString& text, const QStringList& wanted) {
+    QList<qsizetype> found;
+    for (const QString& w : wanted) {
+        found << text.indexOf(w);
+    }
+    return found;
+}
+
+TEST_F(ReportTest, EveryRowInStoredOrderUnderTitleAndBoxes) {
+    for (const char* name : {"丙三", "甲一", "乙二"}) {
+        ASSERT_TRUE(db.execute(
+            QStringLiteral(
+                "insert into 人员管理_信徒人员管理 (编号, 姓名, 婚姻情况) values (1, ?, ?)"),
+            {QString::fromUtf8(name), QStringLiteral("已婚")}));
+    }
+    Report report;
+    ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表.grf")));
+    report.setTitle(QStringLiteral("信徒人员管理"));
+    int initialised = 0;
+    report.setInitializeHandler([&](Report& started) {
+        ++initialised;
+        started.setStaticBoxText(QStringLiteral("系统信息"), QStringLiteral("教会名称：测试堂"));
+        started.setStaticBoxText(QStringLiteral("不存在"), QStringLiteral("看不见"));
+    });
+    const QString text = render(report, QStringLiteral("select * from 人员管理_信徒人员管理 "));
+    EXPECT_EQ(initialised, 1);
+    const QList<qsizetype> at =
+        positions(text, {"信徒人员管理", "教会名称：测试堂", "婚姻情况", "丙三", "甲一", "乙二"});
+    for (qsizetype p : at) {
+        EXPECT_GE(p, 0) << text.toStdString();
+    }
+    EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("看不见")));
+    EXPECT_TRUE(text.contains(QStringLiteral("合计：3 条")));
+}
+
+TEST_F(ReportTest, PhotoTemplateDrawsEachPicture) {
+    QFile picture(QStringLiteral(HV_APP_DIR "/style/1/touxiang.jpg"));
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    const QByteArray photo = picture.readAll();
+    for (int n = 1; n <= 12; ++n) {
+        ASSERT_TRUE(db.execute(
+            QStringLiteral("insert into 人员管理_信徒人员管理 (编号, 姓名, 照片) values (?, ?, ?)"),
+            {n, QStringLiteral("人%1").arg(n), n == 12 ? QByteArray() : photo}));
+    }
+    Report report;
+    ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表_带照片.grf")));
+    const QString text = render(report, QStringLiteral("select * from 人员管理_信徒人员管理 "));
+    EXPECT_TRUE(text.contains(QStringLiteral("人12")));
+    EXPECT_EQ(hv::test::pdfImageCount(pdf), 11);  // the one without a photo draws none
+}
+
+TEST_F(ReportTest, GroupsSumTheirRowsWhateverTheRowOrder) {
+    const struct {
+        const char* source;
+        const char* amount;
+    } rows[] = {{"奉献", "10"}, {"什一", "5.5"}, {"奉献", "20"}, {"什一", "4.5"}, {"其他", "1"}};
+    int n = 0;
+    for (const auto& row : rows) {
+        ASSERT_TRUE(
+            db.execute(QStringLiteral("insert into 收入管理 (编号, 收入日期, 收入金额, 收入来源) "
+                                      "values (?, '2009-03-0' || ?, ?, ?)"),
+                       {++n, n, QString::fromUtf8(row.amount), QString::fromUtf8(row.source)}));
+    }
+    Report report;
+    ASSERT_TRUE(report.loadFromFile(templateFile(QStringLiteral(
+        R"({"columns": [{"field": "收入日期", "kind": "date", "width": 40},
+                        {"field": "收入来源", "width": 40}, {"field": "收入金额", "width": 30}],
+            "group": {"field": "收入来源", "sums": ["收入金额"]},
+            "totals": {"count": true, "sums": ["收入金额"]}})"))));
+    const QString text = render(
+        report, QStringLiteral(
+                    "select * from 收入管理 where 收入日期 >#2009-3-1# and 收入日期 <#2009-3-5#"));
+    // Rows of 2 to 4 March: the groups in the order they first came.
+    const QList<qsizetype> at = positions(text, {"什一 小计", "奉献 小计", "合计：3 条"});
+    EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << text.toStdString();
+    EXPECT_GE(at.first(), 0) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("2009年3月2日")));
+    EXPECT_FALSE(text.contains(QStringLiteral("其他")));
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const auto lineWith = [&](const char* label) {
+        for (const QString& line : lines) {
+            if (line.contains(QString::fromUtf8(label))) {
+                return line.simplified();
+            }
+        }
+        return QString();
+    };
+    EXPECT_TRUE(lineWith("奉献 小计").endsWith(QStringLiteral(" 20")))
+        << lineWith("奉献 小计").toStdString();
+    EXPECT_TRUE(lineWith("什一 小计").endsWith(QStringLiteral(" 10")))
+        << lineWith("什一 小计").toStdString();
+    EXPECT_TRUE(lineWith("合计").endsWith(QStringLiteral(" 30"))) << lineWith("合计").toStdString();
+}
+
+TEST_F(ReportTest, MissingTemplateOrFailingQueryStillPreviews) {
+    Report report;
+    EXPECT_FALSE(report.loadFromFile(out.path() + QStringLiteral("/missing.grf")));
+    report.setTitle(QStringLiteral("无模板"));
+    EXPECT_TRUE(render(report, QStringLiteral("select * from 收入管理"))
+                    .contains(QStringLiteral("无模板")));
+    ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表.grf")));
+    const QString text = render(report, QStringLiteral("select * from 没有这个表"));
+    EXPECT_TRUE(text.contains(QStringLiteral("编号")));
+    EXPECT_FALSE(text.contains(QStringLiteral("合计")));
+}
+
+}  // namespace
