@@ -16,7 +16,9 @@
 #include "modules/frame/common.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
+#include "runtime/data/connection_texts.h"
 #include "runtime/forms/report_list.h"
+#include "runtime/report/report.h"
 
 namespace {
 
@@ -54,7 +56,9 @@ class Folder {
         hv::setProgramFolder(folder);
         hv::data::数据库连接 db;
         db.open(hv::frame::数据库路径(), hv::databasePassword());
-        const QByteArray photo(8 * 1024, 'p');
+        QFile picture(QStringLiteral(HV_APP_DIR "/style/1/touxiang.jpg"));
+        picture.open(QIODevice::ReadOnly);
+        const QByteArray photo = picture.readAll();
         db.execute(QStringLiteral("BEGIN"));
         for (int n = 1; n <= rows; ++n) {
             db.execute(QStringLiteral("insert into 人员管理_信徒人员管理 values (?, ?, '男', '无', "
@@ -112,6 +116,23 @@ void SearchAndFillResults(benchmark::State& state) {
     }
 }
 
+// A roster report with photographs rendered to PDF, as the preview makes it.
+void RenderPhotoReport(benchmark::State& state) {
+    Folder::of(static_cast<int>(state.range(0)));
+    const QString pdf = QDir::tempPath() + QStringLiteral("/halvorin_benchmark.pdf");
+    for (auto _ : state) {
+        hv::report::Report report;
+        report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表_带照片.grf"));
+        report.setConnectionText(
+            hv::data::reportConnectionText(hv::programFolder(), hv::databasePassword()));
+        report.setQuery(QStringLiteral("select * from 人员管理_信徒人员管理 "));
+        report.renderToPdf(pdf);
+    }
+    QFile::remove(pdf);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+BENCHMARK(RenderPhotoReport)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(FillMainList)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(SearchAndFillResults)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

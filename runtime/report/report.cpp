@@ -166,17 +166,23 @@ class PageWriter {
         painter_.drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, shown);
     }
 
-    // The picture is decoded, scaled to its cell and drawn, then let go.
+    // The picture is decoded, fitted into its cell and drawn, then let go.
+    // The painter scales it to the page; only a picture far finer than the
+    // cell can show is first made smaller (to about 300 dots an inch).
     void drawPhoto(const QRectF& cell, const QByteArray& bytes) {
         QImage picture;
         if (bytes.isEmpty() || !picture.loadFromData(bytes)) {
             return;
         }
         const QRectF inner = cell.adjusted(dpmm_, dpmm_, -dpmm_, -dpmm_);
-        const QImage scaled =
-            picture.scaled(inner.size().toSize(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        painter_.drawImage(QPointF(inner.x() + (inner.width() - scaled.width()) / 2, inner.y()),
-                           scaled);
+        QSizeF fitted = QSizeF(picture.size()).scaled(inner.size(), Qt::KeepAspectRatio);
+        const QSize finest = (fitted / dpmm_ * (300 / 25.4)).toSize();
+        if (picture.width() > 2 * finest.width()) {
+            picture = picture.scaled(finest, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        }
+        const QRectF target(inner.x() + (inner.width() - fitted.width()) / 2, inner.y(),
+                            fitted.width(), fitted.height());
+        painter_.drawImage(target, picture);
     }
 
     QPrinter& printer_;
