@@ -10,7 +10,7 @@ PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libsqlcipher-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-noto-cjk adwaita-icon-theme poppler-utils
+    fonts-noto-cjk adwaita-icon-theme poppler-utils python3-xlrd
 )
 
 install_missing_packages() {

@@ -5,7 +5,10 @@
 #include <QMenu>
 
 #include "modules/frame/common.h"
+#include "modules/frame/export.h"
 #include "modules/frame/main_window.h"
+#include "runtime/forms/file_dialog.h"
+#include "runtime/forms/message_box.h"
 #include "runtime/forms/program.h"
 #include "runtime/forms/report_list.h"
 
@@ -93,7 +96,14 @@ void 查找窗口::查找窗口_填充结果() {
     forms::通用_整理内存();
 }
 
-// The list export comes with the Excel layer.
-void 查找窗口::查找窗口_导出结果() {}
+void 查找窗口::查找窗口_导出结果() {
+    const QString workbook = forms::chooseFileToSave(this, kExcelFilter);
+    if (workbook.isEmpty()) {
+        return;
+    }
+    forms::messageBox(导出_列表到Excel(*results_, workbook) ? QStringLiteral("导出成功！")
+                                                            : QStringLiteral("导出失败！"),
+                      forms::MessageIcon::Information);
+}
 
 }  // namespace hv::frame

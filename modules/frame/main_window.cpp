@@ -5,10 +5,12 @@
 
 #include "modules/frame/common.h"
 #include "modules/frame/edit_window.h"
+#include "modules/frame/export.h"
 #include "modules/frame/find_window.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/data/connection_texts.h"
+#include "runtime/forms/file_dialog.h"
 #include "runtime/forms/image_list.h"
 #include "runtime/forms/message_box.h"
 #include "runtime/forms/program.h"
@@ -215,8 +217,13 @@ void 主窗口::报表_初始化表头(report::Report& report) {
     forms::processPendingEvents();
 }
 
-// The Excel export comes with the export layer.
-void 主窗口::主窗口_导出数据() {}
+void 主窗口::主窗口_导出数据() {
+    const QString workbook = forms::chooseFileToSave(this, kExcelFilter);
+    if (workbook.isEmpty()) {
+        return;
+    }
+    导出_数据表到Excel(数据库连接1_, 数据库路径(), databasePassword(), module_.表名, workbook);
+}
 
 void 主窗口::主窗口_退出() {
     数据库连接1_.close();

@@ -453,6 +453,10 @@ struct 记录集::Impl {
     }
 };
 
+QString quoteName(const QString& identifier) {
+    return quoteIdentifier(identifier);
+}
+
 记录集::记录集() : d_(std::make_unique<Impl>()) {}
 
 记录集::~记录集() = default;

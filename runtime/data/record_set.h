@@ -14,6 +14,9 @@ namespace hv::data {
 // How a record set's text is opened: as SQL (1) or as a table name (2).
 enum class OpenKind { Sql = 1, Table = 2 };
 
+// An identifier (table or field name) quoted for SQL text.
+HV_API QString quoteName(const QString& identifier);
+
 // A field by 0-based index or by name.
 class HV_API FieldRef {
   public:

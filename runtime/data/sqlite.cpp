@@ -18,15 +18,16 @@ sqlite3* openKeyed(const QString& path, const QString& password, int flags) {
         sqlite3_close(db);
         return nullptr;
     }
+    // Without a password the file is a plain, unencrypted database.
     const QByteArray key = password.toUtf8();
-    if (sqlite3_key(db, key.constData(), static_cast<int>(key.size())) != SQLITE_OK) {
-        sqlite3_close(db);
-        return nullptr;
-    }
-    // Larger pages than the cipher's default: fewer pages to decrypt and
-    // authenticate per row. Every open must use the same size.
-    if (sqlite3_exec(db, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr) !=
-        SQLITE_OK) {
+    const bool keyed =
+        key.isEmpty() ||
+        (sqlite3_key(db, key.constData(), static_cast<int>(key.size())) == SQLITE_OK &&
+         // Larger pages than the cipher's default: fewer pages to decrypt and
+         // authenticate per row. Every open must use the same size.
+         sqlite3_exec(db, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr) ==
+             SQLITE_OK);
+    if (!keyed) {
         sqlite3_close(db);
         return nullptr;
     }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QMenu>
 #include <QTemporaryDir>
 
 #include "runtime/data/record_set.h"
@@ -11,6 +13,7 @@
 #include "runtime/report/report.h"
 #include "tests/support/module_fixture.h"
 #include "tests/support/pdf_text.h"
+#include "tests/support/xls_reader.h"
 
 namespace {
 
@@ -395,6 +398,67 @@ TEST_F(MembersTest, PrintsTheRosterWithOrWithoutPhotographs) {
     for (const QString& text : texts) {
         EXPECT_LT(text.indexOf(QStringLiteral("甲")), text.indexOf(QStringLiteral("乙")));
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MembersTest, ExportsTheWholeTableAndTheFoundRows) {
+    store(1, "甲");
+    store(2, "O'Neil");
+    QTemporaryDir out;
+    QString answer = out.path() + QStringLiteral("/全部");  // no extension is added
+    QStringList filters;
+    hv::forms::setFileDialogResponder([&](bool saving, const QString& filter) {
+        EXPECT_TRUE(saving);
+        filters << filter;
+        return answer;
+    });
+    ASSERT_NE(openModule(), nullptr);
+    clickTool("导出数据");
+    answer = out.path() + QStringLiteral("/missing/x.xls");
+    clickTool("导出数据");
+    answer.clear();  // cancelled: nothing happens
+    clickTool("导出数据");
+    EXPECT_EQ(user.texts(), QStringList({"“人员管理_信徒人员管理”导出成功！\r\n",
+                                         "“人员管理_信徒人员管理”导出失败！\r\n"}));
+    EXPECT_EQ(user.boxes()[1].icon, MessageIcon::Information);
+    const auto sheets = hv::test::readWorkbook(out.path() + QStringLiteral("/全部"));
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_EQ(sheets[0].name, QStringLiteral("人员管理_信徒人员管理"));
+    EXPECT_EQ(sheets[0].rows.value(0), kFields);
+    EXPECT_EQ(sheets[0].rows.value(2).mid(0, 3), QStringList({"2", "O'Neil", "无"}));
+    EXPECT_EQ(filters.value(0), QStringLiteral("EXCEL文件（*.xls）"));
+
+    // The main window's connection is as it was: an add works at once.
+    user.clear();
+    inNextModal([](QDialog& window) {
+        fillRequired(window, "丙");
+        click(&window, "超级按钮1");
+    });
+    clickTool("增加");
+    EXPECT_EQ(user.texts(), QStringList{"添加数据成功！"});
+
+    // The find window's result list, through its popup menu.
+    user.clear();
+    answer = out.path() + QStringLiteral("/found.xls");
+    inNextModal([](QDialog& window) {
+        type(&window, "编辑框_姓名", "'");
+        for (QAction* action : window.findChild<QMenu*>("菜单")->actions()) {
+            if (action->text() == QStringLiteral("导出结果")) {
+                action->trigger();
+            }
+        }
+    });
+    clickTool("查找");
+    hv::forms::setFileDialogResponder(nullptr);
+    EXPECT_EQ(user.texts(), QStringList{"导出成功！"});
+    const auto found = hv::test::readWorkbook(answer);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].name, QStringLiteral("Sheet1"));
+    ASSERT_EQ(found[0].rows.size(), 2);
+    EXPECT_EQ(found[0].rows[1].value(1), QStringLiteral("O'Neil"));
 }
 
 }  // namespace

@@ -12,9 +12,23 @@ void ProgramFolderTest::SetUp() {
     makeProgramFolder();
 }
 
+namespace {
+
+const QByteArray& systemTemp() {
+    static const QByteArray folder = qgetenv("TMPDIR");
+    return folder;
+}
+
+}  // namespace
+
 void ProgramFolderTest::makeProgramFolder() {
+    // Temporary files (the list export's db.tmp …) go to a folder of this
+    // test's own, so tests running side by side do not share them.
+    qputenv("TMPDIR", systemTemp());
     dir_ = std::make_unique<QTemporaryDir>();
     ASSERT_TRUE(dir_->isValid());
+    ASSERT_TRUE(QDir(outside()).mkpath(QStringLiteral("tmp")));
+    qputenv("TMPDIR", QFile::encodeName(outside() + QStringLiteral("/tmp")));
     ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("data")));
     ASSERT_TRUE(QFile::copy(QStringLiteral(HV_PRISTINE_DATABASE), databasePath()));
     ASSERT_TRUE(QFile::copy(QStringLiteral(HV_SETTINGS_TEMPLATE),

@@ -1,0 +1,390 @@
+#include "runtime/excel/workbook.h"
+
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+#include <QtEndian>
+#include <vector>
+
+namespace hv::excel {
+namespace {
+
+// ---- BIFF8 records -------------------------------------------------------
+
+constexpr int kMaxRecordData = 8224;
+
+class Stream {
+  public:
+    void u8(quint8 v) { bytes_.append(static_cast<char>(v)); }
+    void u16(quint16 v) {
+        char raw[2];
+        qToLittleEndian(v, raw);
+        bytes_.append(raw, 2);
+    }
+    void u32(quint32 v) {
+        char raw[4];
+        qToLittleEndian(v, raw);
+        bytes_.append(raw, 4);
+    }
+    void raw(const QByteArray& data) { bytes_.append(data); }
+    void utf16(const QString& text) {
+        for (const QChar c : text) {
+            u16(c.unicode());
+        }
+    }
+    qsizetype size() const { return bytes_.size(); }
+    QByteArray& bytes() { return bytes_; }
+
+    // A record with a body of at most kMaxRecordData bytes.
+    void record(quint16 type, const QByteArray& body) {
+        u16(type);
+        u16(static_cast<quint16>(body.size()));
+        raw(body);
+    }
+
+  private:
+    QByteArray bytes_;
+};
+
+QByteArray body(const std::function<void(Stream&)>& write) {
+    Stream s;
+    write(s);
+    return s.bytes();
+}
+
+// A sheet name Excel accepts: at most 31 characters, none of []:*?/\.
+QString sheetName(QString name) {
+    for (const QChar bad : {u'[', u']', u':', u'*', u'?', u'/', u'\\'}) {
+        name.replace(bad, QLatin1Char('_'));
+    }
+    if (name.isEmpty()) {
+        name = QStringLiteral("Sheet1");
+    }
+    return name.left(31);
+}
+
+// The shared string table: every distinct text once, written as an SST
+// record and its CONTINUE records. A string may be cut between records;
+// the part after the cut starts with its option byte again.
+class SharedStrings {
+  public:
+    quint32 index(const QString& text) {
+        ++references_;
+        const auto found = indexes_.constFind(text);
+        if (found != indexes_.constEnd()) {
+            return found.value();
+        }
+        const auto next = static_cast<quint32>(texts_.size());
+        indexes_.insert(text, next);
+        texts_.append(text);
+        return next;
+    }
+
+    void write(Stream& out) const {
+        std::vector<QByteArray> records(1);
+        Stream head;
+        head.u32(references_);
+        head.u32(static_cast<quint32>(texts_.size()));
+        records.back() = head.bytes();
+        for (const QString& text : texts_) {
+            if (records.back().size() + 4 > kMaxRecordData) {  // header and one character
+                records.emplace_back();
+            }
+            Stream header;
+            header.u16(static_cast<quint16>(text.size()));
+            header.u8(0x01);  // 16-bit characters
+            records.back().append(header.bytes());
+            qsizetype done = 0;
+            while (done < text.size()) {
+                qsizetype room = (kMaxRecordData - records.back().size()) / 2;
+                if (room == 0) {
+                    records.emplace_back(QByteArray(1, '\x01'));
+                    room = (kMaxRecordData - 1) / 2;
+                }
+                const qsizetype take = std::min(room, text.size() - done);
+                Stream chars;
+                chars.utf16(text.mid(done, take));
+                records.back().append(chars.bytes());
+                done += take;
+            }
+        }
+        for (size_t r = 0; r < records.size(); ++r) {
+            out.record(r == 0 ? 0x00FC : 0x003C, records[r]);
+        }
+    }
+
+  private:
+    QHash<QString, quint32> indexes_;
+    QStringList texts_;
+    quint32 references_ = 0;
+};
+
+struct SheetCells {
+    QString name;
+    std::vector<std::vector<quint32>> rows;  // SST indexes; UINT32_MAX: no cell
+};
+
+constexpr quint32 kNoCell = 0xFFFFFFFF;
+constexpr quint16 kCellXf = 15;
+
+QByteArray bof(quint16 type) {
+    return body([&](Stream& s) {
+        s.u16(0x0600);
+        s.u16(type);
+        s.u16(0x0DBB);
+        s.u16(0x07CC);
+        s.u32(0);
+        s.u32(0x06);
+    });
+}
+
+void writeGlobals(Stream& out, const std::vector<SheetCells>& sheets,
+                  std::vector<qsizetype>* boundSheetAt) {
+    out.record(0x0809, bof(0x0005));
+    out.record(0x0042, body([](Stream& s) { s.u16(1200); }));  // CODEPAGE: UTF-16
+    out.record(0x003D, body([](Stream& s) {                    // WINDOW1
+                   s.u16(0);
+                   s.u16(0);
+                   s.u16(0x3A98);
+                   s.u16(0x2328);
+                   s.u16(0x0038);
+                   s.u16(0);
+                   s.u16(0);
+                   s.u16(1);
+                   s.u16(0x0258);
+               }));
+    const QByteArray font = body([](Stream& s) {
+        s.u16(200);  // 10 points
+        s.u16(0);
+        s.u16(0x7FFF);
+        s.u16(400);
+        s.u16(0);
+        s.u8(0);
+        s.u8(0);
+        s.u8(0);
+        s.u8(0);
+        s.u8(5);
+        s.u8(0);
+        s.raw("Arial");
+    });
+    for (int i = 0; i < 4; ++i) {
+        out.record(0x0031, font);
+    }
+    const QByteArray styleXf = QByteArray::fromHex("00000000f5ff200000f40000000000000000c020");
+    const QByteArray cellXf = QByteArray::fromHex("000000000100200000000000000000000000c020");
+    for (int i = 0; i < 15; ++i) {
+        out.record(0x00E0, styleXf);
+    }
+    out.record(0x00E0, cellXf);
+    out.record(0x0293, QByteArray::fromHex("008000ff"));  // STYLE: Normal
+    for (const SheetCells& sheet : sheets) {
+        boundSheetAt->push_back(out.size() + 4);  // where its stream offset goes
+        out.record(0x0085, body([&](Stream& s) {
+                       s.u32(0);  // patched once the sheet's place is known
+                       s.u8(0);
+                       s.u8(0);
+                       s.u8(static_cast<quint8>(sheet.name.size()));
+                       s.u8(0x01);
+                       s.utf16(sheet.name);
+                   }));
+    }
+}
+
+void writeSheet(Stream& out, const SheetCells& sheet) {
+    out.record(0x0809, bof(0x0010));
+    quint16 columns = 0;
+    for (const auto& row : sheet.rows) {
+        columns = std::max(columns, static_cast<quint16>(row.size()));
+    }
+    out.record(0x0200, body([&](Stream& s) {  // DIMENSIONS
+                   s.u32(0);
+                   s.u32(static_cast<quint32>(sheet.rows.size()));
+                   s.u16(0);
+                   s.u16(columns);
+                   s.u16(0);
+               }));
+    out.record(0x023E, body([](Stream& s) {  // WINDOW2
+                   s.u16(0x06B6);
+                   s.u16(0);
+                   s.u16(0);
+                   s.u32(64);
+                   s.u16(0);
+                   s.u16(0);
+                   s.u32(0);
+               }));
+    for (size_t r = 0; r < sheet.rows.size(); ++r) {
+        for (size_t c = 0; c < sheet.rows[r].size(); ++c) {
+            if (sheet.rows[r][c] == kNoCell) {
+                continue;
+            }
+            out.record(0x00FD, body([&](Stream& s) {  // LABELSST
+                           s.u16(static_cast<quint16>(r));
+                           s.u16(static_cast<quint16>(c));
+                           s.u16(kCellXf);
+                           s.u32(sheet.rows[r][c]);
+                       }));
+        }
+    }
+    out.record(0x000A, {});
+}
+
+// ---- Compound file -------------------------------------------------------
+
+constexpr quint32 kFree = 0xFFFFFFFF;
+constexpr quint32 kEndOfChain = 0xFFFFFFFE;
+constexpr quint32 kFatSector = 0xFFFFFFFD;
+constexpr quint32 kDifatSector = 0xFFFFFFFC;
+constexpr int kSector = 512;
+constexpr int kIdsPerSector = kSector / 4;
+
+QByteArray directoryEntry(const QString& name, quint8 type, quint32 child, quint32 start,
+                          quint32 size) {
+    Stream s;
+    s.utf16(name);
+    s.u16(0);
+    s.bytes().resize(64, '\0');
+    s.u16(static_cast<quint16>((name.size() + 1) * 2));
+    s.u8(type);
+    s.u8(1);  // black
+    s.u32(kFree);
+    s.u32(kFree);
+    s.u32(child);
+    s.raw(QByteArray(16 + 4 + 16, '\0'));  // class id, state bits, two times
+    s.u32(start);
+    s.u32(size);
+    s.u32(0);
+    return s.bytes();
+}
+
+// The workbook stream in a compound file: the stream's sectors first, then
+// the directory, the FAT and, for large files, the DIFAT.
+QByteArray compoundFile(QByteArray workbook) {
+    if (workbook.size() < 4096) {
+        workbook.resize(4096, '\0');  // smaller streams would belong in the mini stream
+    }
+    workbook.resize((workbook.size() + kSector - 1) / kSector * kSector, '\0');
+    const quint32 streamSectors = static_cast<quint32>(workbook.size() / kSector);
+    quint32 fatSectors = 0;
+    quint32 difatSectors = 0;
+    for (;;) {
+        const quint32 total = streamSectors + 1 + fatSectors + difatSectors;
+        const quint32 neededFat = (total + kIdsPerSector - 1) / kIdsPerSector;
+        const quint32 neededDifat =
+            neededFat > 109 ? (neededFat - 109 + kIdsPerSector - 2) / (kIdsPerSector - 1) : 0;
+        if (neededFat == fatSectors && neededDifat == difatSectors) {
+            break;
+        }
+        fatSectors = neededFat;
+        difatSectors = neededDifat;
+    }
+    const quint32 directorySector = streamSectors;
+    const quint32 firstFat = directorySector + 1;
+    const quint32 firstDifat = firstFat + fatSectors;
+
+    std::vector<quint32> fat(static_cast<size_t>(fatSectors) * kIdsPerSector, kFree);
+    for (quint32 i = 0; i < streamSectors; ++i) {
+        fat[i] = i + 1 < streamSectors ? i + 1 : kEndOfChain;
+    }
+    fat[directorySector] = kEndOfChain;
+    for (quint32 i = 0; i < fatSectors; ++i) {
+        fat[firstFat + i] = kFatSector;
+    }
+    for (quint32 i = 0; i < difatSectors; ++i) {
+        fat[firstDifat + i] = kDifatSector;
+    }
+
+    Stream out;
+    out.raw(QByteArray::fromHex("d0cf11e0a1b11ae1"));
+    out.raw(QByteArray(16, '\0'));
+    out.u16(0x003E);
+    out.u16(0x0003);
+    out.u16(0xFFFE);
+    out.u16(9);
+    out.u16(6);
+    out.raw(QByteArray(6, '\0'));
+    out.u32(0);
+    out.u32(fatSectors);
+    out.u32(directorySector);
+    out.u32(0);
+    out.u32(4096);
+    out.u32(kEndOfChain);
+    out.u32(0);
+    out.u32(difatSectors > 0 ? firstDifat : kEndOfChain);
+    out.u32(difatSectors);
+    for (quint32 i = 0; i < 109; ++i) {
+        out.u32(i < fatSectors ? firstFat + i : kFree);
+    }
+    out.raw(workbook);
+    QByteArray directory = directoryEntry(QStringLiteral("Root Entry"), 5, 1, kEndOfChain, 0);
+    directory += directoryEntry(QStringLiteral("Workbook"), 2, kFree, 0,
+                                static_cast<quint32>(workbook.size()));
+    directory.resize(kSector, '\0');
+    for (int unused = 2; unused < 4; ++unused) {  // empty entries have no siblings
+        for (int at : {68, 72, 76}) {
+            qToLittleEndian<quint32>(kFree, directory.data() + unused * 128 + at);
+        }
+    }
+    out.raw(directory);
+    for (quint32 id : fat) {
+        out.u32(id);
+    }
+    for (quint32 d = 0; d < difatSectors; ++d) {
+        for (quint32 k = 0; k < kIdsPerSector - 1; ++k) {
+            const quint32 fatIndex = 109 + d * (kIdsPerSector - 1) + k;
+            out.u32(fatIndex < fatSectors ? firstFat + fatIndex : kFree);
+        }
+        out.u32(d + 1 < difatSectors ? firstDifat + d + 1 : kEndOfChain);
+    }
+    return out.bytes();
+}
+
+}  // namespace
+
+bool writeWorkbook(const QString& path, const QString& sheet, const QStringList& header,
+                   const RowSource& rows) {
+    SharedStrings strings;
+    std::vector<SheetCells> sheets;
+    const QString base = sheetName(sheet);
+    const auto cellsOf = [&](const QStringList& texts) {
+        std::vector<quint32> indexes;
+        indexes.reserve(static_cast<size_t>(texts.size()));
+        for (const QString& text : texts) {
+            indexes.push_back(text.isEmpty() ? kNoCell : strings.index(text));
+        }
+        return indexes;
+    };
+    const auto startSheet = [&] {
+        const QString suffix =
+            sheets.empty() ? QString() : QStringLiteral("(%1)").arg(sheets.size() + 1);
+        sheets.push_back({base.left(31 - suffix.size()) + suffix, {}});
+        sheets.back().rows.push_back(cellsOf(header));
+    };
+    startSheet();
+    QStringList row;
+    while (rows && rows(&row)) {
+        if (sheets.back().rows.size() >= kRowsPerSheet) {
+            startSheet();
+        }
+        sheets.back().rows.push_back(cellsOf(row));
+    }
+
+    Stream stream;
+    std::vector<qsizetype> boundSheetAt;
+    writeGlobals(stream, sheets, &boundSheetAt);
+    strings.write(stream);
+    stream.record(0x000A, {});
+    for (size_t s = 0; s < sheets.size(); ++s) {
+        qToLittleEndian<quint32>(static_cast<quint32>(stream.size()),
+                                 stream.bytes().data() + boundSheetAt[s]);
+        writeSheet(stream, sheets[s]);
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    file.write(compoundFile(stream.bytes()));
+    return file.commit();
+}
+
+}  // namespace hv::excel
