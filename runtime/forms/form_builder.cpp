@@ -5,9 +5,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 
 #include "runtime/forms/picture_box.h"
 #include "runtime/forms/picture_button.h"
+#include "runtime/forms/report_list.h"
 #include "runtime/text/dates.h"
 
 namespace hv::forms {
@@ -52,6 +54,10 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent, const QString& bu
         }
         case ControlKind::Group:
             return new QGroupBox(spec.text, parent);
+        case ControlKind::ReportList:
+            return new ReportList(parent);
+        case ControlKind::ListBox:
+            return new QListWidget(parent);
     }
     return nullptr;
 }

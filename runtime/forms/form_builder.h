@@ -13,7 +13,18 @@ class QWidget;
 
 namespace hv::forms {
 
-enum class ControlKind { Label, Edit, Password, Combo, Date, Picture, Button, Group };
+enum class ControlKind {
+    Label,
+    Edit,
+    Password,
+    Combo,
+    Date,
+    Picture,
+    Button,
+    Group,
+    ReportList,
+    ListBox
+};
 
 struct ControlSpec {
     ControlKind kind;

@@ -45,8 +45,16 @@ void* ModuleTest::entry(const char* name) const {
     return dlsym(handle_, name);
 }
 
-QWidget* ModuleTest::openModule() {
-    auto* open = reinterpret_cast<统一调用接口函数>(entry(k统一调用接口));
+QWidget* ModuleTest::openModule(const char* otherLibrary) {
+    void* library = handle_;
+    if (otherLibrary != nullptr) {
+        const QString path = QStringLiteral(HV_APP_DIR "/") + QLatin1String(otherLibrary);
+        library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_NODELETE);
+        if (library == nullptr) {
+            return nullptr;
+        }
+    }
+    auto* open = reinterpret_cast<统一调用接口函数>(dlsym(library, k统一调用接口));
     const QByteArray user = toGbk(QStringLiteral("超级管理员"));
     QList<QWidget*> before;
     for (QWidget* top : QApplication::topLevelWidgets()) {

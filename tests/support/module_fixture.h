@@ -28,8 +28,9 @@ class ModuleTest : public ProgramFolderTest {
 
     // The module's entries, bound from the library.
     void* entry(const char* name) const;
-    // Calls the open entry and returns the module's main window.
-    QWidget* openModule();
+    // Calls the open entry and returns the module's main window; another
+    // library of the program folder may be named, working on the same data.
+    QWidget* openModule(const char* otherLibrary = nullptr);
     QWidget* mainWindow() const { return window_; }
 
     forms::ReportList& list(QWidget* window = nullptr) const;

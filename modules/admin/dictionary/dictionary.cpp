@@ -1,0 +1,211 @@
+// The data dictionary: the small tables 字典_<field> whose entries fill the
+// pickers of the record modules. Each listed entry stays tied to its own
+// record, so modify and delete hit the entry chosen even where the table
+// holds empty entries, which are not listed.
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QListWidget>
+
+#include "modules/admin/common/single_window.h"
+#include "modules/frame/common.h"
+#include "modules/frame/module_interface.h"
+#include "runtime/core/settings.h"
+#include "runtime/data/catalog.h"
+#include "runtime/forms/form_builder.h"
+#include "runtime/forms/message_box.h"
+#include "runtime/forms/report_list.h"
+
+namespace hv::admin {
+namespace {
+
+using forms::ControlKind;
+using forms::MessageIcon;
+
+const QString kEmptyInput =
+    QStringLiteral("输入的信息不能有空！若信息不确定，则可用“无”或“未知”填写！");
+constexpr int kRecordRole = Qt::UserRole;
+
+class 字典窗口 : public 单窗口 {
+  public:
+    字典窗口() : 单窗口(QStringLiteral("数据字典"), QSize(600, 350)) {
+        forms::buildControls(
+            this, {
+                      {ControlKind::Group, QStringLiteral("分组框1"), QStringLiteral("字典列表"),
+                       QRect(8, 8, 335, 305)},
+                      {ControlKind::ReportList, QStringLiteral("超级列表框_参数管理"), QString(),
+                       QRect(7, 16, 320, 280), QStringLiteral("分组框1")},
+                      {ControlKind::Group, QStringLiteral("分组框2"), QStringLiteral("字典"),
+                       QRect(350, 8, 130, 305)},
+                      {ControlKind::ListBox, QStringLiteral("列表框1"), QString(),
+                       QRect(7, 16, 115, 280), QStringLiteral("分组框2")},
+                      {ControlKind::Group, QStringLiteral("分组框3"), QStringLiteral("操作"),
+                       QRect(488, 8, 100, 305)},
+                      {ControlKind::Edit, QStringLiteral("编辑框_增加"), QString(),
+                       QRect(10, 32, 80, 20), QStringLiteral("分组框3")},
+                      {ControlKind::Button, QStringLiteral("超级按钮1"), QStringLiteral("增加"),
+                       QRect(10, 76, 80, 20), QStringLiteral("分组框3")},
+                      {ControlKind::Edit, QStringLiteral("编辑框_修改"), QString(),
+                       QRect(10, 120, 80, 20), QStringLiteral("分组框3")},
+                      {ControlKind::Button, QStringLiteral("超级按钮2"), QStringLiteral("修改"),
+                       QRect(10, 164, 80, 20), QStringLiteral("分组框3")},
+                      {ControlKind::Button, QStringLiteral("超级按钮3"), QStringLiteral("删除"),
+                       QRect(10, 208, 80, 20), QStringLiteral("分组框3")},
+                      {ControlKind::Button, QStringLiteral("超级按钮4"), QStringLiteral("返回"),
+                       QRect(10, 256, 80, 20), QStringLiteral("分组框3")},
+                  });
+        dictionaries_ = findChild<forms::ReportList*>(QStringLiteral("超级列表框_参数管理"));
+        dictionaries_->addColumn(QStringLiteral("字典名称"), 300);
+        entries_ = findChild<QListWidget*>(QStringLiteral("列表框1"));
+        connect(dictionaries_, &forms::ReportList::selectedRowChanged, this, [this](int row) {
+            if (row >= 0) {
+                字典窗口_载入词条();
+            }
+        });
+        connect(entries_, &QListWidget::currentRowChanged, this, [this] { 字典窗口_选择词条(); });
+        const QList<std::pair<const char*, void (字典窗口::*)()>> buttons = {
+            {"超级按钮1", &字典窗口::字典窗口_增加},
+            {"超级按钮2", &字典窗口::字典窗口_修改},
+            {"超级按钮3", &字典窗口::字典窗口_删除},
+            {"超级按钮4", &字典窗口::字典窗口_返回},
+        };
+        for (const auto& [name, handler] : buttons) {
+            connect(findChild<QAbstractButton*>(QString::fromUtf8(name)), &QAbstractButton::clicked,
+                    this, handler);
+        }
+        通用_创建时连接数据库({[this] { 字典窗口_列出字典(); }});
+    }
+
+  private:
+    QString text(const char* control) const {
+        return forms::controlText(this, QString::fromUtf8(control));
+    }
+
+    // Every user table whose name holds "字典", shown by its first field's
+    // name; each new one goes on top.
+    void 字典窗口_列出字典() {
+        QStringList tables;
+        data::数据库_取表名列表(frame::数据库路径(), databasePassword(), &tables);
+        QStringList names;
+        for (const QString& table : tables) {
+            if (!table.contains(QStringLiteral("字典"))) {
+                continue;
+            }
+            记录集1().open(table, data::OpenKind::Table);
+            names.prepend(记录集1().fieldName(0));
+            记录集1().close();
+        }
+        for (const QString& name : names) {
+            dictionaries_->addRow({name});
+        }
+        dictionaries_->flushRows();
+    }
+
+    // The table of the chosen dictionary, opened by name.
+    bool openChosen() {
+        return !chosen_.isEmpty() &&
+               记录集1().open(QStringLiteral("字典_") + chosen_, data::OpenKind::Table);
+    }
+
+    void 字典窗口_载入词条() {
+        chosen_ = dictionaries_->cell(dictionaries_->selectedRow(), 0);
+        entries_->clear();
+        if (openChosen()) {
+            for (qint64 position = 0; !记录集1().eof(); 记录集1().next(), ++position) {
+                const QString entry = 记录集1().text(chosen_);
+                if (entry.isEmpty()) {
+                    continue;
+                }
+                findChild<QGroupBox*>(QStringLiteral("分组框2"))
+                    ->setTitle(QStringLiteral("字典：") + chosen_);
+                auto* item = new QListWidgetItem(entry, entries_);
+                item->setData(kRecordRole, position);
+            }
+        }
+        记录集1().close();
+    }
+
+    void 字典窗口_选择词条() {
+        const QListWidgetItem* item = entries_->currentItem();
+        forms::setControlText(this, QStringLiteral("编辑框_修改"),
+                              item == nullptr ? QString() : item->text());
+    }
+
+    // The record of the chosen entry; -1 when none is chosen.
+    qint64 chosenRecord() const {
+        const QListWidgetItem* item = entries_->currentItem();
+        return item == nullptr ? -1 : item->data(kRecordRole).toLongLong();
+    }
+
+    void report(bool done, const QString& success, const QString& failure) {
+        forms::messageBox(done ? success : failure,
+                          done ? MessageIcon::Information : MessageIcon::Stop);
+    }
+
+    void 字典窗口_增加() {
+        const QString entry = text("编辑框_增加");
+        if (entry.isEmpty()) {
+            forms::messageBox(kEmptyInput, MessageIcon::Stop);
+            return;
+        }
+        if (chosen_.isEmpty()) {
+            return;
+        }
+        const bool added = openChosen() && 记录集1().add() && 记录集1().setText(chosen_, entry) &&
+                           记录集1().update();
+        记录集1().close();
+        report(added, QStringLiteral("增加成功！"), QStringLiteral("增加失败！"));
+        字典窗口_载入词条();
+        forms::setControlText(this, QStringLiteral("编辑框_增加"), QString());
+    }
+
+    void 字典窗口_修改() {
+        const QString entry = text("编辑框_修改");
+        const qint64 record = chosenRecord();
+        if (record < 0) {
+            return;
+        }
+        if (entry.isEmpty()) {
+            forms::messageBox(kEmptyInput, MessageIcon::Stop);
+            return;
+        }
+        const bool changed = openChosen() && 记录集1().move(record) &&
+                             记录集1().setText(chosen_, entry) && 记录集1().update();
+        记录集1().close();
+        report(changed, QStringLiteral("修改成功！"), QStringLiteral("修改失败！"));
+        字典窗口_载入词条();
+        forms::setControlText(this, QStringLiteral("编辑框_修改"), QString());
+    }
+
+    void 字典窗口_删除() {
+        const qint64 record = chosenRecord();
+        if (record < 0) {
+            return;
+        }
+        if (forms::messageBox(QStringLiteral("你确定要删除这条记录吗？"), MessageIcon::None,
+                              forms::MessageButtons::YesNo,
+                              QStringLiteral("删除提示")) != forms::MessageAnswer::Yes) {
+            return;
+        }
+        const bool deleted = openChosen() && 记录集1().move(record) && 记录集1().remove();
+        记录集1().close();
+        report(deleted, QStringLiteral("删除成功！"), QStringLiteral("删除失败！"));
+        forms::setControlText(this, QStringLiteral("编辑框_修改"), QString());
+        字典窗口_载入词条();
+    }
+
+    void 字典窗口_返回() { close(); }
+
+    forms::ReportList* dictionaries_;
+    QListWidget* entries_;
+    QString chosen_;
+};
+
+}  // namespace
+}  // namespace hv::admin
+
+const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+    static const ModuleDefinition definition{QStringLiteral("020"), QStringLiteral("数据字典"),
+                                             [] { return new hv::admin::字典窗口(); }};
+    return definition;
+}

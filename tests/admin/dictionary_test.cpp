@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QListWidget>
+
+#include "runtime/data/catalog.h"
+#include "runtime/forms/form_builder.h"
+#include "runtime/forms/report_list.h"
+#include "tests/support/module_fixture.h"
+
+namespace {
+
+using hv::forms::MessageAnswer;
+using hv::forms::MessageIcon;
+using hv::test::ModuleTest;
+
+const QStringList kDictionaries = {"性别", "职务",     "婚姻情况", "籍贯",     "学历",
+                                   "职业", "侍奉类别", "侍奉岗位", "受洗情况", "图书分类",
+                                   "年份", "出纳",     "存款帐号", "存款银行", "支出分类",
+                                   "审核", "收入来源", "聚会时间"};
+
+class DictionaryTest : public ModuleTest {
+  public:
+    DictionaryTest() : ModuleTest("mod_dictionary.so") {}
+
+    hv::forms::ReportList& dictionaries() const {
+        return *mainWindow()->findChild<hv::forms::ReportList*>("超级列表框_参数管理");
+    }
+    QListWidget& entries() const { return *mainWindow()->findChild<QListWidget*>("列表框1"); }
+
+    QStringList listed() const {
+        QStringList names;
+        for (int r = 0; r < dictionaries().rowCount(); ++r) {
+            names << dictionaries().cell(r, 0);
+        }
+        return names;
+    }
+    QStringList shown() const {
+        QStringList texts;
+        for (int i = 0; i < entries().count(); ++i) {
+            texts << entries().item(i)->text();
+        }
+        return texts;
+    }
+    void choose(const QString& dictionary) {
+        dictionaries().selectRow(static_cast<int>(listed().indexOf(dictionary)));
+    }
+    void chooseEntry(const QString& entry) {
+        entries().setCurrentRow(static_cast<int>(shown().indexOf(entry)));
+    }
+    void press(const char* button, const char* box = nullptr, const QString& text = QString()) {
+        if (box != nullptr) {
+            type(mainWindow(), QString::fromUtf8(box), text);
+        }
+        click(mainWindow(), QString::fromUtf8(button));
+    }
+};
+
+TEST_F(DictionaryTest, ListsEveryDictionaryAndNothingElse) {
+    ASSERT_TRUE(db().execute("create table 我的字典 (名称 text)"));
+    ASSERT_NE(openModule(), nullptr);
+    EXPECT_EQ(mainWindow()->windowTitle(), QStringLiteral("数据字典"));
+    // Each table goes on top of the list: the newest first.
+    QStringList expected = kDictionaries;
+    std::reverse(expected.begin(), expected.end());
+    expected.prepend(QStringLiteral("名称"));
+    EXPECT_EQ(listed(), expected);
+    choose("名称");  // named otherwise than 字典_<field>: listed, without entries
+    EXPECT_EQ(shown(), QStringList());
+    choose("性别");
+    EXPECT_EQ(shown(), QStringList({"男", "女"}));
+    EXPECT_EQ(mainWindow()->findChild<QGroupBox*>("分组框2")->title(),
+              QStringLiteral("字典：性别"));
+
+    QStringList tables;
+    EXPECT_FALSE(hv::data::数据库_取表名列表(databasePath(), QStringLiteral("wrong"), &tables));
+    EXPECT_TRUE(tables.isEmpty());
+}
+
+TEST_F(DictionaryTest, EachListedEntryStaysTiedToItsRecord) {
+    ASSERT_TRUE(db().execute("delete from 字典_性别"));
+    ASSERT_TRUE(db().execute("insert into 字典_性别 values ('男'), (''), ('女'), (''), ('不详')"));
+    ASSERT_NE(openModule(), nullptr);
+    choose("性别");
+    EXPECT_EQ(shown(), QStringList({"男", "女", "不详"}));
+
+    chooseEntry("女");
+    EXPECT_EQ(hv::forms::controlText(mainWindow(), "编辑框_修改"), QStringLiteral("女"));
+    press("超级按钮2", "编辑框_修改", "女士");
+    chooseEntry("不详");
+    user.answer(MessageAnswer::No);
+    press("超级按钮3");  // answered No: nothing changes
+    press("超级按钮3");
+    press("超级按钮1", "编辑框_增加", "男");  // repeats are allowed
+    EXPECT_EQ(values("select 性别 from 字典_性别"), QStringList({"男", "", "女士", "", "男"}));
+    EXPECT_EQ(shown(), QStringList({"男", "女士", "男"}));
+    EXPECT_EQ(user.texts(), QStringList({"修改成功！", "你确定要删除这条记录吗？",
+                                         "你确定要删除这条记录吗？", "删除成功！", "增加成功！"}));
+    EXPECT_EQ(user.boxes()[1].title, QStringLiteral("删除提示"));
+    EXPECT_EQ(user.boxes()[4].icon, MessageIcon::Information);
+    EXPECT_EQ(hv::forms::controlText(mainWindow(), "编辑框_增加"), QString());
+}
+
+TEST_F(DictionaryTest, RefusesEmptyEntriesAndReportsFailedWrites) {
+    ASSERT_NE(openModule(), nullptr);
+    choose("职务");
+    const QStringList before = shown();
+    press("超级按钮1", "编辑框_增加", "");
+    chooseEntry("执事");
+    press("超级按钮2", "编辑框_修改", "");
+    const QString empty =
+        QStringLiteral("输入的信息不能有空！若信息不确定，则可用“无”或“未知”填写！");
+    EXPECT_EQ(user.texts(), QStringList({empty, empty}));
+    EXPECT_EQ(shown(), before);
+
+    user.clear();
+    ASSERT_TRUE(db().execute("drop table 字典_职务"));
+    press("超级按钮1", "编辑框_增加", "长老");
+    EXPECT_EQ(user.texts(), QStringList{"增加失败！"});
+    EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Stop);
+}
+
+TEST_F(DictionaryTest, AddedValuesReachThePickers) {
+    ASSERT_NE(openModule(), nullptr);
+    choose("性别");
+    press("超级按钮1", "编辑框_增加", "其他");
+    mainWindow()->close();
+
+    QStringList offered;
+    ASSERT_NE(openModule("mod_members.so"), nullptr);
+    inNextModal([&](QDialog& window) {
+        auto* combo = window.findChild<QComboBox*>("组合框_性别");
+        for (int i = 0; i < combo->count(); ++i) {
+            offered << combo->itemText(i);
+        }
+    });
+    clickTool("增加");
+    EXPECT_EQ(offered, QStringList({"男", "女", "其他"}));
+}
+
+}  // namespace
