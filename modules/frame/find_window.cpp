@@ -62,6 +62,12 @@ BoundQuery 记录模块::查询(const 查找窗口& window) const {
     }
 }
 
+查找窗口::~查找窗口() {
+    if (模块().查找.trimOnClose) {
+        forms::通用_整理内存();
+    }
+}
+
 const 记录模块& 查找窗口::模块() const {
     return owner_.模块();
 }
@@ -74,8 +80,17 @@ void 查找窗口::查找窗口_条件改变() {
     const BoundQuery query = 模块().查询(*this);
     data::记录集& records = owner_.记录集1();
     records.bind(owner_.数据库连接1());
-    records.open(query.sql, data::OpenKind::Sql, query.values);
-    查找窗口_填充结果();
+    if (records.open(query.sql, data::OpenKind::Sql, query.values)) {
+        查找窗口_填充结果();
+        return;
+    }
+    const FindFailure failure = 模块().查找.failure;
+    if (failure != FindFailure::Empty) {
+        forms::messageBox(QStringLiteral("查找失败！"), forms::MessageIcon::Stop);
+    }
+    if (failure != FindFailure::ReportAndKeep) {
+        查找窗口_填充结果();  // over a set that did not open: no rows
+    }
 }
 
 void 查找窗口::查找窗口_填充结果() {

@@ -19,6 +19,7 @@ class 记录模块;
 class 查找窗口 : public QDialog {
   public:
     explicit 查找窗口(主窗口& owner);
+    ~查找窗口() override;
 
     const 记录模块& 模块() const;
     QString text(const QString& control) const;

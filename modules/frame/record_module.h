@@ -52,6 +52,11 @@ struct EditWindowValues {
     QStringList required;
 };
 
+// A search whose query does not open: the frame refills the results from it
+// (they end empty) without a word; a module may say "查找失败！" first, or say
+// it and keep the rows the results had.
+enum class FindFailure { Empty, ReportAndEmpty, ReportAndKeep };
+
 struct FindWindowValues {
     QString title;
     QSize size;
@@ -61,6 +66,8 @@ struct FindWindowValues {
     // The searched fields in query order, each matched as a substring of
     // the text in its control (named 编辑框_ or 组合框_ + field).
     QList<FieldBinding> criteria;
+    FindFailure failure = FindFailure::Empty;
+    bool trimOnClose = false;  // the working-set trim when the window goes
 };
 
 class 记录模块 {

@@ -12,7 +12,7 @@
 #include "runtime/forms/report_list.h"
 #include "runtime/report/report.h"
 #include "tests/support/module_fixture.h"
-#include "tests/support/pdf_text.h"
+#include "tests/support/printed_reports.h"
 #include "tests/support/xls_reader.h"
 
 namespace {
@@ -359,17 +359,7 @@ TEST_F(MembersTest, PrintsTheRosterWithOrWithoutPhotographs) {
     store(2, "乙");
     ASSERT_TRUE(db().execute("update 人员管理_信徒人员管理 set 照片 = ?", {picture.readAll()}));
     ASSERT_TRUE(db().execute("insert into 系统信息表 values ('第二堂', '别处', '2')"));
-    QTemporaryDir out;
-    QStringList texts;
-    QStringList headers;
-    QList<int> images;
-    hv::report::Report::setPreviewResponder([&](hv::report::Report& report) {
-        const QString pdf = out.path() + QStringLiteral("/%1.pdf").arg(texts.size());
-        report.renderToPdf(pdf);
-        headers << report.staticBoxText(QStringLiteral("系统信息"));
-        texts << hv::test::pdfText(pdf);
-        images << hv::test::pdfImageCount(pdf);
-    });
+    hv::test::PrintedReports printed;
     ASSERT_NE(openModule(), nullptr);
     user.answer(MessageAnswer::Yes);
     clickTool("打印");
@@ -379,7 +369,9 @@ TEST_F(MembersTest, PrintsTheRosterWithOrWithoutPhotographs) {
     ASSERT_TRUE(db().execute("delete from 系统信息表"));
     user.answer(MessageAnswer::No);
     clickTool("打印");
-    hv::report::Report::setPreviewResponder(nullptr);
+    const QStringList& texts = printed.texts;
+    const QStringList& headers = printed.headers;
+    const QList<int>& images = printed.images;
 
     ASSERT_EQ(texts.size(), 3);
     ASSERT_EQ(user.boxes().size(), 3);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QProcess>
 #include <QString>
 
@@ -13,10 +14,14 @@ inline QString pdfText(const QString& path) {
     run.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     run.waitForFinished(60000);
     const QString raw = QString::fromUtf8(run.readAllStandardOutput());
+    // Radical forms without a compatibility decomposition of their own.
+    static const QHash<char16_t, char16_t> supplement = {{0x2EE2, 0x9A6C}, {0x2EDA, 0x9875}};
     QString text;
     for (const QChar c : raw) {
         const bool radical = c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF;
-        text += radical ? QString(c).normalized(QString::NormalizationForm_KC) : QString(c);
+        text += supplement.contains(c.unicode()) ? QString(QChar(supplement.value(c.unicode())))
+                : radical ? QString(c).normalized(QString::NormalizationForm_KC)
+                          : QString(c);
     }
     return text;
 }

@@ -1,0 +1,33 @@
+// The choir's roster: the believer layout with each member's post. The post
+// box follows the category: enabled while it reads exactly 诗班.
+
+#include <QString>
+
+#include "modules/rosters/common/roster_module.h"
+
+namespace {
+
+class 诗班模块 : public hv::rosters::岗位名册 {
+  public:
+    using 岗位名册::岗位名册;
+
+    // The window opens with the post box enabled, so that a post can always
+    // be given; from the first change of the category on it follows the rule.
+    void 增改窗口_创建完毕(hv::frame::增改窗口& window) const override {
+        hv::rosters::岗位跟随类别(window, 人员_侍奉类别改变);
+    }
+
+  private:
+    static bool 人员_侍奉类别改变(const QString& category) {
+        return category == QStringLiteral("诗班");
+    }
+};
+
+}  // namespace
+
+const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+    return hv::rosters::名册定义<诗班模块>(
+        {"005", "诗班人员管理", "人员管理_诗班人员管理", "诗班人员增加", "诗班人员修改",
+         "诗班人员信息", "诗班人员信息查找", "诗班人员信息表_带照片.grf", "诗班人员信息表.grf",
+         hv::forms::MessageIcon::Question});
+}

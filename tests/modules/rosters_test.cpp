@@ -1,0 +1,502 @@
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QTemporaryDir>
+
+#include "runtime/core/entries.h"
+#include "runtime/data/record_set.h"
+#include "runtime/forms/file_dialog.h"
+#include "runtime/forms/form_builder.h"
+#include "runtime/forms/picture_box.h"
+#include "runtime/forms/report_list.h"
+#include "runtime/report/report.h"
+#include "runtime/text/gbk.h"
+#include "tests/support/module_fixture.h"
+#include "tests/support/printed_reports.h"
+
+namespace {
+
+using hv::forms::MessageAnswer;
+using hv::forms::MessageIcon;
+using hv::test::ModuleTest;
+
+const QString kEmptyInput =
+    QStringLiteral("输入的信息不能有空！若信息不确定，则可用“无”或“未知”填写！");
+
+const QStringList kBelieverFields = {"编号",     "姓名",     "性别",     "职务",     "年龄",
+                                     "联系电话", "家庭住址", "婚姻情况", "籍贯",     "学历",
+                                     "职业",     "侍奉类别", "受洗情况", "受洗时间", "照片"};
+const QStringList kPostFields = {"编号",     "姓名",     "性别",     "职务", "年龄", "联系电话",
+                                 "家庭住址", "婚姻情况", "籍贯",     "学历", "职业", "侍奉类别",
+                                 "侍奉岗位", "受洗情况", "受洗时间", "照片"};
+const QStringList kSundayFields = {"编号", "姓名", "性别",     "年龄",     "联系电话", "家庭住址",
+                                   "籍贯", "学历", "受洗情况", "受洗时间", "照片"};
+
+const QList<int> kWidthsA = {40, 50, 40, 80, 40, 80, 90, 60, 40, 40, 40, 60, 60, 60, 60};
+const QList<int> kWidthsB = {40, 50, 40, 80, 40, 80, 90, 60, 40, 40, 40, 40, 60, 60, 60};
+const QList<int> kWidthsC = {40, 50, 40, 80, 40, 80, 90, 60, 40, 40, 60, 60, 60, 60, 60};
+const QList<int> kPostWidthsA = kWidthsA + QList<int>{60};
+const QList<int> kPostWidthsB = kWidthsB + QList<int>{60};
+const QList<int> kSundayWidths = {40, 60, 60, 60, 120, 120, 80, 80, 80, 80, 60};
+
+// What a search whose query does not open leaves behind.
+enum class OnFailure { Empty, ReportAndEmpty, ReportAndKeep };
+
+struct Roster {
+    const char* library;
+    const char* number;
+    const char* title;  // module name, main window and report title
+    const char* table;
+    QStringList fields;  // table order, 照片 last
+    const char* addTitle;
+    const char* modifyTitle;
+    const char* group;  // group box of the edit and find windows
+    const char* findTitle;
+    QSize editSize;
+    QSize findSize;
+    QList<int> mainWidths;
+    QList<int> findWidths;
+    int buttonWidth;  // of the edit window's three buttons and their faces
+    MessageIcon deleted;
+    bool photoQuestion;  // two report templates
+    OnFailure failure;
+};
+
+const Roster kRosters[] = {
+    {"mod_choir.so", "005", "诗班人员管理", "人员管理_诗班人员管理", kPostFields, "诗班人员增加",
+     "诗班人员修改", "诗班人员信息", "诗班人员信息查找", QSize(440, 260), QSize(485, 350),
+     kPostWidthsA, kPostWidthsB, 80, MessageIcon::Question, true, OnFailure::Empty},
+    {"mod_band.so", "006", "乐队人员管理", "人员管理_乐队人员管理", kPostFields, "乐队人员增加",
+     "乐队人员修改", "乐队人员信息", "乐队人员信息查找", QSize(440, 260), QSize(485, 350),
+     kPostWidthsA, kPostWidthsB, 80, MessageIcon::Information, true, OnFailure::Empty},
+    {"mod_martha.so", "008", "马大人员管理", "人员管理_马大人员管理", kBelieverFields,
+     "马大人员增加", "马大人员修改", "马大人员信息", "马大人员信息查找", QSize(440, 260),
+     QSize(485, 350), kWidthsA, kWidthsB, 80, MessageIcon::Question, true,
+     OnFailure::ReportAndEmpty},
+    {"mod_preachers.so", "004", "证道人员管理", "人员管理_证道人员管理", kBelieverFields,
+     "证道人员增加", "证道人员修改", "证道人员信息", "证道人员信息查找", QSize(440, 260),
+     QSize(485, 350), kWidthsA, kWidthsB, 80, MessageIcon::Information, true,
+     OnFailure::ReportAndKeep},
+    {"mod_committee.so", "003", "堂委人员管理", "人员管理_堂委人员管理", kBelieverFields,
+     "堂委人员增加", "堂委人员修改", "堂委人员信息", "堂委人员信息查找", QSize(440, 260),
+     QSize(485, 350), kWidthsC, kWidthsA, 80, MessageIcon::Information, true, OnFailure::Empty},
+    {"mod_visitors.so", "007", "探访人员管理", "人员管理_探访人员管理", kBelieverFields,
+     "探访人员信息增加", "探访人员信息修改", "探访人员信息", "探访人员信息查找", QSize(440, 260),
+     QSize(485, 350), kWidthsA, kWidthsB, 80, MessageIcon::Information, true, OnFailure::Empty},
+    {"mod_sundayschool.so", "010", "主日学管理", "小组管理_主日学管理", kSundayFields,
+     "主日学人员信息增加", "主日学人员信息修改", "主日学人员信息", "主日学人员信息查找",
+     QSize(440, 210), QSize(485, 320), kSundayWidths, kSundayWidths, 60, MessageIcon::Information,
+     false, OnFailure::Empty},
+};
+
+void PrintTo(const Roster& roster, std::ostream* out) {
+    *out << roster.library;
+}
+
+bool isDictionaryField(const QString& field) {
+    static const QStringList dictionaries = {"性别", "职务",     "婚姻情况", "籍贯",    "学历",
+                                             "职业", "侍奉类别", "侍奉岗位", "受洗情况"};
+    return dictionaries.contains(field);
+}
+
+QString controlOf(const QString& field) {
+    return (isDictionaryField(field) ? QStringLiteral("组合框_") : QStringLiteral("编辑框_")) +
+           field;
+}
+
+QList<int> columnWidths(const hv::forms::ReportList& list) {
+    QList<int> widths;
+    for (int j = 0; j < list.columnCount(); ++j) {
+        widths << list.columnWidth(j);
+    }
+    return widths;
+}
+
+QStringList comboItems(const QWidget& window, const QString& control) {
+    QStringList items;
+    if (const auto* combo = window.findChild<QComboBox*>(control)) {
+        for (int i = 0; i < combo->count(); ++i) {
+            items << combo->itemText(i);
+        }
+    }
+    return items;
+}
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Bytes that stand for a picture file: the photo box keeps them as given.
+QByteArray somePhoto(char seed) {
+    QByteArray bytes("photo");
+    for (int i = 0; i < 3000; ++i) {
+        bytes.append(static_cast<char>(i * seed % 256));
+    }
+    return bytes;
+}
+
+class RosterTest : public ModuleTest, public ::testing::WithParamInterface<Roster> {
+  public:
+    RosterTest() : ModuleTest(GetParam().library) {}
+
+    const Roster& roster() const { return GetParam(); }
+    QString table() const { return QString::fromUtf8(roster().table); }
+
+    // The fields the windows have inputs for.
+    QStringList inputs() const { return roster().fields.mid(0, roster().fields.size() - 1); }
+
+    // What `store` writes into a field: the number, or the prefix and the
+    // field's name, so that each field holds a text of its own.
+    static QString valueOf(int number, const QString& prefix, const QString& field) {
+        return field == QStringLiteral("编号") ? QString::number(number) : prefix + field;
+    }
+
+    void store(int number, const QString& prefix, const QByteArray& photo = QByteArray()) {
+        QStringList places;
+        QVariantList values;
+        for (const QString& field : roster().fields) {
+            places << QStringLiteral("?");
+            values << (field == QStringLiteral("照片")   ? QVariant(photo)
+                       : field == QStringLiteral("编号") ? QVariant(number)
+                                                         : QVariant(prefix + field));
+        }
+        ASSERT_TRUE(db().execute(QStringLiteral("insert into ") + table() +
+                                     QStringLiteral(" values (") + places.join(',') + ")",
+                                 values));
+    }
+
+    // The text fields of the record at a position, in table order.
+    QStringList record(int position) {
+        hv::data::记录集 records;
+        records.bind(db());
+        EXPECT_TRUE(records.open(table(), hv::data::OpenKind::Table));
+        records.move(position);
+        QStringList texts;
+        for (const QString& field : inputs()) {
+            texts << records.text(field);
+        }
+        return texts;
+    }
+
+    QByteArray photo(int position) {
+        hv::data::记录集 records;
+        records.bind(db());
+        EXPECT_TRUE(records.open(table(), hv::data::OpenKind::Table));
+        records.move(position);
+        return records.bytes(QStringLiteral("照片"));
+    }
+
+    QStringList expected(int number, const QString& prefix) const {
+        QStringList texts;
+        for (const QString& field : inputs()) {
+            texts << valueOf(number, prefix, field);
+        }
+        return texts;
+    }
+
+    // A window's title, size and group box; every input is there, and each
+    // combo box offers its dictionary.
+    void expectWindow(const QWidget& window, const char* title, QSize size) {
+        EXPECT_EQ(window.windowTitle(), QString::fromUtf8(title));
+        EXPECT_EQ(window.size(), size);
+        EXPECT_EQ(window.findChild<QGroupBox*>("分组框1")->title(),
+                  QString::fromUtf8(roster().group));
+        for (const QString& field : inputs()) {
+            EXPECT_NE(window.findChild<QWidget*>(controlOf(field)), nullptr) << field.toStdString();
+            if (isDictionaryField(field)) {
+                EXPECT_EQ(comboItems(window, controlOf(field)),
+                          values(QStringLiteral("select * from 字典_") + field))
+                    << field.toStdString();
+            }
+        }
+    }
+};
+
+TEST_P(RosterTest, OpensItsWindowsWithItsValues) {
+    store(1, "甲");
+    ASSERT_NE(openModule(), nullptr);
+    auto* version = reinterpret_cast<hv::取文本函数>(entry(hv::k取版本信息));
+    EXPECT_TRUE(hv::fromGbk(QByteArray(version()))
+                    .startsWith(QStringLiteral("模块编号：") + roster().number +
+                                QStringLiteral("\r\n模块名称：") + roster().title + "\r\n"));
+    EXPECT_EQ(mainWindow()->windowTitle(), QString::fromUtf8(roster().title));
+    EXPECT_EQ(captions(), roster().fields);
+    EXPECT_EQ(columnWidths(list()), roster().mainWidths.mid(0, roster().fields.size()));
+
+    inNextModal([&](QDialog& window) {
+        expectWindow(window, roster().addTitle, roster().editSize);
+        for (const char* name : {"超级按钮1", "超级按钮2", "超级按钮3"}) {
+            const auto* button = window.findChild<QAbstractButton*>(name);
+            ASSERT_NE(button, nullptr) << name;
+            EXPECT_EQ(button->width(), roster().buttonWidth) << name;
+            EXPECT_EQ(button->sizeHint().width(), roster().buttonWidth) << name;  // its face
+        }
+    });
+    clickTool("增加");
+
+    selectRow(0);
+    QString modifyTitle;
+    inNextModal([&](QDialog& window) { modifyTitle = window.windowTitle(); });
+    clickTool("修改");
+    EXPECT_EQ(modifyTitle, QString::fromUtf8(roster().modifyTitle));
+
+    inNextModal([&](QDialog& window) {
+        expectWindow(window, roster().findTitle, roster().findSize);
+        EXPECT_EQ(captions(&window), roster().fields);
+        EXPECT_EQ(columnWidths(list(&window)), roster().findWidths);
+        EXPECT_EQ(list(&window).rowCount(), 1);
+    });
+    clickTool("查找");
+}
+
+TEST_P(RosterTest, AddRequiresEveryInputAndStoresEachInItsField) {
+    QTemporaryDir pictures;
+    const QByteArray chosen = somePhoto(7);
+    QFile file(pictures.path() + "/photo.jpg");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(chosen);
+    file.close();
+    hv::forms::setFileDialogResponder([&](bool, const QString&) { return file.fileName(); });
+    store(4, "旧");
+
+    ASSERT_NE(openModule(), nullptr);
+    inNextModal([&](QDialog& window) {
+        for (const QString& field : inputs().mid(1)) {
+            type(&window, controlOf(field), QStringLiteral("新") + field);
+        }
+        // A double click imports a picture file.
+        emit window.findChild<hv::forms::PictureBox*>("图片框1")->doubleClicked();
+        for (const QString& field : inputs()) {
+            const QString kept = hv::forms::controlText(&window, controlOf(field));
+            type(&window, controlOf(field), "");
+            click(&window, "超级按钮1");
+            type(&window, controlOf(field), kept);
+        }
+        click(&window, "超级按钮1");
+    });
+    clickTool("增加");
+    hv::forms::setFileDialogResponder(nullptr);
+
+    QStringList boxes(inputs().size(), kEmptyInput);
+    boxes << QStringLiteral("添加数据成功！");
+    EXPECT_EQ(user.texts(), boxes);
+    EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Stop);
+    EXPECT_EQ(list().rowCount(), 2);
+    EXPECT_EQ(record(1), expected(5, "新"));
+    EXPECT_EQ(photo(1), chosen);
+}
+
+TEST_P(RosterTest, ModifyShowsAndSavesTheSelectedRecord) {
+    const QByteArray kept = somePhoto(3);
+    store(1, "甲");
+    store(2, "乙", kept);
+    ASSERT_NE(openModule(), nullptr);
+    selectRow(1);
+    QStringList shown;
+    QByteArray shownPhoto;
+    inNextModal([&](QDialog& window) {
+        for (const QString& field : inputs()) {
+            shown << hv::forms::controlText(&window, controlOf(field));
+        }
+        shownPhoto = window.findChild<hv::forms::PictureBox*>("图片框1")->bytes();
+        type(&window, "编辑框_姓名", "乙改");
+        click(&window, "超级按钮1");
+    });
+    clickTool("修改");
+    EXPECT_EQ(shown, expected(2, "乙"));
+    EXPECT_EQ(shownPhoto, kept);
+    EXPECT_EQ(user.texts(), QStringList{"修改数据成功！"});
+    QStringList changed = expected(2, "乙");
+    changed[1] = QStringLiteral("乙改");
+    EXPECT_EQ(record(1), changed);
+    EXPECT_EQ(photo(1), kept);
+    EXPECT_EQ(record(0), expected(1, "甲"));
+}
+
+TEST_P(RosterTest, SearchesEveryCriterionInItsOwnField) {
+    store(3, "甲");
+    store(4, "乙");
+    ASSERT_NE(openModule(), nullptr);
+    inNextModal([&](QDialog& window) {
+        EXPECT_EQ(column(0, &window), QStringList({"3", "4"}));
+        for (const QString& field : inputs()) {
+            type(&window, controlOf(field), valueOf(3, "甲", field));
+            EXPECT_EQ(column(0, &window), QStringList{"3"}) << field.toStdString();
+            type(&window, controlOf(field), "");
+            EXPECT_EQ(column(0, &window), QStringList({"3", "4"})) << field.toStdString();
+        }
+        // The values are bound: a quote is a character like any other.
+        type(&window, "编辑框_姓名", "'");
+        EXPECT_TRUE(column(0, &window).isEmpty());
+    });
+    clickTool("查找");
+    EXPECT_TRUE(user.texts().isEmpty());
+}
+
+TEST_P(RosterTest, AFailedSearchIsHandledItsOwnWay) {
+    store(3, "甲");
+    store(4, "乙");
+    ASSERT_NE(openModule(), nullptr);
+    int rowsAfter = -1;
+    inNextModal([&](QDialog& window) {
+        type(&window, "编辑框_姓名", "甲");
+        ASSERT_EQ(column(0, &window), QStringList{"3"});
+        // The table goes away under the open window: the next query fails.
+        ASSERT_TRUE(db().execute(QStringLiteral("alter table ") + table() +
+                                 QStringLiteral(" rename to 别处")));
+        type(&window, "编辑框_姓名", "乙");
+        rowsAfter = list(&window).rowCount();
+    });
+    clickTool("查找");
+    const OnFailure failure = roster().failure;
+    EXPECT_EQ(user.texts(),
+              failure == OnFailure::Empty ? QStringList() : QStringList{"查找失败！"});
+    if (!user.boxes().isEmpty()) {
+        EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Stop);
+    }
+    EXPECT_EQ(rowsAfter, failure == OnFailure::ReportAndKeep ? 1 : 0);
+}
+
+TEST_P(RosterTest, DeletesTheSelectedRecordWithItsIcon) {
+    store(1, "甲");
+    store(2, "乙");
+    ASSERT_NE(openModule(), nullptr);
+    selectRow(0);
+    clickTool("删除");
+    EXPECT_EQ(user.texts(), QStringList({"你确定要删除这条记录吗？", "删除成功！"}));
+    ASSERT_EQ(user.boxes().size(), 2);
+    EXPECT_EQ(user.boxes()[1].icon, roster().deleted);
+    EXPECT_EQ(column(0), QStringList{"2"});
+}
+
+TEST_P(RosterTest, PrintsWithItsTemplates) {
+    store(1, "甲", fileBytes(QStringLiteral(HV_APP_DIR "/style/1/touxiang.jpg")));
+    hv::test::PrintedReports printed;
+    ASSERT_NE(openModule(), nullptr);
+    user.answer(MessageAnswer::Yes);
+    clickTool("打印");
+    user.answer(MessageAnswer::No);
+    clickTool("打印");
+    const QList<int>& images = printed.images;
+
+    if (roster().photoQuestion) {
+        EXPECT_EQ(user.texts(), QStringList(2, "请问：生成的报表是否要带照片？"));
+        EXPECT_EQ(images, QList<int>({1, 0}));
+    } else {
+        // One template, printed at once: no question, no photographs.
+        EXPECT_TRUE(user.texts().isEmpty());
+        EXPECT_EQ(images, QList<int>({0, 0}));
+    }
+    for (const QString& text : printed.texts) {
+        EXPECT_TRUE(text.contains(roster().title));
+        EXPECT_TRUE(text.contains(QStringLiteral("甲姓名")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rosters, RosterTest, ::testing::ValuesIn(kRosters),
+    [](const ::testing::TestParamInfo<Roster>& info) {
+        return QString::fromUtf8(info.param.library).section('.', 0, 0).toStdString();
+    });
+
+// The post box of the choir follows its category; the band's never changes.
+class RosterPostTest : public ModuleTest, public ::testing::WithParamInterface<const char*> {
+  public:
+    RosterPostTest() : ModuleTest(GetParam()) {}
+    bool choir() const { return QString::fromUtf8(GetParam()) == "mod_choir.so"; }
+
+    static bool postEnabled(const QDialog& window) {
+        return window.findChild<QComboBox*>("组合框_侍奉岗位")->isEnabled();
+    }
+};
+
+TEST_P(RosterPostTest, ThePostBoxFollowsTheCategoryInTheChoirOnly) {
+    const struct {
+        const char* category;
+        bool choir;  // enabled in the choir; the band's box stays enabled
+    } cases[] = {
+        {"乐队", false}, {"诗班", true}, {"诗班组", false}, {"", false}, {"诗班", true},
+    };
+    ASSERT_TRUE(db().execute(QStringLiteral(
+        "insert into 人员管理_诗班人员管理 (编号, 姓名, 侍奉类别) values (1, '甲', '乐队')")));
+    ASSERT_TRUE(db().execute(QStringLiteral(
+        "insert into 人员管理_乐队人员管理 (编号, 姓名, 侍奉类别) values (1, '甲', '乐队')")));
+    ASSERT_NE(openModule(), nullptr);
+
+    // The add window opens with the box enabled, so that a post can be given.
+    inNextModal([&](QDialog& window) {
+        EXPECT_TRUE(postEnabled(window));
+        for (const auto& c : cases) {
+            type(&window, "组合框_侍奉类别", QString::fromUtf8(c.category));
+            EXPECT_EQ(postEnabled(window), choir() ? c.choir : true) << c.category;
+        }
+    });
+    clickTool("增加");
+
+    // The modify-load of a 乐队 member leaves the box as the window opened it.
+    selectRow(0);
+    inNextModal([&](QDialog& window) {
+        EXPECT_EQ(hv::forms::controlText(&window, "组合框_侍奉类别"), QStringLiteral("乐队"));
+        EXPECT_TRUE(postEnabled(window));
+    });
+    clickTool("修改");
+}
+
+TEST_P(RosterPostTest, ADisabledPostIsStillRequiredAndSaved) {
+    ASSERT_NE(openModule(), nullptr);
+    inNextModal([&](QDialog& window) {
+        for (const QString& field : kPostFields.mid(1, 14)) {
+            type(&window, controlOf(field), QStringLiteral("无"));
+        }
+        // Left empty, then out of reach: the save is refused.
+        type(&window, "组合框_侍奉岗位", "");
+        type(&window, "组合框_侍奉类别", "乐队");
+        click(&window, "超级按钮1");
+        // Chosen while open, then out of reach: the save keeps it.
+        type(&window, "组合框_侍奉类别", "诗班");
+        type(&window, "组合框_侍奉岗位", "司琴");
+        type(&window, "组合框_侍奉类别", "乐队");
+        click(&window, "超级按钮1");
+    });
+    clickTool("增加");
+    EXPECT_EQ(user.texts(), QStringList({kEmptyInput, "添加数据成功！"}));
+    const QString table = choir() ? "人员管理_诗班人员管理" : "人员管理_乐队人员管理";
+    EXPECT_EQ(values("select 侍奉类别 || '/' || 侍奉岗位 from " + table), QStringList{"乐队/司琴"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Rosters, RosterPostTest, ::testing::Values("mod_choir.so", "mod_band.so"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return QString::fromUtf8(info.param).section('.', 0, 0).toStdString();
+                         });
+
+class RosterCopyTest : public ModuleTest {
+  public:
+    RosterCopyTest() : ModuleTest("mod_choir.so") {}
+};
+
+TEST_F(RosterCopyTest, AChoirLeaderAddedAsBelieverIsInTheChoirList) {
+    ASSERT_NE(openModule("mod_members.so"), nullptr);
+    inNextModal([](QDialog& window) {
+        for (const QString& field : kBelieverFields.mid(1, 13)) {
+            type(&window, controlOf(field), QStringLiteral("无"));
+        }
+        type(&window, "编辑框_姓名", "新诗班长");
+        type(&window, "组合框_职务", "诗班长");
+        type(&window, "组合框_侍奉岗位", "指挥");
+        click(&window, "超级按钮1");
+    });
+    clickTool("增加");
+    ASSERT_EQ(user.texts(), QStringList{"添加数据成功！"});
+    mainWindow()->close();
+
+    ASSERT_NE(openModule(), nullptr);
+    EXPECT_EQ(mainWindow()->windowTitle(), QStringLiteral("诗班人员管理"));
+    ASSERT_EQ(list().rowCount(), 1);
+    EXPECT_EQ(rows()[0].mid(0, 4), QStringList({"1", "新诗班长", "无", "诗班长"}));
+    EXPECT_EQ(rows()[0][kPostFields.indexOf("侍奉岗位")], QStringLiteral("指挥"));
+}
+
+}  // namespace
