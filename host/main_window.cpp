@@ -212,10 +212,8 @@ void 主窗口::主程序_工具条被单击(int index) {
         卷帘菜单_加载项目(caption);
         卷帘菜单_->setTitle(0, caption);
     }
-    if (caption == kExitCaption &&
-        forms::messageBox(QStringLiteral("您真的要退出系统吗？"), MessageIcon::Question,
-                          MessageButtons::OkCancel,
-                          QStringLiteral("温馨提示")) == forms::MessageAnswer::Ok) {
+    // The same question as closing the window; the program ends directly.
+    if (caption == kExitCaption && 主程序_可否被关闭()) {
         forms::endProgram();
     }
 }

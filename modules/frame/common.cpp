@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 
+#include "modules/frame/record_module.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/forms/program.h"
@@ -85,6 +86,14 @@ void 通用_填充字典组合框(data::记录集& records, const QString& table
         combo.setEditText(typed);
     }
     records.close();
+}
+
+void 填充选择列表(QWidget& window, data::记录集& records, const QList<Picker>& pickers) {
+    for (const Picker& picker : pickers) {
+        if (auto* combo = window.findChild<QComboBox*>(picker.control)) {
+            通用_填充字典组合框(records, picker.table, QString(), false, *combo);
+        }
+    }
 }
 
 QString 查询_模糊条件(const QString& value) {

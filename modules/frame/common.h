@@ -10,6 +10,7 @@
 #include "runtime/data/record_set.h"
 
 class QComboBox;
+class QWidget;
 
 namespace hv::forms {
 class ReportList;
@@ -20,6 +21,8 @@ class Report;
 }
 
 namespace hv::frame {
+
+struct Picker;
 
 // The module's one report object, kept while the library is loaded.
 report::Report& 模块报表();
@@ -46,6 +49,9 @@ QString 下一个编号(data::数据库连接& connection, data::记录集& reco
 // combo box's list, in stored order; the list is not cleared first.
 void 通用_填充字典组合框(data::记录集& records, const QString& table, const QString& field,
                          bool byName, QComboBox& combo);
+
+// Fills each picker's combo box of `window` from field 0 of its table.
+void 填充选择列表(QWidget& window, data::记录集& records, const QList<Picker>& pickers);
 
 // The LIKE pattern of a typed search value: a substring anywhere.
 QString 查询_模糊条件(const QString& value);

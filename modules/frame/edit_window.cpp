@@ -1,7 +1,6 @@
 #include "modules/frame/edit_window.h"
 
 #include <QAbstractButton>
-#include <QComboBox>
 #include <QFile>
 
 #include "modules/frame/common.h"
@@ -80,11 +79,7 @@ void 记录模块::写入字段(const 增改窗口& window, data::记录集& rec
         save->setText(QStringLiteral("增加"));
         增改窗口_取新编号();
     }
-    for (const Picker& picker : values.pickers) {
-        if (auto* combo = findChild<QComboBox*>(picker.control)) {
-            通用_填充字典组合框(owner_.记录集1(), picker.table, QString(), false, *combo);
-        }
-    }
+    填充选择列表(*this, owner_.记录集1(), values.pickers);
     模块().增改窗口_创建完毕(*this);
 }
 

@@ -45,11 +45,7 @@ BoundQuery 记录模块::查询(const 查找窗口& window) const {
 
     // Created: pickers, the whole table, the trim; then every criterion
     // runs the search on each change.
-    for (const Picker& picker : values.pickers) {
-        if (auto* combo = findChild<QComboBox*>(picker.control)) {
-            通用_填充字典组合框(owner_.记录集1(), picker.table, QString(), false, *combo);
-        }
-    }
+    填充选择列表(*this, owner_.记录集1(), values.pickers);
     通用_填充列表(owner_.数据库连接1(), owner_.记录集1(), 模块().表名, data::OpenKind::Table,
                   *results_, values.widths, true);
     forms::通用_整理内存();

@@ -47,6 +47,8 @@ class PageWriter {
         // One CJK face for Chinese and Latin alike, so digits match the text.
         textFont_ = QFont(QStringLiteral("Noto Sans CJK SC"));
         textFont_.setPixelSize(static_cast<int>(3.2 * dpmm_));
+        boldFont_ = textFont_;
+        boldFont_.setBold(true);
         startPage();
         QFont heading = textFont_;
         heading.setPixelSize(static_cast<int>(6 * dpmm_));
@@ -95,9 +97,7 @@ class PageWriter {
     void sums(const QString& label, const QStringList& fields, const QList<double>& values) {
         const double height = layout_.rowHeight * dpmm_;
         room(height);
-        QFont bold = textFont_;
-        bold.setBold(true);
-        painter_.setFont(bold);
+        painter_.setFont(boldFont_);
         double x = 0;
         double labelWidth = -1;
         for (const Column& column : layout_.columns) {
@@ -143,9 +143,7 @@ class PageWriter {
     void drawCaptions() {
         const double height = layout_.rowHeight * dpmm_;
         double x = 0;
-        QFont bold = textFont_;
-        bold.setBold(true);
-        painter_.setFont(bold);
+        painter_.setFont(boldFont_);
         for (const Column& column : layout_.columns) {
             const QRectF cell(x, y_, column.width * scale_ * dpmm_, height);
             painter_.fillRect(cell, QColor(0xe4, 0xea, 0xf2));
@@ -189,6 +187,7 @@ class PageWriter {
     const ReportTemplate& layout_;
     QPainter painter_;
     QFont textFont_;
+    QFont boldFont_;  // captions and sums
     QRectF page_;
     double dpmm_ = 1;
     double scale_ = 1;
