@@ -28,10 +28,13 @@ class HV_API 数据库连接 {
     bool execute(const QString& sql, const QVariantList& params = {});
     void close();
     bool isOpen() const;
+    // What the last failed open or statement said; "" after a success.
+    QString lastError() const { return state_->error; }
 
     // The state that record sets bound to this connection share.
     struct State {
         std::shared_ptr<Database> database;
+        QString error;
     };
     std::shared_ptr<State> state() const { return state_; }
 
@@ -39,6 +42,8 @@ class HV_API 数据库连接 {
     std::shared_ptr<State> state_;
 };
 
+// A file path as the system writes it ("\\" and any letter case) as found.
+QString resolvedDatabasePath(const QString& file);
 // Opens a file for the data layer's objects: resolves the path the way the
 // system's paths are written, then opens it with the password.
 std::shared_ptr<Database> openDatabaseFile(const QString& file, const QString& password);

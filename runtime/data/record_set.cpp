@@ -19,6 +19,8 @@ enum class FieldType { Text, Number, Date, Bytes };
 // Rows read together when a row is visited.
 constexpr int kWindow = 64;
 
+const QString kNoRecord = QStringLiteral("没有当前记录！");
+
 FieldType typeOfDeclaration(const QString& declared) {
     const QString upper = declared.toUpper();
     if (upper.contains(QLatin1String("INT"))) {
@@ -140,6 +142,8 @@ struct 记录集::Impl {
     std::shared_ptr<数据库连接::State> connection;
     std::shared_ptr<Database> db;
     bool open = false;
+    quint64 generation = 0;  // the file's rebuilds when opened
+    QString error;
 
     std::vector<Field> fields;
     // Keyed sets: the source table and its rows' rowids in result order.
@@ -163,7 +167,8 @@ struct 记录集::Impl {
     qint64 count() const {
         return keyed ? static_cast<qint64>(rowids.size()) : static_cast<qint64>(rows.size());
     }
-    bool onRecord() const { return open && !currentDeleted && pos >= 0 && pos < count(); }
+    bool current() const { return open && db->generation() == generation; }
+    bool onRecord() const { return current() && !currentDeleted && pos >= 0 && pos < count(); }
 
     void reset() {
         std::shared_ptr<数据库连接::State> bound = std::move(connection);
@@ -390,7 +395,10 @@ struct 记录集::Impl {
         if (pending.empty() && !adding && !pendingRefused) {
             return true;
         }
-        const bool stored = keyed && !pendingRefused && storeKeyed();
+        error = !keyed           ? QStringLiteral("这个记录集不能写入！")
+                : pendingRefused ? QStringLiteral("记录集中没有这个字段！")
+                                 : QString();
+        const bool stored = error.isEmpty() && storeKeyed();
         if (stored) {
             pending.clear();
             adding = false;
@@ -408,6 +416,7 @@ struct 记录集::Impl {
             const Field& f = fields[static_cast<size_t>(i)];
             const std::optional<QVariant> stored = storedValue(f.type, value);
             if (!stored) {
+                error = QStringLiteral("字段“%1”不能存入这个值！").arg(f.name);
                 return false;
             }
             columns << quoteIdentifier(f.origin);
@@ -425,6 +434,7 @@ struct 记录集::Impl {
                        QLatin1Char(')');
             }
             if (!db->exec(sql, values)) {
+                error = db->lastError();
                 return false;
             }
             rowids.push_back(db->lastInsertRowid());
@@ -433,13 +443,22 @@ struct 记录集::Impl {
             return true;
         }
         if (!onRecord()) {
+            error = kNoRecord;
             return false;
         }
         values << rowids[static_cast<size_t>(pos)];
         const QString sql = QStringLiteral("UPDATE ") + target + QStringLiteral(" SET ") +
                             columns.join(QStringLiteral("=?,")) +
                             QStringLiteral("=? WHERE rowid=?");
-        return db->exec(sql, values) && db->changes() == 1;
+        if (!db->exec(sql, values)) {
+            error = db->lastError();
+            return false;
+        }
+        if (db->changes() != 1) {
+            error = kNoRecord;  // deleted meanwhile
+            return false;
+        }
+        return true;
     }
 
     bool moveTo(qint64 target) {
@@ -468,9 +487,11 @@ void 记录集::bind(const 数据库连接& connection) {
 bool 记录集::open(const QString& text, OpenKind kind, const QVariantList& params) {
     close();
     if (!d_->connection || !d_->connection->database) {
+        d_->error = QStringLiteral("数据库没有打开！");
         return false;
     }
     d_->db = d_->connection->database;
+    d_->generation = d_->db->generation();
     QString sql;
     if (kind == OpenKind::Table) {
         if (!params.isEmpty()) {
@@ -479,11 +500,14 @@ bool 记录集::open(const QString& text, OpenKind kind, const QVariantList& par
         sql = QStringLiteral("SELECT * FROM ") + quoteIdentifier(text.trimmed());
     } else if (!translateJet(text, &sql)) {
         d_->reset();
+        d_->error = QStringLiteral("语句中的日期不是有效日期！");
         return false;
     }
     Statement statement(*d_->db, sql);
     if (!d_->loadFields(sql, params, statement)) {
+        const QString why = d_->db->engineError();
         d_->reset();
+        d_->error = why;
         return false;
     }
     d_->open = true;
@@ -497,6 +521,10 @@ void 记录集::close() {
 
 bool 记录集::isOpen() const {
     return d_->open;
+}
+
+QString 记录集::lastError() const {
+    return d_->error;
 }
 
 bool 记录集::first() {
@@ -579,7 +607,7 @@ bool 记录集::isNull(const FieldRef& field) const {
 }
 
 bool 记录集::add() {
-    if (!d_->open || !d_->keyed) {
+    if (!d_->current() || !d_->keyed) {
         return false;
     }
     d_->store();
@@ -615,7 +643,8 @@ bool 记录集::update() {
 }
 
 bool 记录集::remove() {
-    if (!d_->onRecord() || !d_->keyed || d_->adding) {
+    d_->error = d_->onRecord() && d_->keyed && !d_->adding ? QString() : kNoRecord;
+    if (!d_->error.isEmpty()) {
         return false;
     }
     d_->pending.clear();
@@ -623,8 +652,12 @@ bool 记录集::remove() {
     const auto at = d_->rowids.begin() + d_->pos;
     if (!d_->db->exec(QStringLiteral("DELETE FROM ") + quoteIdentifier(d_->table) +
                           QStringLiteral(" WHERE rowid=?"),
-                      {*at}) ||
-        d_->db->changes() != 1) {
+                      {*at})) {
+        d_->error = d_->db->lastError();
+        return false;
+    }
+    if (d_->db->changes() != 1) {
+        d_->error = kNoRecord;
         return false;
     }
     d_->rowids.erase(at);

@@ -45,7 +45,8 @@ class HV_API FieldRef {
 // of a NULL gives "" and 0. A write is kept with the record and stored by
 // update() or by moving to another record; a value the field's type refuses
 // (not a whole number for a number, not a date for a date) makes that store
-// fail and leaves the stored record unchanged.
+// fail and leaves the stored record unchanged. After its table was rebuilt
+// (数据库_重建空表) a set opened before has no current record until reopened.
 class HV_API 记录集 {
   public:
     记录集();
@@ -57,6 +58,8 @@ class HV_API 记录集 {
     bool open(const QString& text, OpenKind kind, const QVariantList& params = {});
     void close();
     bool isOpen() const;
+    // Why the last open, store or delete failed; "" after a success.
+    QString lastError() const;
 
     bool first();
     bool next();

@@ -10,6 +10,9 @@ namespace hv::data {
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+// Larger pages than the cipher's default: fewer pages to decrypt and
+// authenticate per row. Every open must use the same size.
+constexpr const char* kPageSizePragma = "cipher_page_size = 4096";
 
 sqlite3* openKeyed(const QString& path, const QString& password, int flags) {
     sqlite3* db = nullptr;
@@ -23,10 +26,8 @@ sqlite3* openKeyed(const QString& path, const QString& password, int flags) {
     const bool keyed =
         key.isEmpty() ||
         (sqlite3_key(db, key.constData(), static_cast<int>(key.size())) == SQLITE_OK &&
-         // Larger pages than the cipher's default: fewer pages to decrypt and
-         // authenticate per row. Every open must use the same size.
-         sqlite3_exec(db, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr) ==
-             SQLITE_OK);
+         sqlite3_exec(db, (QByteArray("PRAGMA ") + kPageSizePragma).constData(), nullptr, nullptr,
+                      nullptr) == SQLITE_OK);
     if (!keyed) {
         sqlite3_close(db);
         return nullptr;
@@ -69,6 +70,10 @@ std::shared_ptr<Database> Database::openFile(const QString& path, const QString&
     return std::shared_ptr<Database>(new Database(db, path));
 }
 
+std::shared_ptr<Database> Database::openUnshared(const QString& path, const QString& password) {
+    return QFileInfo(path).isFile() ? openFile(path, password) : nullptr;
+}
+
 std::shared_ptr<Database> Database::create(const QString& path, const QString& password) {
     if (QFileInfo::exists(path)) {
         return nullptr;
@@ -86,12 +91,52 @@ Database::~Database() {
 
 bool Database::exec(const QString& sql, const QVariantList& params) {
     Statement statement(*this, sql);
-    if (!statement.ok() || statement.hasTail() || !statement.bind(params)) {
+    if (statement.hasTail()) {
+        lastError_ = QStringLiteral("一次只能执行一条语句！");
+        return false;
+    }
+    if (!statement.ok()) {
+        lastError_ = engineError();
+        return false;
+    }
+    if (!statement.bind(params)) {
+        lastError_ = QStringLiteral("语句的参数与所给的值不符！");
         return false;
     }
     while (statement.step()) {
     }
-    return !statement.failed();
+    if (statement.failed()) {
+        lastError_ = engineError();
+        return false;
+    }
+    return true;
+}
+
+bool Database::exportTo(const QString& target, const QString& password) {
+    const QString copy = QStringLiteral("hv_copy");
+    if (!exec(QStringLiteral("ATTACH DATABASE ? AS ") + copy + QStringLiteral(" KEY ?"),
+              {target, password})) {
+        return false;
+    }
+    const bool exported =
+        (password.isEmpty() || exec(QStringLiteral("PRAGMA ") + copy + QLatin1Char('.') +
+                                    QLatin1String(kPageSizePragma))) &&
+        exec(QStringLiteral("BEGIN")) &&
+        exec(QStringLiteral("SELECT sqlcipher_export('") + copy + QStringLiteral("')")) &&
+        exec(QStringLiteral("COMMIT"));
+    const QString failure = lastError_;
+    if (sqlite3_get_autocommit(db_) == 0) {
+        exec(QStringLiteral("ROLLBACK"));
+    }
+    const bool detached = exec(QStringLiteral("DETACH DATABASE ") + copy);
+    if (!exported) {
+        lastError_ = failure;
+    }
+    return exported && detached;
+}
+
+QString Database::engineError() const {
+    return QString::fromUtf8(sqlite3_errmsg(db_));
 }
 
 int Database::changes() const {

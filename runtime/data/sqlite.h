@@ -21,6 +21,9 @@ class Database {
     // Never creates a file. While the file is open with the same password
     // elsewhere in the process, that open file is shared.
     static std::shared_ptr<Database> open(const QString& path, const QString& password);
+    // Opens the file on a connection of its own, shared with nobody: for work
+    // that must not meet other objects' transactions (a snapshot copy).
+    static std::shared_ptr<Database> openUnshared(const QString& path, const QString& password);
     // Creates a new keyed file; nullptr when it exists or cannot be made.
     static std::shared_ptr<Database> create(const QString& path, const QString& password);
     ~Database();
@@ -30,17 +33,32 @@ class Database {
     sqlite3* handle() const { return db_; }
     const QString& path() const { return path_; }
 
-    // Runs one statement, stepping through any rows; false on any failure.
+    // Runs one statement, stepping through any rows; false on any failure,
+    // which lastError() then describes.
     bool exec(const QString& sql, const QVariantList& params = {});
+    const QString& lastError() const { return lastError_; }
+    // The engine's text for the last failure on this file.
+    QString engineError() const;
     // Rows changed by the last statement, and the rowid the last insert made.
     int changes() const;
     qint64 lastInsertRowid() const;
+
+    // Writes the whole file, compacted, into the existing empty file
+    // `target`, keyed with `password`, as one snapshot (a read transaction).
+    bool exportTo(const QString& target, const QString& password);
+
+    // Counts the rebuilds of the file's tables: a record set opened before
+    // the last rebuild holds row addresses that name other rows now.
+    quint64 generation() const { return generation_; }
+    void markRebuilt() { ++generation_; }
 
   private:
     static std::shared_ptr<Database> openFile(const QString& path, const QString& password);
     Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
     sqlite3* db_;
     QString path_;
+    QString lastError_;
+    quint64 generation_ = 0;
 };
 
 // A prepared statement. `sql` is already in this database's dialect.

@@ -1,0 +1,51 @@
+#include "runtime/data/transaction.h"
+
+#include "runtime/data/connection.h"
+#include "runtime/data/sqlite.h"
+
+namespace hv::data {
+
+// Savepoints rather than BEGIN, so that a transaction may sit inside another.
+Transaction::Transaction(数据库连接& connection) {
+    static quint64 made = 0;
+    const std::shared_ptr<数据库连接::State> state = connection.state();
+    db_ = state->database;
+    error_ = std::shared_ptr<QString>(state, &state->error);
+    if (!db_) {
+        *error_ = QStringLiteral("数据库没有打开！");
+        return;
+    }
+    name_ = QStringLiteral("hv_transaction_%1").arg(++made);
+    active_ = db_->exec(QStringLiteral("SAVEPOINT ") + name_);
+    if (!active_) {
+        *error_ = db_->lastError();
+    }
+}
+
+Transaction::~Transaction() {
+    rollback();
+}
+
+bool Transaction::commit() {
+    if (!active_) {
+        return false;
+    }
+    if (!db_->exec(QStringLiteral("RELEASE ") + name_)) {
+        *error_ = db_->lastError();
+        rollback();
+        return false;
+    }
+    active_ = false;
+    return true;
+}
+
+void Transaction::rollback() {
+    if (!active_) {
+        return;
+    }
+    active_ = false;
+    db_->exec(QStringLiteral("ROLLBACK TO ") + name_);
+    db_->exec(QStringLiteral("RELEASE ") + name_);
+}
+
+}  // namespace hv::data
