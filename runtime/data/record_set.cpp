@@ -171,6 +171,10 @@ struct 记录集::Impl {
     bool onRecord() const { return current() && !currentDeleted && pos >= 0 && pos < count(); }
 
     void reset() {
+        // Statements before the file they were prepared on: a file does not
+        // close while statements on it live.
+        rowQuery.reset();
+        byteQueries.clear();
         std::shared_ptr<数据库连接::State> bound = std::move(connection);
         *this = Impl();
         connection = std::move(bound);

@@ -86,7 +86,11 @@ std::shared_ptr<Database> Database::create(const QString& path, const QString& p
 }
 
 Database::~Database() {
-    sqlite3_close(db_);
+    if (sqlite3_close(db_) != SQLITE_OK) {
+        // A statement still lives: close the file when the last one goes.
+        qWarning("database %s closed with statements still open", qPrintable(path_));
+        sqlite3_close_v2(db_);
+    }
 }
 
 bool Database::exec(const QString& sql, const QVariantList& params) {

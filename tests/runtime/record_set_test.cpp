@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QDate>
+#include <QDir>
 
 #include "runtime/data/connection.h"
 #include "runtime/data/connection_texts.h"
@@ -416,3 +417,33 @@ TEST_F(RecordSetTest, FailedStatementsChangeNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+int openDescriptors() {
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).count()) - 2;  // . and ..
+}
+
+}  // namespace
+
+TEST_F(RecordSetTest, ClosingGivesTheFileBack) {
+    addPoints(1, 3);
+    connection.close();
+    const auto round = [this] {
+        数据库连接 reconnected;
+        ASSERT_TRUE(reconnected.open(databasePath(), password()));
+        记录集 points;
+        points.bind(reconnected);
+        ASSERT_TRUE(points.open(kPoints, OpenKind::Table));
+        EXPECT_EQ(points.text(QStringLiteral("聚会点名称")), QStringLiteral("点1"));
+        // The set is the file's last holder when it closes.
+        reconnected.close();
+        points.close();
+    };
+    round();  // the engine's own lasting descriptors open once
+    const int before = openDescriptors();
+    for (int i = 0; i < 100; ++i) {
+        round();
+    }
+    EXPECT_EQ(openDescriptors(), before);
+}
