@@ -246,7 +246,11 @@ bool 数据库_追加表数据(数据库连接& target, 数据库连接& source,
         return fail(target, from->engineError());
     }
     insert.reset();
-    return transaction.commit();
+    if (!transaction.commit()) {
+        return false;
+    }
+    to->markRebuilt();
+    return true;
 }
 
 bool 数据库_检查完整(数据库连接& connection, QString* problem) {

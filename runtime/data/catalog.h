@@ -44,7 +44,8 @@ HV_API QString 数据库_表改名(const QString& file, const QString& password,
 // types (bytes byte for byte). A counter value the target already holds is
 // numbered anew. False when a table or a field is missing on the target or a
 // row is refused: then no row of this call stays, and target's lastError()
-// says why.
+// says why. Like a rebuild, it ends the record sets opened before on the
+// target file: what they showed has been replaced.
 HV_API bool 数据库_追加表数据(数据库连接& target, 数据库连接& source, const QString& table);
 
 // Whether the connection's file passes the engine's integrity check; when it

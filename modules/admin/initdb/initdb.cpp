@@ -1,0 +1,30 @@
+// Initialisation alone: asks once, then empties every table but the menu and
+// the users. It has no window.
+
+#include "modules/admin/common/maintenance.h"
+#include "modules/frame/common.h"
+#include "modules/frame/module_interface.h"
+#include "runtime/core/settings.h"
+
+namespace hv::admin {
+namespace {
+
+void 初始化_创建完毕() {
+    if (!维护_确认(QStringLiteral("您确定要初始化数据库吗？"))) {
+        return;
+    }
+    data::数据库连接 数据库连接1;
+    数据库_初始化(数据库连接1, frame::数据库路径(), databasePassword());
+}
+
+}  // namespace
+}  // namespace hv::admin
+
+const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+    static const ModuleDefinition definition{QStringLiteral("029"), QStringLiteral("初始化数据库"),
+                                             [] {
+                                                 hv::admin::初始化_创建完毕();
+                                                 return nullptr;
+                                             }};
+    return definition;
+}

@@ -1,0 +1,205 @@
+// The restore window: the backups of the data folder, to delete one, to
+// initialise the database, or to fill the live file from one. A restore
+// checks the chosen backup before it changes anything, and brings every
+// table of it or none: it runs in one transaction on the live file, so the
+// program's other objects, which share that open file, read the result.
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+
+#include "modules/admin/common/maintenance.h"
+#include "modules/admin/common/single_window.h"
+#include "modules/frame/common.h"
+#include "modules/frame/module_interface.h"
+#include "runtime/core/settings.h"
+#include "runtime/data/catalog.h"
+#include "runtime/data/transaction.h"
+#include "runtime/forms/form_builder.h"
+#include "runtime/forms/message_box.h"
+#include "runtime/forms/program.h"
+
+namespace hv::admin {
+namespace {
+
+using forms::ControlKind;
+using forms::MessageIcon;
+
+const QString kLiveName = QStringLiteral("data.dll");
+
+bool sameFile(const QString& a, const QString& b) {
+    return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
+}
+
+class 恢复窗口 : public 单窗口 {
+  public:
+    恢复窗口() : 单窗口(QStringLiteral("恢复数据库"), QSize(380, 250)) {
+        const QString group = QStringLiteral("分组框1");
+        forms::buildControls(
+            this,
+            {
+                {ControlKind::Group, group, QStringLiteral("备份文件列表"), QRect(7, 5, 360, 205)},
+                {ControlKind::ListBox, QStringLiteral("列表框1"), QString(),
+                 QRect(10, 15, 255, 140), group},
+                {ControlKind::Button, QStringLiteral("超级按钮4"), QStringLiteral("删除备份文件"),
+                 QRect(272, 24, 80, 20), group},
+                {ControlKind::Button, QStringLiteral("超级按钮1"), QStringLiteral("初始化数据库"),
+                 QRect(272, 58, 80, 20), group},
+                {ControlKind::Button, QStringLiteral("超级按钮2"), QStringLiteral("恢复数据库"),
+                 QRect(272, 92, 80, 20), group},
+                {ControlKind::Button, QStringLiteral("超级按钮3"), QStringLiteral("取消"),
+                 QRect(272, 128, 80, 20), group},
+                {ControlKind::Label, QStringLiteral("透明标签1"),
+                 QStringLiteral(
+                     "第1步：初始化数据库；第2步：选择欲恢复的文件；第3步：点恢复数据库按"
+                     "钮！注：如没有数据库备份，请不要初始化数据库，以免数据丢失！"),
+                 QRect(10, 163, 343, 40), group},
+            });
+        findChild<QLabel*>(QStringLiteral("透明标签1"))->setWordWrap(true);
+        列表框1_ = findChild<QListWidget*>(QStringLiteral("列表框1"));
+        const QList<std::pair<const char*, void (恢复窗口::*)()>> buttons = {
+            {"超级按钮4", &恢复窗口::恢复_删除备份文件},
+            {"超级按钮1", &恢复窗口::恢复_初始化数据库},
+            {"超级按钮2", &恢复窗口::恢复_恢复数据库},
+        };
+        for (const auto& [name, handler] : buttons) {
+            connect(findChild<QAbstractButton*>(QString::fromUtf8(name)), &QAbstractButton::clicked,
+                    this, handler);
+        }
+        connect(findChild<QAbstractButton*>(QStringLiteral("超级按钮3")), &QAbstractButton::clicked,
+                this, &QWidget::close);
+        通用_创建时连接数据库({[this] { 恢复_刷新备份列表(); }});
+    }
+
+  private:
+    // The .dll files of the data folder in name order, up to the live file.
+    void 恢复_刷新备份列表() {
+        列表框1_->clear();
+        const QStringList names =
+            QDir(数据文件夹()).entryList({QStringLiteral("*.dll")}, QDir::Files, QDir::Name);
+        for (const QString& name : names) {
+            if (name == kLiveName) {
+                break;
+            }
+            列表框1_->addItem(name);
+        }
+    }
+
+    // The chosen backup's path; "" when none is chosen.
+    QString chosenBackup() const {
+        const QListWidgetItem* item = 列表框1_->currentItem();
+        return item == nullptr ? QString() : 数据文件夹() + QLatin1Char('/') + item->text();
+    }
+
+    void 恢复_删除备份文件() {
+        const QString backup = chosenBackup();
+        if (backup.isEmpty() || sameFile(backup, frame::数据库路径()) ||
+            !维护_确认(QStringLiteral("您确定要此数据库备份文件吗？"))) {
+            return;
+        }
+        if (QFile::remove(backup)) {
+            forms::messageBox(QStringLiteral("数据库备份文件删除成功！"), MessageIcon::Information);
+            恢复_刷新备份列表();
+        }
+    }
+
+    void 恢复_初始化数据库() {
+        if (!维护_确认(
+                列表框1_->count() > 0
+                    ? QStringLiteral("您确定要初始化数据库吗？")
+                    : QStringLiteral("您现在没有数据库备份文件，是否还要继续初始化数据库？"))) {
+            return;
+        }
+        数据库_初始化(数据库连接1(), frame::数据库路径(), databasePassword());
+        forms::通用_整理内存();
+    }
+
+    void 恢复_恢复数据库() {
+        const QString backup = chosenBackup();
+        if (backup.isEmpty()) {
+            forms::messageBox(QStringLiteral("请选择要恢复的数据库备份文件！"), MessageIcon::Stop);
+            return;
+        }
+        if (!维护_确认(QStringLiteral("您确定要恢复数据库吗？"))) {
+            return;
+        }
+        data::数据库连接 备份连接;
+        const QString refusal = 恢复_检查备份(备份连接, backup);
+        if (!refusal.isEmpty()) {
+            forms::messageBox(refusal, MessageIcon::Stop);
+            return;
+        }
+        const bool restored = 恢复_从备份复制数据(备份连接, backup);
+        const QString why = 数据库连接1().lastError();
+        数据库连接1().close();
+        forms::通用_整理内存();
+        if (restored) {
+            forms::messageBox(QStringLiteral("数据库恢复成功！请重新启动程序！"),
+                              MessageIcon::Information);
+        } else {
+            forms::messageBox(QStringLiteral("数据库恢复失败！") + QLatin1Char('\n') + why,
+                              MessageIcon::Stop);
+        }
+    }
+
+    // Why the backup cannot be restored, or "" when it can: it must open
+    // with the password, pass the integrity check and hold a user.
+    static QString 恢复_检查备份(data::数据库连接& connection, const QString& backup) {
+        if (sameFile(backup, frame::数据库路径())) {
+            return QStringLiteral("不能从正在使用的数据库恢复！");
+        }
+        if (!connection.open(backup, databasePassword())) {
+            return connection.lastError();
+        }
+        QString problem;
+        if (!data::数据库_检查完整(connection, &problem)) {
+            return QStringLiteral("备份文件已损坏，不能恢复！");
+        }
+        data::记录集 users;
+        users.bind(connection);
+        if (!users.open(QStringLiteral("select count(*) from 用户管理"), data::OpenKind::Sql) ||
+            users.integer(0) < 1) {
+            return QStringLiteral("备份文件中没有用户，不能恢复！");
+        }
+        return QString();
+    }
+
+    // Empties 用户管理, then appends every table of the backup but the menu,
+    // all in one transaction.
+    bool 恢复_从备份复制数据(data::数据库连接& backupConnection, const QString& backup) {
+        data::数据库连接& live = 数据库连接1();
+        QStringList tables;
+        if (!live.open(frame::数据库路径(), databasePassword()) ||
+            !data::数据库_取表名列表(backup, databasePassword(), &tables)) {
+            return false;
+        }
+        data::Transaction transaction(live);
+        if (!transaction.active() || !恢复_清空用户表(live)) {
+            return false;
+        }
+        for (const QString& table : tables) {
+            if (!table.contains(QStringLiteral("菜单表")) &&
+                !data::数据库_追加表数据(live, backupConnection, table)) {
+                return false;
+            }
+        }
+        return transaction.commit();
+    }
+
+    static bool 恢复_清空用户表(data::数据库连接& live) {
+        return live.execute(QStringLiteral("delete from 用户管理"));
+    }
+
+    QListWidget* 列表框1_ = nullptr;
+};
+
+}  // namespace
+}  // namespace hv::admin
+
+const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+    static const ModuleDefinition definition{QStringLiteral("022"), QStringLiteral("恢复数据库"),
+                                             [] { return new hv::admin::恢复窗口(); }};
+    return definition;
+}

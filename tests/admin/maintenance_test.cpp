@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+
+#include "runtime/data/catalog.h"
+#include "runtime/data/record_set.h"
+#include "runtime/data/schema.h"
+#include "tests/support/module_fixture.h"
+
+namespace {
+
+using hv::data::OpenKind;
+using hv::forms::MessageAnswer;
+using hv::forms::MessageIcon;
+using hv::test::ModuleTest;
+
+const QString kBackupDone = QStringLiteral("备份数据库成功！文件目录为\\data\\");
+const QStringList kKept = {"菜单表", "用户管理"};
+
+QByteArray photo(char seed, int size) {
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i) {
+        bytes[i] = static_cast<char>(seed * 31 + i * 7);
+    }
+    return bytes;
+}
+
+int modeOf(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 0777) : -1;
+}
+
+class MaintenanceTest : public ModuleTest {
+  public:
+    MaintenanceTest() : ModuleTest("mod_restore.so") {}
+
+    void SetUp() override {
+        ModuleTest::SetUp();
+        ASSERT_TRUE(hv::data::数据库_取表名列表(databasePath(), password(), &tables));
+    }
+
+    QString dataFile(const QString& name) const { return folder() + "/data/" + name; }
+
+    // Believers with photographs, deposits with dates and amounts, a
+    // dictionary entry, income with its numbers, and a second user.
+    void addRecords() {
+        for (int n = 1; n <= 3; ++n) {
+            ASSERT_TRUE(
+                db().execute("insert into 人员管理_信徒人员管理 (编号, 姓名, 受洗时间, 照片) "
+                             "values (?, ?, '1991年2月3日', ?)",
+                             {n, QStringLiteral("信徒%1").arg(n), photo(char(n), 40000)}));
+            ASSERT_TRUE(
+                db().execute("insert into 存款管理 (存款日期, 存入金额, 到期日期) values "
+                             "(?, ?, '2030年1月2日')",
+                             {QDate(2020, n, 28), QString::number(n) + "000.25"}));
+            ASSERT_TRUE(
+                db().execute("insert into 收入管理 (编号, 收入日期, 收入金额) values (?, ?, ?)",
+                             {n * 10, QDate(2021, 12, n), QStringLiteral("99.9")}));
+        }
+        ASSERT_TRUE(db().execute("insert into 字典_籍贯 values ('江南')"));
+        ASSERT_TRUE(
+            db().execute("insert into 用户管理 (用户名, 用户密码, 用户组, 权限) values "
+                         "('录入员', 'x', '普通用户', ',1000,')"));
+    }
+
+    // Every row of every table, each value quoted with its type (bytes in hex).
+    QStringList contents() {
+        QStringList rows;
+        for (const QString& table : tables) {
+            hv::data::记录集 fields;
+            fields.bind(db());
+            EXPECT_TRUE(fields.open(table, OpenKind::Table));
+            QStringList quoted;
+            for (int i = 0; i < fields.fieldCount(); ++i) {
+                quoted << "quote(" + hv::data::quoteName(fields.fieldName(i)) + ")";
+            }
+            fields.close();
+            for (const QString& row : values("select " + quoted.join("||'|'||") + " from " +
+                                             hv::data::quoteName(table) + " order by rowid")) {
+                rows << table + ": " + row;
+            }
+        }
+        return rows;
+    }
+
+    int count(const QString& table) { return values("select count(*) from " + table)[0].toInt(); }
+
+    // Runs mod_backup and answers the name of the file it made ("" when none).
+    QString backup() {
+        user.clear();
+        EXPECT_EQ(openModule("mod_backup.so"), nullptr);
+        EXPECT_EQ(user.boxes().size(), 1);
+        const QString said = user.texts().value(0);
+        return said.startsWith(kBackupDone) ? said.mid(kBackupDone.size()) : QString();
+    }
+
+    QListWidget& backups() const { return *mainWindow()->findChild<QListWidget*>("列表框1"); }
+    QStringList listed() const {
+        QStringList names;
+        for (int i = 0; i < backups().count(); ++i) {
+            names << backups().item(i)->text();
+        }
+        return names;
+    }
+    void choose(const QString& name) {
+        backups().setCurrentRow(static_cast<int>(listed().indexOf(name)));
+    }
+    void press(const char* button) {
+        user.clear();
+        click(mainWindow(), QString::fromUtf8(button));
+    }
+
+    QStringList tables;
+};
+
+TEST_F(MaintenanceTest, BackupInitialiseRestoreGivesEveryRowBack) {
+    addRecords();
+    const QStringList before = contents();
+    const QString name = backup();
+    ASSERT_FALSE(name.isEmpty()) << user.texts().join(' ').toStdString();
+    EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Information);
+    EXPECT_TRUE(QFile::exists(dataFile(name)));
+    EXPECT_LT(name, QStringLiteral("data.dll"));
+    EXPECT_EQ(modeOf(dataFile(name)), 0600);
+    EXPECT_EQ(modeOf(folder() + "/data"), 0700);
+    EXPECT_FALSE(QFile::exists(dataFile("bak.dll")));
+
+    ASSERT_NE(openModule(), nullptr);
+    EXPECT_EQ(mainWindow()->windowTitle(), QStringLiteral("恢复数据库"));
+    EXPECT_EQ(listed(), QStringList{name});
+    press("超级按钮1");
+    EXPECT_EQ(user.texts(), QStringList({"您确定要初始化数据库吗？", "初始化数据库成功！"}));
+    for (const QString& table : tables) {
+        EXPECT_EQ(count(table) > 0, kKept.contains(table)) << table.toStdString();
+    }
+    EXPECT_EQ(count("用户管理"), 2);
+
+    // Objects opened on the live file before the restore.
+    hv::data::记录集 open;
+    open.bind(db());
+    ASSERT_TRUE(open.open("用户管理", OpenKind::Table));
+    ASSERT_TRUE(open.hasRecord());
+
+    choose(name);
+    press("超级按钮2");
+    EXPECT_EQ(user.texts(),
+              QStringList({"您确定要恢复数据库吗？", "数据库恢复成功！请重新启动程序！"}));
+    EXPECT_EQ(user.boxes()[1].icon, MessageIcon::Information);
+    EXPECT_EQ(contents(), before);
+    EXPECT_EQ(values("pragma integrity_check"), QStringList{"ok"});
+    EXPECT_FALSE(open.hasRecord());
+    EXPECT_FALSE(open.setText("权限", "*"));
+
+    // Without initialising, a second restore appends, the users excepted.
+    press("超级按钮2");
+    EXPECT_EQ(count("人员管理_信徒人员管理"), 6);
+    EXPECT_EQ(count("存款管理"), 6);
+    EXPECT_EQ(count("用户管理"), 2);
+    EXPECT_EQ(values("select count(distinct 存款编号) from 存款管理"), QStringList{"6"});
+}
+
+TEST_F(MaintenanceTest, RefusedBackupsLeaveTheLiveFileAlone) {
+    addRecords();
+    const QString good = backup();
+    ASSERT_FALSE(good.isEmpty());
+    // A file keyed otherwise, one that is no database, a damaged copy, a
+    // copy without users, and one with a table the live file lacks.
+    QString error;
+    ASSERT_TRUE(hv::data::createDatabaseFile(dataFile("1-other-key.dll"), "其他密码",
+                                             {"create table 用户管理 (用户名 text)"}, &error));
+    QFile junk(dataFile("2-junk.dll"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(8192, 'j'));
+    junk.close();
+    ASSERT_TRUE(QFile::copy(dataFile(good), dataFile("3-damaged.dll")));
+    QFile damaged(dataFile("3-damaged.dll"));
+    ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+    damaged.seek(damaged.size() - 5 * 4096 + 64);
+    damaged.write("damage");
+    damaged.close();
+    for (const char* name : {"4-no-users.dll", "5-extra-table.dll"}) {
+        ASSERT_TRUE(QFile::copy(dataFile(good), dataFile(name)));
+        hv::data::数据库连接 copy;
+        ASSERT_TRUE(copy.open(dataFile(name), password()));
+        ASSERT_TRUE(copy.execute(name[0] == '4' ? "delete from 用户管理"
+                                                : "create table 多余表 (名称 text)"));
+        ASSERT_TRUE(copy.execute(name[0] == '4' ? "select 1" : "insert into 多余表 values ('甲')"));
+    }
+    ASSERT_TRUE(db().execute("insert into 字典_性别 values ('未知')"));
+    const QStringList live = contents();
+
+    ASSERT_NE(openModule(), nullptr);
+    const struct {
+        const char* backup;
+        const char* refusal;
+    } cases[] = {
+        {nullptr, "请选择要恢复的数据库备份文件！"},
+        {"1-other-key.dll", "数据库打开失败：密码不对，或文件不是数据库！"},
+        {"2-junk.dll", "数据库打开失败：密码不对，或文件不是数据库！"},
+        {"3-damaged.dll", "备份文件已损坏，不能恢复！"},
+        {"4-no-users.dll", "备份文件中没有用户，不能恢复！"},
+        {"5-extra-table.dll", "数据库恢复失败！\n数据表“多余表”不存在！"},
+    };
+    for (const auto& c : cases) {
+        if (c.backup != nullptr) {
+            choose(QString::fromUtf8(c.backup));
+        }
+        press("超级按钮2");
+        ASSERT_FALSE(user.boxes().isEmpty());
+        EXPECT_EQ(user.texts().last(), QString::fromUtf8(c.refusal));
+        EXPECT_EQ(user.boxes().last().icon, MessageIcon::Stop);
+        EXPECT_EQ(contents(), live) << (c.backup ? c.backup : "no selection");
+    }
+}
+
+TEST_F(MaintenanceTest, BackupsTakenWhileARecordIsWrittenAreConsistent) {
+    addRecords();
+    hv::data::记录集 writing;
+    writing.bind(db());
+    ASSERT_TRUE(writing.open("存款管理", OpenKind::Table));
+    ASSERT_TRUE(writing.add());
+    writing.setText("存入金额", "7.00");
+    const QStringList atBackup = contents();
+    const QString first = backup();
+    const QString second = backup();  // most often in the same second
+    ASSERT_FALSE(first.isEmpty());
+    ASSERT_FALSE(second.isEmpty());
+    EXPECT_NE(first, second);
+    EXPECT_TRUE(writing.update());
+    ASSERT_TRUE(writing.move(0));
+    writing.setText("存入金额", "8.00");
+    EXPECT_TRUE(writing.update());
+    EXPECT_FALSE(QFile::exists(dataFile("bak.dll")));
+
+    // Names that sort after the live file are not listed.
+    for (const char* other : {"a.dll", "zz.dll"}) {
+        QFile file(dataFile(other));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_NE(openModule(), nullptr);
+    QStringList expected = {first, second, "a.dll"};
+    expected.sort();
+    EXPECT_EQ(listed(), expected);
+    user.answer(MessageAnswer::Yes);
+    press("超级按钮1");
+    choose(second);
+    press("超级按钮2");
+    EXPECT_EQ(user.texts().last(), QStringLiteral("数据库恢复成功！请重新启动程序！"));
+    EXPECT_EQ(contents(), atBackup);
+    EXPECT_EQ(values("pragma integrity_check"), QStringList{"ok"});
+}
+
+TEST_F(MaintenanceTest, ABackupWithoutItsSourceFailsAndLeavesNothing) {
+    ASSERT_TRUE(QFile::rename(databasePath(), dataFile("moved.bin")));
+    EXPECT_EQ(backup(), QString());
+    EXPECT_EQ(user.texts(), QStringList{"备份数据库失败！"});
+    EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Stop);
+    EXPECT_EQ(QDir(folder() + "/data").entryList(QDir::Files), QStringList{"moved.bin"});
+}
+
+TEST_F(MaintenanceTest, DeletingNeedsAChoiceAndAYes) {
+    const QString name = backup();
+    ASSERT_NE(openModule(), nullptr);
+    press("超级按钮4");
+    EXPECT_TRUE(user.boxes().isEmpty());
+    choose(name);
+    user.answer(MessageAnswer::No);
+    press("超级按钮4");
+    EXPECT_EQ(user.texts(), QStringList{"您确定要此数据库备份文件吗？"});
+    EXPECT_TRUE(QFile::exists(dataFile(name)));
+    press("超级按钮4");
+    EXPECT_EQ(user.texts(),
+              QStringList({"您确定要此数据库备份文件吗？", "数据库备份文件删除成功！"}));
+    EXPECT_FALSE(QFile::exists(dataFile(name)));
+    EXPECT_EQ(listed(), QStringList());
+    EXPECT_TRUE(QFile::exists(databasePath()));
+    press("超级按钮4");
+    EXPECT_TRUE(user.boxes().isEmpty());
+}
+
+TEST_F(MaintenanceTest, InitialisationAsksFirstAndKeepsMenuAndUsers) {
+    addRecords();
+    const QStringList before = contents();
+    ASSERT_NE(openModule(), nullptr);
+    user.answer(MessageAnswer::No);
+    press("超级按钮1");
+    EXPECT_EQ(user.texts(), QStringList{"您现在没有数据库备份文件，是否还要继续初始化数据库？"});
+    EXPECT_EQ(contents(), before);
+
+    for (int round = 0; round < 2; ++round) {
+        const QStringList now = contents();
+        user.clear();
+        user.answer(MessageAnswer::No);
+        EXPECT_EQ(openModule("mod_initdb.so"), nullptr);
+        EXPECT_EQ(contents(), now);
+        EXPECT_EQ(openModule("mod_initdb.so"), nullptr);
+        EXPECT_EQ(user.texts(), QStringList({"您确定要初始化数据库吗？", "您确定要初始化数据库吗？",
+                                             "初始化数据库成功！"}));
+        for (const QString& table : tables) {
+            EXPECT_EQ(count(table) > 0, kKept.contains(table)) << table.toStdString();
+        }
+    }
+    EXPECT_EQ(count("用户管理"), 2);
+    EXPECT_EQ(values("pragma integrity_check"), QStringList{"ok"});
+}
+
+}  // namespace
