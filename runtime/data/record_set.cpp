@@ -509,7 +509,8 @@ bool 记录集::open(const QString& text, OpenKind kind, const QVariantList& par
     }
     Statement statement(*d_->db, sql);
     if (!d_->loadFields(sql, params, statement)) {
-        const QString why = d_->db->engineError();
+        const QString why =
+            statement.hasTail() ? QStringLiteral("一次只能执行一条语句！") : d_->db->engineError();
         d_->reset();
         d_->error = why;
         return false;
