@@ -55,7 +55,7 @@ class Folder {
             .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         hv::setProgramFolder(folder);
         hv::data::数据库连接 db;
-        db.open(hv::frame::数据库路径(), hv::databasePassword());
+        db.open(hv::databasePath(), hv::databasePassword());
         QFile picture(QStringLiteral(HV_APP_DIR "/style/1/touxiang.jpg"));
         picture.open(QIODevice::ReadOnly);
         const QByteArray photo = picture.readAll();
@@ -87,7 +87,7 @@ void FillMainList(benchmark::State& state) {
 void SearchAndFillResults(benchmark::State& state) {
     Folder::of(static_cast<int>(state.range(0)));
     hv::data::数据库连接 connection;
-    connection.open(hv::frame::数据库路径(), hv::databasePassword());
+    connection.open(hv::databasePath(), hv::databasePassword());
     hv::data::记录集 records;
     records.bind(connection);
     hv::forms::ReportList results;

@@ -19,14 +19,10 @@ constexpr qint64 kEventSliceMs = 40;
 
 }  // namespace
 
-QString 数据库路径() {
-    return programFolder() + QStringLiteral("\\Data\\Data.dll");
-}
-
 void 通用_填充列表(data::数据库连接& connection, data::记录集& records, const QString& text,
                    data::OpenKind kind, forms::ReportList& list, const QList<int>& widths,
                    bool useWidths, const QVariantList& values) {
-    connection.open(数据库路径(), databasePassword());
+    connection.open(databasePath(), databasePassword());
     records.bind(connection);
     records.open(text, kind, values);
     list.clearColumns();

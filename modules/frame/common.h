@@ -27,9 +27,6 @@ struct Picker;
 // The module's one report object, kept while the library is loaded.
 report::Report& 模块报表();
 
-// The database file as the modules name it, and its password.
-QString 数据库路径();
-
 // Fills a list view from a table or a query: one column per field,
 // captioned with its name and `widths[j]` wide (60 without widths, or past
 // the array's end), one row per record with every field as text. The

@@ -7,6 +7,7 @@
 #include "modules/frame/main_window.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/forms/message_box.h"
+#include "runtime/forms/messages.h"
 #include "runtime/forms/picture_box.h"
 #include "runtime/forms/picture_button.h"
 #include "runtime/forms/report_list.h"
@@ -15,9 +16,6 @@ namespace hv::frame {
 namespace {
 
 using forms::MessageIcon;
-
-const QString kEmptyInput =
-    QStringLiteral("输入的信息不能有空！若信息不确定，则可用“无”或“未知”填写！");
 
 QByteArray defaultPhoto() {
     QFile file(programPath(QStringLiteral("style/1/touxiang.jpg")));
@@ -126,24 +124,22 @@ void 增改窗口::增改窗口_默认照片() {
 void 增改窗口::保存() {
     for (const QString& control : 模块().增改.required) {
         if (text(control).isEmpty()) {
-            forms::messageBox(kEmptyInput, MessageIcon::Stop);
+            forms::messageBox(messages::kEmptyInput, MessageIcon::Stop);
             return;
         }
     }
     const bool adding = 保存按钮标题() == QStringLiteral("增加");
     if (!adding && owner_.超级列表框1().selectedRow() < 0) {
-        forms::messageBox(QStringLiteral("请选择要修改的数据！"), MessageIcon::Stop);
+        forms::messageBox(messages::kSelectToModify, MessageIcon::Stop);
         return;
     }
     const bool stored = adding ? 添加() : 修改();
     if (stored) {
-        forms::messageBox(
-            adding ? QStringLiteral("添加数据成功！") : QStringLiteral("修改数据成功！"),
-            MessageIcon::Information);
+        forms::messageBox(adding ? messages::kAdded : messages::kModified,
+                          MessageIcon::Information);
     } else {
-        forms::messageBox(
-            adding ? QStringLiteral("添加数据失败！") : QStringLiteral("修改数据失败！"),
-            MessageIcon::Stop);
+        forms::messageBox(adding ? messages::kAddFailed : messages::kModifyFailed,
+                          MessageIcon::Stop);
     }
     owner_.记录集1().close();
     if (stored) {

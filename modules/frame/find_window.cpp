@@ -9,6 +9,7 @@
 #include "modules/frame/main_window.h"
 #include "runtime/forms/file_dialog.h"
 #include "runtime/forms/message_box.h"
+#include "runtime/forms/messages.h"
 #include "runtime/forms/program.h"
 #include "runtime/forms/report_list.h"
 
@@ -82,7 +83,7 @@ void 查找窗口::查找窗口_条件改变() {
     }
     const FindFailure failure = 模块().查找.failure;
     if (failure != FindFailure::Empty) {
-        forms::messageBox(QStringLiteral("查找失败！"), forms::MessageIcon::Stop);
+        forms::messageBox(messages::kFindFailed, forms::MessageIcon::Stop);
     }
     if (failure != FindFailure::ReportAndKeep) {
         查找窗口_填充结果();  // over a set that did not open: no rows
@@ -112,9 +113,9 @@ void 查找窗口::查找窗口_导出结果() {
     if (workbook.isEmpty()) {
         return;
     }
-    forms::messageBox(导出_列表到Excel(*results_, workbook) ? QStringLiteral("导出成功！")
-                                                            : QStringLiteral("导出失败！"),
-                      forms::MessageIcon::Information);
+    forms::messageBox(
+        导出_列表到Excel(*results_, workbook) ? messages::kExported : messages::kExportFailed,
+        forms::MessageIcon::Information);
 }
 
 }  // namespace hv::frame

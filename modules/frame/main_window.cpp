@@ -13,6 +13,7 @@
 #include "runtime/forms/file_dialog.h"
 #include "runtime/forms/image_list.h"
 #include "runtime/forms/message_box.h"
+#include "runtime/forms/messages.h"
 #include "runtime/forms/program.h"
 #include "runtime/forms/report_list.h"
 #include "runtime/forms/tool_bar.h"
@@ -113,7 +114,7 @@ void 主窗口::主窗口_工具条被单击(int index) {
 }
 
 void 主窗口::主窗口_定位记录(int row) {
-    数据库连接1_.open(数据库路径(), databasePassword());
+    数据库连接1_.open(databasePath(), databasePassword());
     记录集1_.bind(数据库连接1_);
     记录集1_.open(module_.表名, data::OpenKind::Table);
     记录集1_.move(row);
@@ -128,7 +129,7 @@ void 主窗口::主窗口_增加数据() {
 void 主窗口::主窗口_修改数据() {
     const int row = 超级列表框1_->selectedRow();
     if (row < 0) {
-        forms::messageBox(QStringLiteral("请选择要修改的数据！"), forms::MessageIcon::Stop);
+        forms::messageBox(messages::kSelectToModify, forms::MessageIcon::Stop);
         return;
     }
     // Stand on the selected record again: an earlier window may have left
@@ -140,9 +141,9 @@ void 主窗口::主窗口_修改数据() {
 }
 
 void 主窗口::主窗口_删除数据() {
-    if (forms::messageBox(QStringLiteral("你确定要删除这条记录吗？"), forms::MessageIcon::None,
+    if (forms::messageBox(messages::kDeleteQuestion, forms::MessageIcon::None,
                           forms::MessageButtons::YesNo,
-                          QStringLiteral("删除提示")) != forms::MessageAnswer::Yes) {
+                          messages::kDeleteTitle) != forms::MessageAnswer::Yes) {
         return;
     }
     const int row = 超级列表框1_->selectedRow();
@@ -154,7 +155,7 @@ void 主窗口::主窗口_删除数据() {
         return;
     }
     记录集1_.update();
-    forms::messageBox(QStringLiteral("删除成功！"), module_.删除成功图标);
+    forms::messageBox(messages::kDeleted, module_.删除成功图标);
     记录集1_.first();
     超级列表框1_->clearRows();
     主窗口_恢复显示();
@@ -222,7 +223,7 @@ void 主窗口::主窗口_导出数据() {
     if (workbook.isEmpty()) {
         return;
     }
-    导出_数据表到Excel(数据库连接1_, 数据库路径(), databasePassword(), module_.表名, workbook);
+    导出_数据表到Excel(数据库连接1_, databasePath(), databasePassword(), module_.表名, workbook);
 }
 
 void 主窗口::主窗口_退出() {

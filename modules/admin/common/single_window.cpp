@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 
 #include "modules/frame/common.h"
+#include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/forms/program.h"
 
@@ -20,7 +21,7 @@ namespace hv::admin {
 }
 
 void 单窗口::通用_创建时连接数据库(const QList<std::function<void()>>& setUp) {
-    数据库连接1_.open(frame::数据库路径(), databasePassword());
+    数据库连接1_.open(databasePath(), databasePassword());
     记录集1_.bind(数据库连接1_);
     for (const auto& routine : setUp) {
         routine();

@@ -10,6 +10,7 @@
 #include "modules/admin/common/single_window.h"
 #include "modules/frame/common.h"
 #include "modules/frame/module_interface.h"
+#include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/data/catalog.h"
 #include "runtime/forms/form_builder.h"
@@ -85,7 +86,7 @@ class 字典窗口 : public 单窗口 {
     // name; each new one goes on top.
     void 字典窗口_列出字典() {
         QStringList tables;
-        data::数据库_取表名列表(frame::数据库路径(), databasePassword(), &tables);
+        data::数据库_取表名列表(databasePath(), databasePassword(), &tables);
         QStringList names;
         for (const QString& table : tables) {
             if (!table.contains(QStringLiteral("字典"))) {
