@@ -1,13 +1,12 @@
-#include "modules/admin/common/single_window.h"
+#include "modules/common/single_window.h"
 
 #include <QCloseEvent>
 
-#include "modules/frame/common.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/forms/program.h"
 
-namespace hv::admin {
+namespace hv::common {
 
 单窗口::单窗口(const QString& title, QSize size) {
     setObjectName(QStringLiteral("窗口"));
@@ -35,4 +34,4 @@ void 单窗口::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-}  // namespace hv::admin
+}  // namespace hv::common
