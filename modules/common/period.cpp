@@ -16,14 +16,15 @@ QString literal(const QDate& date) {
     return {literal(start.addDays(-1)), literal(QDate(year, last, 1).addMonths(1))};
 }
 
-// A whole year from 1 to 9998 (its neighbours are years too), or 0.
+// A whole year from 2 to 9998 (the years before and after it are years of
+// the calendar too), or 0.
 int wholeYear(const QString& text) {
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,4}$"));
     if (!digits.match(text).hasMatch()) {
         return 0;
     }
     const int year = text.toInt();
-    return year <= 9998 ? year : 0;
+    return year >= 2 && year <= 9998 ? year : 0;
 }
 
 }  // namespace

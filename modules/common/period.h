@@ -55,7 +55,7 @@ struct 报表期间 {
 };
 
 // A month or quarter type with an empty range asks for the whole year. The
-// year must be a whole number from 1 to 9998 once every "年" is removed.
+// year must be a whole number from 2 to 9998 once every "年" is removed.
 报表期间 报表_期间(const QString& type, const QString& yearText, const QString& rangeText);
 
 // The query of a period over a table and its date field: every row for
