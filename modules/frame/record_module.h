@@ -151,7 +151,7 @@ struct 模块值 {
     QList<ToolItem> 工具条 = 标准工具条();
     QList<MenuItem> 菜单 = 标准菜单();
     EditWindowValues 增改 = {};
-    bool 有查找窗口 = true;  // false: 查找 does nothing, 查找 is left unused
+    bool 有查找窗口 = true;  // false: no find window; 查找 does nothing (drop it: 去掉)
     FindWindowValues 查找 = {};
     PrintValues 打印 = {};
 };
