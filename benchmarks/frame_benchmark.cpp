@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "modules/frame/common.h"
+#include "modules/frame/record_module.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/data/connection_texts.h"
@@ -25,7 +26,8 @@ namespace {
 using hv::data::OpenKind;
 
 const QString kTable = QStringLiteral("人员管理_信徒人员管理");
-const QList<int> kWidths = {40, 50, 40, 80, 40, 80, 90, 60, 40, 40, 40, 60, 60, 60, 60};
+const QList<hv::frame::ListColumn> kColumns =
+    hv::frame::列表列({40, 50, 40, 80, 40, 80, 90, 60, 40, 40, 40, 60, 60, 60, 60});
 const QStringList kCriteria = {"编号",     "姓名", "年龄",     "联系电话", "家庭住址",
                                "受洗时间", "性别", "职务",     "婚姻情况", "籍贯",
                                "学历",     "职业", "受洗情况", "侍奉类别"};
@@ -55,7 +57,7 @@ class Folder {
             .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         hv::setProgramFolder(folder);
         hv::data::数据库连接 db;
-        db.open(hv::frame::数据库路径(), hv::databasePassword());
+        db.open(hv::databasePath(), hv::databasePassword());
         QFile picture(QStringLiteral(HV_APP_DIR "/style/1/touxiang.jpg"));
         picture.open(QIODevice::ReadOnly);
         const QByteArray photo = picture.readAll();
@@ -78,7 +80,7 @@ void FillMainList(benchmark::State& state) {
     hv::data::记录集 records;
     hv::forms::ReportList list;
     for (auto _ : state) {
-        hv::frame::通用_填充列表(connection, records, kTable, OpenKind::Table, list, kWidths, true);
+        hv::frame::通用_填充列表(connection, records, kTable, OpenKind::Table, list, kColumns);
         benchmark::DoNotOptimize(list.rowCount());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -87,7 +89,7 @@ void FillMainList(benchmark::State& state) {
 void SearchAndFillResults(benchmark::State& state) {
     Folder::of(static_cast<int>(state.range(0)));
     hv::data::数据库连接 connection;
-    connection.open(hv::frame::数据库路径(), hv::databasePassword());
+    connection.open(hv::databasePath(), hv::databasePassword());
     hv::data::记录集 records;
     records.bind(connection);
     hv::forms::ReportList results;

@@ -6,8 +6,10 @@
 #include "modules/frame/record_module.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
+#include "runtime/forms/form_builder.h"
 #include "runtime/forms/program.h"
 #include "runtime/forms/report_list.h"
+#include "runtime/text/dates.h"
 
 namespace hv::frame {
 namespace {
@@ -19,20 +21,19 @@ constexpr qint64 kEventSliceMs = 40;
 
 }  // namespace
 
-QString 数据库路径() {
-    return programFolder() + QStringLiteral("\\Data\\Data.dll");
-}
-
 void 通用_填充列表(data::数据库连接& connection, data::记录集& records, const QString& text,
-                   data::OpenKind kind, forms::ReportList& list, const QList<int>& widths,
-                   bool useWidths, const QVariantList& values) {
-    connection.open(数据库路径(), databasePassword());
+                   data::OpenKind kind, forms::ReportList& list, const QList<ListColumn>& columns,
+                   const QVariantList& values) {
+    connection.open(databasePath(), databasePassword());
     records.bind(connection);
     records.open(text, kind, values);
     list.clearColumns();
     const int fields = records.fieldCount();
+    QList<bool> dates(fields, false);
     for (int j = 0; j < fields; ++j) {
-        list.addColumn(records.fieldName(j), useWidths && j < widths.size() ? widths[j] : 60);
+        const ListColumn column = columns.value(j);
+        list.addColumn(records.fieldName(j), column.width);
+        dates[j] = column.format == ColumnFormat::Date;
     }
     list.clearRows();
     const qint64 count = records.recordCount();
@@ -43,7 +44,7 @@ void 通用_填充列表(data::数据库连接& connection, data::记录集& rec
         QStringList cells;
         cells.reserve(fields);
         for (int k = 0; k < fields; ++k) {
-            cells << records.text(k);
+            cells << (dates[k] ? 年月日文本(records.date(k)) : records.text(k));
         }
         list.addRow(cells);
         records.next();
@@ -72,13 +73,12 @@ QString 下一个编号(data::数据库连接& connection, data::记录集& reco
     return QString::number(largest.toLongLong() + 1);
 }
 
-void 通用_填充字典组合框(data::记录集& records, const QString& table, const QString& field,
-                         bool byName, QComboBox& combo) {
-    if (records.open(table, data::OpenKind::Table)) {
+void 通用_填充字典组合框(data::记录集& records, const PickerSource& source, QComboBox& combo) {
+    if (records.open(source.table, data::OpenKind::Table)) {
         const qint64 count = records.recordCount();
         QStringList values;
         for (qint64 round = 0; round < count; ++round) {
-            values << (byName ? records.text(field) : records.text(0));
+            values << records.text(source.field);
             records.next();
         }
         const QString typed = combo.currentText();
@@ -88,10 +88,13 @@ void 通用_填充字典组合框(data::记录集& records, const QString& table
     records.close();
 }
 
-void 填充选择列表(QWidget& window, data::记录集& records, const QList<Picker>& pickers) {
+void 填充选择列表(const forms::Controls& controls, data::记录集& records,
+                  const QList<Picker>& pickers) {
     for (const Picker& picker : pickers) {
-        if (auto* combo = window.findChild<QComboBox*>(picker.control)) {
-            通用_填充字典组合框(records, picker.table, QString(), false, *combo);
+        if (auto* combo = controls.get<QComboBox>(picker.control)) {
+            for (const PickerSource& source : picker.sources) {
+                通用_填充字典组合框(records, source, *combo);
+            }
         }
     }
 }

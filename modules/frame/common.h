@@ -10,11 +10,11 @@
 #include "runtime/data/record_set.h"
 
 class QComboBox;
-class QWidget;
 
 namespace hv::forms {
+class Controls;
 class ReportList;
-}
+}  // namespace hv::forms
 
 namespace hv::report {
 class Report;
@@ -22,21 +22,21 @@ class Report;
 
 namespace hv::frame {
 
+struct ListColumn;
 struct Picker;
+struct PickerSource;
 
 // The module's one report object, kept while the library is loaded.
 report::Report& 模块报表();
 
-// The database file as the modules name it, and its password.
-QString 数据库路径();
-
 // Fills a list view from a table or a query: one column per field,
-// captioned with its name and `widths[j]` wide (60 without widths, or past
-// the array's end), one row per record with every field as text. The
-// connection is (re)opened on the database; the record set is closed after.
+// captioned with its name, as wide as `columns[j]` says (60 past the end of
+// `columns`), one row per record with every field as text, or as 年月日文本
+// where its column is a date column. The connection is (re)opened on the
+// database; the record set is closed after.
 void 通用_填充列表(data::数据库连接& connection, data::记录集& records, const QString& text,
-                   data::OpenKind kind, forms::ReportList& list, const QList<int>& widths,
-                   bool useWidths, const QVariantList& values = {});
+                   data::OpenKind kind, forms::ReportList& list, const QList<ListColumn>& columns,
+                   const QVariantList& values = {});
 
 // The largest value of a field as text ("" for an empty table).
 QString 通用_取字段最大值(data::数据库连接& connection, data::记录集& records, const QString& table,
@@ -45,13 +45,14 @@ QString 通用_取字段最大值(data::数据库连接& connection, data::记�
 // The next running number of a table: max(编号) + 1, "1" for an empty table.
 QString 下一个编号(data::数据库连接& connection, data::记录集& records, const QString& table);
 
-// Appends field 0 of every record of `table` (or the named field) to a
-// combo box's list, in stored order; the list is not cleared first.
-void 通用_填充字典组合框(data::记录集& records, const QString& table, const QString& field,
-                         bool byName, QComboBox& combo);
+// Appends the source's field of every record of its table to a combo box's
+// list, in stored order; the list is not cleared first and the box keeps the
+// text it shows.
+void 通用_填充字典组合框(data::记录集& records, const PickerSource& source, QComboBox& combo);
 
-// Fills each picker's combo box of `window` from field 0 of its table.
-void 填充选择列表(QWidget& window, data::记录集& records, const QList<Picker>& pickers);
+// Fills each picker's combo box among `controls` from its sources in order.
+void 填充选择列表(const forms::Controls& controls, data::记录集& records,
+                  const QList<Picker>& pickers);
 
 // The LIKE pattern of a typed search value: a substring anywhere.
 QString 查询_模糊条件(const QString& value);

@@ -7,6 +7,7 @@
 #include "modules/frame/main_window.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/forms/message_box.h"
+#include "runtime/forms/messages.h"
 #include "runtime/forms/picture_box.h"
 #include "runtime/forms/picture_button.h"
 #include "runtime/forms/report_list.h"
@@ -15,9 +16,6 @@ namespace hv::frame {
 namespace {
 
 using forms::MessageIcon;
-
-const QString kEmptyInput =
-    QStringLiteral("输入的信息不能有空！若信息不确定，则可用“无”或“未知”填写！");
 
 QByteArray defaultPhoto() {
     QFile file(programPath(QStringLiteral("style/1/touxiang.jpg")));
@@ -29,8 +27,10 @@ QByteArray defaultPhoto() {
 void 记录模块::填充修改数据(增改窗口& window, data::记录集& records) const {
     for (const FieldBinding& binding : 增改.fields) {
         if (binding.control == QStringLiteral("图片框1")) {
-            const QByteArray photo = records.bytes(binding.field);
-            window.图片框1()->setBytes(photo.isEmpty() ? defaultPhoto() : photo);
+            if (forms::PictureBox* box = window.图片框1()) {
+                const QByteArray photo = records.bytes(binding.field);
+                box->setBytes(photo.isEmpty() ? defaultPhoto() : photo);
+            }
         } else {
             window.setText(binding.control, records.text(binding.field));
         }
@@ -41,25 +41,28 @@ void 记录模块::填充修改数据(增改窗口& window, data::记录集& rec
 void 记录模块::写入字段(const 增改窗口& window, data::记录集& records) const {
     for (const FieldBinding& binding : 增改.fields) {
         if (binding.control == QStringLiteral("图片框1")) {
-            records.setBytes(binding.field, window.图片框1()->bytes());
+            if (const forms::PictureBox* box = window.图片框1()) {
+                records.setBytes(binding.field, box->bytes());
+            }
         } else {
             records.setText(binding.field, window.text(binding.control));
         }
     }
 }
 
-增改窗口::增改窗口(主窗口& owner) : QDialog(&owner), owner_(owner) {
+增改窗口::增改窗口(主窗口& owner) : QDialog(&owner), owner_(owner), mode_(owner.编辑模式()) {
     const EditWindowValues& values = 模块().增改;
     setObjectName(QStringLiteral("增改窗口"));
     setGeometry(50, 50, values.size.width(), values.size.height());
-    forms::buildControls(this, values.controls, values.buttonFaces);
-    if (auto* save = findChild<QAbstractButton*>(QStringLiteral("超级按钮1"))) {
+    controls_ = forms::buildControls(this, values.controls, values.buttonFaces);
+    auto* save = controls_.get<QAbstractButton>(QStringLiteral("超级按钮1"));
+    if (save != nullptr) {
         connect(save, &QAbstractButton::clicked, this, &增改窗口::保存);
     }
-    if (auto* back = findChild<QAbstractButton*>(QStringLiteral("超级按钮2"))) {
+    if (auto* back = controls_.get<QAbstractButton>(QStringLiteral("超级按钮2"))) {
         connect(back, &QAbstractButton::clicked, this, &QDialog::reject);
     }
-    if (auto* photo = findChild<QAbstractButton*>(QStringLiteral("超级按钮3"))) {
+    if (auto* photo = controls_.find<QAbstractButton>(QStringLiteral("超级按钮3"))) {
         connect(photo, &QAbstractButton::clicked, this, &增改窗口::增改窗口_默认照片);
     }
     if (forms::PictureBox* photo = 图片框1()) {
@@ -69,17 +72,17 @@ void 记录模块::写入字段(const 增改窗口& window, data::记录集& rec
 
     // Created: faces and default photograph, then mode, then the pickers.
     增改窗口_载入按钮图片();
-    auto* save = findChild<QAbstractButton*>(QStringLiteral("超级按钮1"));
-    if (owner_.编辑模式() == 2) {
-        setWindowTitle(values.modifyTitle);
-        save->setText(QStringLiteral("修改"));
+    const bool modifying = mode_ == EditMode::Modify;
+    setWindowTitle(modifying ? values.modifyTitle : values.addTitle);
+    if (save != nullptr) {
+        save->setText(modifying ? QStringLiteral("修改") : QStringLiteral("增加"));
+    }
+    if (modifying) {
         模块().填充修改数据(*this, owner_.记录集1());
     } else {
-        setWindowTitle(values.addTitle);
-        save->setText(QStringLiteral("增加"));
         增改窗口_取新编号();
     }
-    填充选择列表(*this, owner_.记录集1(), values.pickers);
+    填充选择列表(controls_, owner_.记录集1(), values.pickers);
     模块().增改窗口_创建完毕(*this);
 }
 
@@ -87,21 +90,8 @@ const 记录模块& 增改窗口::模块() const {
     return owner_.模块();
 }
 
-QString 增改窗口::text(const QString& control) const {
-    return forms::controlText(this, control);
-}
-
-void 增改窗口::setText(const QString& control, const QString& value) {
-    forms::setControlText(this, control, value);
-}
-
 forms::PictureBox* 增改窗口::图片框1() const {
-    return findChild<forms::PictureBox*>(QStringLiteral("图片框1"));
-}
-
-QString 增改窗口::保存按钮标题() const {
-    const auto* save = findChild<QAbstractButton*>(QStringLiteral("超级按钮1"));
-    return save == nullptr ? QString() : save->text();
+    return controls_.find<forms::PictureBox>(QStringLiteral("图片框1"));
 }
 
 void 增改窗口::增改窗口_载入按钮图片() {
@@ -121,31 +111,39 @@ void 增改窗口::增改窗口_默认照片() {
     }
 }
 
-// The save: required inputs, then add or modify by the button's caption.
-// Success is reported only when the record was stored.
+// The save, by the window's mode: required inputs, a selected row to
+// modify, the module's check, then the record and what the module writes
+// beside it. Success is reported only when the record was stored.
 void 增改窗口::保存() {
     for (const QString& control : 模块().增改.required) {
         if (text(control).isEmpty()) {
-            forms::messageBox(kEmptyInput, MessageIcon::Stop);
+            forms::messageBox(messages::kEmptyInput, MessageIcon::Stop);
             return;
         }
     }
-    const bool adding = 保存按钮标题() == QStringLiteral("增加");
+    const bool adding = mode_ == EditMode::Add;
     if (!adding && owner_.超级列表框1().selectedRow() < 0) {
-        forms::messageBox(QStringLiteral("请选择要修改的数据！"), MessageIcon::Stop);
+        forms::messageBox(messages::kSelectToModify, MessageIcon::Stop);
+        return;
+    }
+    data::记录集& records = owner_.记录集1();
+    records.bind(owner_.数据库连接1());
+    const QString refusal = 模块().保存前检查(*this, records);
+    if (!refusal.isEmpty()) {
+        records.close();
+        forms::messageBox(refusal, MessageIcon::Stop);
         return;
     }
     const bool stored = adding ? 添加() : 修改();
     if (stored) {
-        forms::messageBox(
-            adding ? QStringLiteral("添加数据成功！") : QStringLiteral("修改数据成功！"),
-            MessageIcon::Information);
+        模块().保存之后(*this, records, mode_);
+        forms::messageBox(adding ? messages::kAdded : messages::kModified,
+                          MessageIcon::Information);
     } else {
-        forms::messageBox(
-            adding ? QStringLiteral("添加数据失败！") : QStringLiteral("修改数据失败！"),
-            MessageIcon::Stop);
+        forms::messageBox(adding ? messages::kAddFailed : messages::kModifyFailed,
+                          MessageIcon::Stop);
     }
-    owner_.记录集1().close();
+    records.close();
     if (stored) {
         owner_.主窗口_恢复显示();
     }
@@ -158,11 +156,7 @@ bool 增改窗口::添加() {
         return false;
     }
     模块().写入字段(*this, records);
-    if (!records.update()) {
-        return false;
-    }
-    模块().添加之后(*this, records);
-    return true;
+    return records.update();
 }
 
 bool 增改窗口::修改() {

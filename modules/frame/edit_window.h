@@ -2,6 +2,9 @@
 
 #include <QDialog>
 
+#include "modules/frame/record_module.h"
+#include "runtime/forms/form_builder.h"
+
 namespace hv::forms {
 class PictureBox;
 }
@@ -9,21 +12,23 @@ class PictureBox;
 namespace hv::frame {
 
 class 主窗口;
-class 记录模块;
 
 // The add and modify window of a record module, modal over its main window
-// and working on the main window's connection and record set.
+// and working on the main window's connection and record set. Its mode is
+// the main window's 编辑模式() when it was opened.
 class 增改窗口 : public QDialog {
   public:
     explicit 增改窗口(主窗口& owner);
 
     主窗口& 主() const { return owner_; }
     const 记录模块& 模块() const;
-    QString text(const QString& control) const;
-    void setText(const QString& control, const QString& value);
+    EditMode 模式() const { return mode_; }
+    const forms::Controls& 控件() const { return controls_; }
+    QString text(const QString& control) const { return controls_.text(control); }
+    void setText(const QString& control, const QString& value) {
+        controls_.setText(control, value);
+    }
     forms::PictureBox* 图片框1() const;
-    // "增加" in add mode, "修改" in modify mode.
-    QString 保存按钮标题() const;
 
     void 增改窗口_取新编号();
     void 增改窗口_默认照片();
@@ -35,6 +40,8 @@ class 增改窗口 : public QDialog {
     bool 修改();
 
     主窗口& owner_;
+    const EditMode mode_;
+    forms::Controls controls_;
 };
 
 }  // namespace hv::frame

@@ -9,6 +9,7 @@
 #include "modules/frame/main_window.h"
 #include "runtime/forms/file_dialog.h"
 #include "runtime/forms/message_box.h"
+#include "runtime/forms/messages.h"
 #include "runtime/forms/program.h"
 #include "runtime/forms/report_list.h"
 
@@ -32,8 +33,8 @@ BoundQuery 记录模块::查询(const 查找窗口& window) const {
     setObjectName(QStringLiteral("查找窗口"));
     setWindowTitle(values.title);
     setGeometry(50, 50, values.size.width(), values.size.height());
-    forms::buildControls(this, values.controls);
-    results_ = findChild<forms::ReportList*>(QStringLiteral("超级列表框1"));
+    controls_ = forms::buildControls(this, values.controls);
+    results_ = controls_.find<forms::ReportList>(QStringLiteral("超级列表框1"));
     if (results_ == nullptr) {
         results_ = new forms::ReportList(this);
         results_->setObjectName(QStringLiteral("超级列表框1"));
@@ -45,14 +46,14 @@ BoundQuery 记录模块::查询(const 查找窗口& window) const {
 
     // Created: pickers, the whole table, the trim; then every criterion
     // runs the search on each change.
-    填充选择列表(*this, owner_.记录集1(), values.pickers);
+    填充选择列表(controls_, owner_.记录集1(), values.pickers);
     通用_填充列表(owner_.数据库连接1(), owner_.记录集1(), 模块().表名, data::OpenKind::Table,
-                  *results_, values.widths, true);
+                  *results_, values.columns);
     forms::通用_整理内存();
     for (const FieldBinding& criterion : values.criteria) {
-        if (auto* edit = findChild<QLineEdit*>(criterion.control)) {
+        if (auto* edit = controls_.find<QLineEdit>(criterion.control)) {
             connect(edit, &QLineEdit::textChanged, this, &查找窗口::查找窗口_条件改变);
-        } else if (auto* combo = findChild<QComboBox*>(criterion.control)) {
+        } else if (auto* combo = controls_.get<QComboBox>(criterion.control)) {
             connect(combo, &QComboBox::currentTextChanged, this, &查找窗口::查找窗口_条件改变);
         }
     }
@@ -68,10 +69,6 @@ const 记录模块& 查找窗口::模块() const {
     return owner_.模块();
 }
 
-QString 查找窗口::text(const QString& control) const {
-    return forms::controlText(this, control);
-}
-
 void 查找窗口::查找窗口_条件改变() {
     const BoundQuery query = 模块().查询(*this);
     data::记录集& records = owner_.记录集1();
@@ -80,9 +77,10 @@ void 查找窗口::查找窗口_条件改变() {
         查找窗口_填充结果();
         return;
     }
-    const FindFailure failure = 模块().查找.failure;
+    const FindWindowValues& values = 模块().查找;
+    const FindFailure failure = values.failure;
     if (failure != FindFailure::Empty) {
-        forms::messageBox(QStringLiteral("查找失败！"), forms::MessageIcon::Stop);
+        forms::messageBox(values.failureText, forms::MessageIcon::Stop);
     }
     if (failure != FindFailure::ReportAndKeep) {
         查找窗口_填充结果();  // over a set that did not open: no rows
@@ -112,9 +110,9 @@ void 查找窗口::查找窗口_导出结果() {
     if (workbook.isEmpty()) {
         return;
     }
-    forms::messageBox(导出_列表到Excel(*results_, workbook) ? QStringLiteral("导出成功！")
-                                                            : QStringLiteral("导出失败！"),
-                      forms::MessageIcon::Information);
+    forms::messageBox(
+        导出_列表到Excel(*results_, workbook) ? messages::kExported : messages::kExportFailed,
+        forms::MessageIcon::Information);
 }
 
 }  // namespace hv::frame

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "runtime/forms/form_builder.h"
+
 class QMenu;
 
 namespace hv::forms {
@@ -22,7 +24,8 @@ class 查找窗口 : public QDialog {
     ~查找窗口() override;
 
     const 记录模块& 模块() const;
-    QString text(const QString& control) const;
+    const forms::Controls& 控件() const { return controls_; }
+    QString text(const QString& control) const { return controls_.text(control); }
     forms::ReportList& 超级列表框1() { return *results_; }
 
     void 查找窗口_条件改变();
@@ -32,6 +35,7 @@ class 查找窗口 : public QDialog {
 
   private:
     主窗口& owner_;
+    forms::Controls controls_;
     forms::ReportList* results_;
     QMenu* 菜单_;
 };

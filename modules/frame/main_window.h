@@ -32,9 +32,11 @@ class 主窗口 : public QWidget {
     data::记录集& 记录集1() { return 记录集1_; }
     forms::ReportList& 超级列表框1() { return *超级列表框1_; }
     forms::ToolBar& 工具条() { return *工具条_; }
-    // 1 add, 2 modify: read by the edit window.
-    int 编辑模式() const { return 编辑模式_; }
+    // The mode of the edit window being opened: read by the edit window.
+    EditMode 编辑模式() const { return 编辑模式_; }
 
+    // What a toolbar button or popup item does, by its command.
+    void 执行(Command command);
     void 主窗口_工具条被单击(int index);
     void 主窗口_定位记录(int row);
     void 主窗口_增加数据();
@@ -43,9 +45,15 @@ class 主窗口 : public QWidget {
     void 主窗口_查找数据();
     void 主窗口_缩放显示();
     void 主窗口_恢复显示();
+    // 打印, by the module's print mode.
     void 主窗口_打印报表();
     void 通用_打印报表(bool withPhotos);
     void 通用_打印单一报表();
+    void 主窗口_打开报表窗口();
+    // Every row of the module table, as the reports ask for them.
+    QString 全部记录查询() const;
+    // Prints a template over the rows of a query, with the church line.
+    void 通用_打印(const QString& templateName, const QString& query);
     void 主窗口_导出数据();
     // The church line of every report, into the static box "系统信息".
     void 报表_初始化表头(report::Report& report);
@@ -57,7 +65,6 @@ class 主窗口 : public QWidget {
   private:
     void 主窗口_初始化工具条();
     void 主窗口_将被销毁();
-    void printTemplate(const QString& name);
 
     const 记录模块& module_;
     forms::ToolBar* 工具条_;
@@ -65,7 +72,7 @@ class 主窗口 : public QWidget {
     QMenu* 菜单_;
     data::数据库连接 数据库连接1_;
     data::记录集 记录集1_;
-    int 编辑模式_ = 0;
+    EditMode 编辑模式_ = EditMode::None;
 };
 
 }  // namespace hv::frame

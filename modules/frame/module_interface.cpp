@@ -4,9 +4,8 @@
 #include <QWidget>
 #include <cstdint>
 
+#include "runtime/core/module_export.h"
 #include "runtime/text/gbk.h"
-
-#define HV_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace hv::frame {
 namespace {
@@ -83,10 +82,10 @@ using hv::frame::state;
 
 // Opens the module's main window. A second call while the window is open
 // brings that window forward instead of opening another.
-HV_EXPORT std::int32_t 外部接口_统一调用接口(std::int32_t 参数_数据库句柄,
-                                             std::int32_t 参数_依赖窗口句柄,
-                                             const char* 参数_当前用户,
-                                             std::int32_t 参数_窗口是否嵌入) {
+HV_MODULE_EXPORT std::int32_t 外部接口_统一调用接口(std::int32_t 参数_数据库句柄,
+                                                    std::int32_t 参数_依赖窗口句柄,
+                                                    const char* 参数_当前用户,
+                                                    std::int32_t 参数_窗口是否嵌入) {
     auto& module = state();
     module.call = {参数_数据库句柄, 参数_依赖窗口句柄,
                    参数_当前用户 == nullptr ? QString() : hv::fromGbk(QByteArray(参数_当前用户)),
@@ -109,18 +108,18 @@ HV_EXPORT std::int32_t 外部接口_统一调用接口(std::int32_t 参数_数�
     return 1;
 }
 
-HV_EXPORT void 外部接口_统一移动窗口(std::int32_t 参数_宽度, std::int32_t 参数_高度) {
+HV_MODULE_EXPORT void 外部接口_统一移动窗口(std::int32_t 参数_宽度, std::int32_t 参数_高度) {
     if (QWidget* window = state().window.data()) {
         window->resize(参数_宽度, 参数_高度);
     }
 }
 
-HV_EXPORT const char* 系统接口_取版本信息() {
+HV_MODULE_EXPORT const char* 系统接口_取版本信息() {
     state().versionText = hv::toGbk(hv::frame::模块信息文本(hv::frame::模块定义()));
     return state().versionText.constData();
 }
 
-HV_EXPORT const char* 系统接口_取接口信息() {
+HV_MODULE_EXPORT const char* 系统接口_取接口信息() {
     state().interfaceText = hv::toGbk(hv::frame::接口说明文本());
     return state().interfaceText.constData();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// What a record module tells the frame: its table of values, and the few
-// routines in which it differs from the frame's own.
+// What a record module tells the frame: its table of values (`模块值`, an
+// aggregate written with designated initializers), and the few routines in
+// which it differs from the frame's own (the virtual members of `记录模块`).
 
 #include <QList>
 #include <QSize>
@@ -12,6 +13,7 @@
 #include "runtime/data/record_set.h"
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/message_box.h"
+#include "runtime/forms/messages.h"
 
 namespace hv::frame {
 
@@ -19,71 +21,145 @@ class 主窗口;
 class 增改窗口;
 class 查找窗口;
 
-// A field of the module table and the control that edits or searches it.
-struct FieldBinding {
-    QString field;
-    QString control;  // 编辑框_… / 组合框_… / 图片框1 for 照片
+// What a toolbar button or a popup-menu item of the main window does.
+enum class Command { Add, Modify, Delete, Find, Zoom, Restore, Print, Export, Exit };
+
+struct ToolItem {
+    Command command = {};
+    QString caption = {};
+    int image = {};  // in style/大图片组.eil
 };
 
-// A combo box filled from field 0 of a dictionary (or another) table.
-struct Picker {
-    QString control;
-    QString table;
+struct MenuItem {
+    Command command = {};
+    QString caption = {};
 };
+
+// The frame's nine toolbar buttons ("增加" … "退出") and nine popup items
+// ("增加数据" … "退出"), in their order.
+QList<ToolItem> 标准工具条();
+QList<MenuItem> 标准菜单();
+// The items without those of `command` (e.g. no "查找" where there is no
+// find window).
+QList<ToolItem> 去掉(QList<ToolItem> items, Command command);
+QList<MenuItem> 去掉(QList<MenuItem> items, Command command);
+// The items with the caption of `command`'s item changed (e.g. "打印数据").
+QList<MenuItem> 改名(QList<MenuItem> items, Command command, const QString& caption);
+
+// What 打印 does.
+enum class PrintMode {
+    None,         // nothing
+    PhotoChoice,  // asks whether with photographs, then prints one of two templates
+    Single,       // prints `templateName` at once
+    Period,       // the period-report window over `dateField` with `templateName`
+};
+
+struct PrintValues {
+    PrintMode mode = PrintMode::None;
+    QString templateName = {};   // below 报表; PhotoChoice: the one without photographs
+    QString photoTemplate = {};  // PhotoChoice: the one with photographs
+    QString dateField = {};      // Period: the date field the period's bounds test
+};
+
+// A column of a list that shows every field of the module table in field
+// order: its width, and how the field is shown.
+enum class ColumnFormat {
+    Text,  // the field read as text
+    Date,  // the field read as a date, shown as 年月日文本
+};
+
+struct ListColumn {
+    int width = 60;
+    ColumnFormat format = ColumnFormat::Text;
+};
+
+// One column per width; the columns at `dateColumns` show dates.
+QList<ListColumn> 列表列(const QList<int>& widths, const QList<int>& dateColumns = {});
+
+// A field of the module table and the control that edits or searches it.
+struct FieldBinding {
+    QString field = {};
+    QString control = {};  // 编辑框_… / 组合框_… / 图片框1 for 照片
+};
+
+// A table whose field (by position or by name) offers values to a picker.
+struct PickerSource {
+    QString table = {};
+    data::FieldRef field = 0;
+};
+
+// A combo box offered the values of its sources, appended one after another
+// in stored order (repeats kept), e.g. committee names, then choir names.
+struct Picker {
+    QString control = {};
+    QList<PickerSource> sources = {};
+};
+
+// The common picker: field 0 of one (dictionary) table.
+Picker 字典选择(const QString& control, const QString& table);
 
 // A query with its values bound to the "?" places in order.
 struct BoundQuery {
-    QString sql;
-    QVariantList values;
+    QString sql = {};
+    QVariantList values = {};
 };
 
+// The mode in which the edit window was opened: the one source of truth of
+// its title, its save button's caption and what its save does.
+enum class EditMode { None, Add, Modify };
+
 struct EditWindowValues {
-    QSize size;
-    QString addTitle;                    // e.g. "信徒人员增加"
-    QString modifyTitle;                 // e.g. "信徒人员修改"
-    QList<forms::ControlSpec> controls;  // inputs, labels, photo and buttons
-    QList<Picker> pickers;               // filled in this order at creation
+    QSize size = {};
+    QString addTitle = {};                    // e.g. "信徒人员增加"
+    QString modifyTitle = {};                 // e.g. "信徒人员修改"
+    QList<forms::ControlSpec> controls = {};  // inputs, labels, photo and buttons
+    QList<Picker> pickers = {};               // filled in this order at creation
     QString buttonFaces = QStringLiteral("80X20");
     bool hasPhoto = false;
     // Fields and their controls, in table order: the modify-load fills the
     // controls from them and the save writes them back.
-    QList<FieldBinding> fields;
+    QList<FieldBinding> fields = {};
     // Controls that must not be empty at a save, in the order they are tested.
-    QStringList required;
+    QStringList required = {};
 };
 
 // A search whose query does not open: the frame refills the results from it
-// (they end empty) without a word; a module may say "查找失败！" first, or say
-// it and keep the rows the results had.
+// (they end empty) without a word; a module may say `failureText` first, or
+// say it and keep the rows the results had.
 enum class FindFailure { Empty, ReportAndEmpty, ReportAndKeep };
 
 struct FindWindowValues {
-    QString title;
-    QSize size;
-    QList<forms::ControlSpec> controls;  // criteria and their labels
-    QList<Picker> pickers;
-    QList<int> widths;  // one per field of the module table
+    QString title = {};
+    QSize size = {};
+    QList<forms::ControlSpec> controls = {};  // criteria and their labels
+    QList<Picker> pickers = {};
+    QList<ListColumn> columns = {};  // one per field of the module table
     // The searched fields in query order, each matched as a substring of
     // the text in its control (named 编辑框_ or 组合框_ + field).
-    QList<FieldBinding> criteria;
+    QList<FieldBinding> criteria = {};
     FindFailure failure = FindFailure::Empty;
+    QString failureText = messages::kFindFailed;
     bool trimOnClose = false;  // the working-set trim when the window goes
 };
 
-class 记录模块 {
-  public:
-    virtual ~记录模块() = default;
-
-    QString 模块名称;   // title of the main window
-    QString 表名;       // the module table, opened by name
-    QList<int> 主列宽;  // one width per field
+// The table of values of a record module.
+struct 模块值 {
+    QString 模块名称 = {};          // title of the main window and of its reports
+    QString 表名 = {};              // the module table, opened by name
+    QList<ListColumn> 主列表 = {};  // the main list's columns, one per field
     forms::MessageIcon 删除成功图标 = forms::MessageIcon::Question;
-    EditWindowValues 增改;
-    FindWindowValues 查找;
-    bool 有查找窗口 = true;
-    // The report templates below 报表: two (with photographs, without) make
-    // 打印 ask which; one prints at once.
-    QStringList 报表模板;
+    QList<ToolItem> 工具条 = 标准工具条();
+    QList<MenuItem> 菜单 = 标准菜单();
+    EditWindowValues 增改 = {};
+    bool 有查找窗口 = true;  // false: no find window; 查找 does nothing (drop it: 去掉)
+    FindWindowValues 查找 = {};
+    PrintValues 打印 = {};
+};
+
+class 记录模块 : public 模块值 {
+  public:
+    explicit 记录模块(模块值 values) : 模块值(std::move(values)) {}
+    virtual ~记录模块() = default;
 
     // The list of the main window: every record of the module table.
     virtual void 填充主列表(主窗口& window) const;
@@ -92,10 +168,16 @@ class 记录模块 {
     virtual void 增改窗口_创建完毕(增改窗口& /*window*/) const {}
     // Modify-load: the controls from the record `records` stands on.
     virtual void 填充修改数据(增改窗口& window, data::记录集& records) const;
+    // After the required inputs, before anything is written: a text refuses
+    // the save with that message (stop icon); "" lets it go on.
+    virtual QString 保存前检查(增改窗口& /*window*/, data::记录集& /*records*/) const { return {}; }
     // Writes the record being added or modified from the controls.
     virtual void 写入字段(const 增改窗口& window, data::记录集& records) const;
-    // After a new record was stored: further records it implies.
-    virtual void 添加之后(增改窗口& /*window*/, data::记录集& /*records*/) const {}
+    // After the record was stored, in either mode, before the success
+    // message: the writes to other tables that the save implies (copies,
+    // stock). `records` is free for them; the frame closes it afterwards.
+    virtual void 保存之后(增改窗口& /*window*/, data::记录集& /*records*/,
+                          EditMode /*mode*/) const {}
     // The photo box was double-clicked.
     virtual void 照片被双击(增改窗口& /*window*/) const {}
     // The search of the find window, from its criteria.

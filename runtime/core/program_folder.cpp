@@ -60,4 +60,8 @@ QString programPath(const QString& relative) {
     return resolvePath(programFolder(), relative);
 }
 
+QString databasePath() {
+    return programFolder() + QStringLiteral("\\data\\data.dll");
+}
+
 }  // namespace hv

@@ -20,4 +20,8 @@ HV_API QString resolvePath(const QString& folder, const QString& relative);
 // resolvePath below the program folder.
 HV_API QString programPath(const QString& relative);
 
+// The database file as every part of the program names it: "\data\data.dll"
+// below the program folder (resolved without regard to letter case).
+HV_API QString databasePath();
+
 }  // namespace hv

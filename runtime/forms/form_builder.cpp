@@ -6,6 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
+
+#include "runtime/forms/grid.h"
 
 #include "runtime/forms/picture_box.h"
 #include "runtime/forms/picture_button.h"
@@ -58,29 +61,15 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent, const QString& bu
             return new ReportList(parent);
         case ControlKind::ListBox:
             return new QListWidget(parent);
+        case ControlKind::Grid:
+            return new Grid(parent);
+        case ControlKind::Radio:
+            return new QRadioButton(spec.text, parent);
     }
     return nullptr;
 }
 
-}  // namespace
-
-void buildControls(QWidget* window, const QList<ControlSpec>& controls,
-                   const QString& buttonFaces) {
-    for (const ControlSpec& spec : controls) {
-        QWidget* parent = window;
-        if (!spec.parent.isEmpty()) {
-            if (auto* group = window->findChild<QWidget*>(spec.parent)) {
-                parent = group;
-            }
-        }
-        QWidget* control = makeControl(spec, parent, buttonFaces);
-        control->setObjectName(spec.name);
-        control->setGeometry(spec.rect);
-    }
-}
-
-QString controlText(const QWidget* window, const QString& name) {
-    const QWidget* control = window->findChild<QWidget*>(name);
+QString textOf(const QWidget* control) {
     if (const auto* edit = qobject_cast<const QLineEdit*>(control)) {
         return edit->text();
     }
@@ -93,11 +82,13 @@ QString controlText(const QWidget* window, const QString& name) {
     if (const auto* label = qobject_cast<const QLabel*>(control)) {
         return label->text();
     }
+    if (const auto* radio = qobject_cast<const QRadioButton*>(control)) {
+        return radio->text();
+    }
     return {};
 }
 
-void setControlText(QWidget* window, const QString& name, const QString& text) {
-    QWidget* control = window->findChild<QWidget*>(name);
+void setTextOf(QWidget* control, const QString& text) {
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         edit->setText(text);
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
@@ -110,6 +101,54 @@ void setControlText(QWidget* window, const QString& name, const QString& text) {
     } else if (auto* label = qobject_cast<QLabel*>(control)) {
         label->setText(text);
     }
+}
+
+}  // namespace
+
+void Controls::add(const QString& name, QWidget* control) {
+    if (!name.isEmpty()) {
+        controls_.insert(name, control);
+    }
+}
+
+QWidget* Controls::lookup(const QString& name) const {
+    return controls_.value(name).data();
+}
+
+QString Controls::text(const QString& name) const {
+    return textOf(lookup(name));
+}
+
+void Controls::setText(const QString& name, const QString& text) const {
+    setTextOf(lookup(name), text);
+}
+
+Controls buildControls(QWidget* window, const QList<ControlSpec>& controls,
+                       const QString& buttonFaces) {
+    Controls built;
+    for (const ControlSpec& spec : controls) {
+        QWidget* parent = window;
+        if (!spec.parent.isEmpty()) {
+            if (QWidget* group = built.find(spec.parent)) {
+                parent = group;
+            } else if (auto* existing = window->findChild<QWidget*>(spec.parent)) {
+                parent = existing;
+            }
+        }
+        QWidget* control = makeControl(spec, parent, buttonFaces);
+        control->setObjectName(spec.name);
+        control->setGeometry(spec.rect);
+        built.add(spec.name, control);
+    }
+    return built;
+}
+
+QString controlText(const QWidget* window, const QString& name) {
+    return textOf(window->findChild<QWidget*>(name));
+}
+
+void setControlText(QWidget* window, const QString& name, const QString& text) {
+    setTextOf(window->findChild<QWidget*>(name), text);
 }
 
 }  // namespace hv::forms

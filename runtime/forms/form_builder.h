@@ -2,14 +2,15 @@
 
 // Windows described as data: each control by kind, name, text and place.
 
+#include <QHash>
 #include <QList>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QWidget>
 
 #include "runtime/core/export.h"
-
-class QWidget;
 
 namespace hv::forms {
 
@@ -23,7 +24,9 @@ enum class ControlKind {
     Button,
     Group,
     ReportList,
-    ListBox
+    ListBox,
+    Grid,   // a Grid with one header row
+    Radio,  // a radio button captioned with the text; exclusive among its siblings
 };
 
 struct ControlSpec {
@@ -34,14 +37,46 @@ struct ControlSpec {
     QString parent = QString();  // a group's name, or the window itself when empty
 };
 
+// The named controls of a window, as buildControls made them: looked up by
+// name once, typed at the place of use.
+class HV_API Controls {
+  public:
+    void add(const QString& name, QWidget* control);
+    bool contains(const QString& name) const { return lookup(name) != nullptr; }
+
+    // The control as a T, or null when there is none of that name and kind.
+    template <class T = QWidget>
+    T* find(const QString& name) const {
+        return qobject_cast<T*>(lookup(name));
+    }
+    // A control the window cannot do without: a missing name or another
+    // kind stops a debug build here; a release build gets null.
+    template <class T = QWidget>
+    T* get(const QString& name) const {
+        T* control = find<T>(name);
+        Q_ASSERT_X(control != nullptr, "Controls::get", qPrintable(name));
+        return control;
+    }
+
+    // controlText and setControlText on the named control.
+    QString text(const QString& name) const;
+    void setText(const QString& name, const QString& text) const;
+
+  private:
+    QWidget* lookup(const QString& name) const;
+
+    QHash<QString, QPointer<QWidget>> controls_;
+};
+
 // Creates the controls as children of `window` (or of a group created
-// before them). Edit and combo boxes are editable; picture buttons take
-// the faces of style/按扭 of `buttonFaces` ("80X20").
-HV_API void buildControls(QWidget* window, const QList<ControlSpec>& controls,
-                          const QString& buttonFaces = QStringLiteral("80X20"));
+// before them) and returns the named ones. Edit and combo boxes are
+// editable; picture buttons take the faces of style/按扭 of `buttonFaces`
+// ("80X20").
+HV_API Controls buildControls(QWidget* window, const QList<ControlSpec>& controls,
+                              const QString& buttonFaces = QStringLiteral("80X20"));
 
 // The text of a named edit box, combo box (its edit text), date box
-// (YYYY-MM-DD) or label; "" when there is none.
+// (YYYY-MM-DD), label or radio button (its caption); "" when there is none.
 HV_API QString controlText(const QWidget* window, const QString& name);
 // Sets that text; a combo box keeps its list and shows the text.
 HV_API void setControlText(QWidget* window, const QString& name, const QString& text);

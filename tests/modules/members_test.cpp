@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <QAction>
 #include <QComboBox>
 #include <QFile>
-#include <QMenu>
 #include <QTemporaryDir>
 
 #include "runtime/data/record_set.h"
@@ -13,7 +11,6 @@
 #include "runtime/report/report.h"
 #include "tests/support/module_fixture.h"
 #include "tests/support/printed_reports.h"
-#include "tests/support/xls_reader.h"
 
 namespace {
 
@@ -59,18 +56,6 @@ class MembersTest : public ModuleTest {
         type(&window, "组合框_职务", duty);
         type(&window, "组合框_侍奉类别", category);
     }
-
-    QStringList searchNumbers(const QMap<QString, QString>& criteria) {
-        QStringList found;
-        inNextModal([&](QDialog& window) {
-            for (auto it = criteria.cbegin(); it != criteria.cend(); ++it) {
-                type(&window, it.key(), it.value());
-            }
-            found = column(0, &window);
-        });
-        clickTool("查找");
-        return found;
-    }
 };
 
 TEST_F(MembersTest, ListsEveryBelieverInStoredOrder) {
@@ -89,32 +74,6 @@ TEST_F(MembersTest, ListsEveryBelieverInStoredOrder) {
     for (int j = 0; j < widths.size(); ++j) {
         EXPECT_EQ(list().columnWidth(j), widths[j]) << j;
     }
-    // 缩放显示 then 恢复显示 gives the fixed widths back.
-    clickTool("缩放显示");
-    clickTool("恢复显示");
-    EXPECT_EQ(list().columnWidth(2), 40);
-}
-
-TEST_F(MembersTest, AddingNumbersAndStoresABeliever) {
-    for (int n = 1; n <= 12; ++n) {
-        store(n, QStringLiteral("人%1").arg(n));
-    }
-    ASSERT_NE(openModule(), nullptr);
-    QString offered;
-    inNextModal([&](QDialog& window) {
-        offered = hv::forms::controlText(&window, "编辑框_编号");
-        EXPECT_EQ(window.windowTitle(), QStringLiteral("信徒人员增加"));
-        fillRequired(window, "新人");
-        click(&window, "超级按钮1");
-        click(&window, "超级按钮1");  // the window stays open: a second record
-    });
-    clickTool("增加");
-    EXPECT_EQ(offered, QStringLiteral("13"));
-    EXPECT_EQ(user.texts(), QStringList({"添加数据成功！", "添加数据成功！"}));
-    EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Information);
-    EXPECT_EQ(values("select 编号 from 人员管理_信徒人员管理 where 姓名 = '新人'"),
-              QStringList({"13", "13"}));
-    EXPECT_EQ(list().rowCount(), 14);
 }
 
 TEST_F(MembersTest, NewBelieversAreCopiedIntoMatchingRoleRosters) {
@@ -178,27 +137,16 @@ TEST_F(MembersTest, NewBelieversAreCopiedIntoMatchingRoleRosters) {
     EXPECT_EQ(user.texts().count(QStringLiteral("添加数据成功！")), 7);
 }
 
-TEST_F(MembersTest, SavesRefuseEmptyInputsAndReportFailedWrites) {
+TEST_F(MembersTest, ThePostIsOfferedButNeverRequired) {
     ASSERT_NE(openModule(), nullptr);
     inNextModal([&](QDialog& window) {
-        fillRequired(window, "");
-        click(&window, "超级按钮1");
-        type(&window, "编辑框_姓名", " ");    // a blank is not empty
-        type(&window, "编辑框_编号", "abc");  // but no number
-        click(&window, "超级按钮1");
-        type(&window, "编辑框_编号", "5");
-        type(&window, "组合框_侍奉岗位", "");  // never required
+        fillRequired(window, "甲");
+        type(&window, "组合框_侍奉岗位", "");
         click(&window, "超级按钮1");
     });
     clickTool("增加");
-    ASSERT_EQ(user.boxes().size(), 3);
-    EXPECT_EQ(user.boxes()[0].text,
-              QStringLiteral("输入的信息不能有空！若信息不确定，则可用“无”或“未知”填写！"));
-    EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Stop);
-    EXPECT_EQ(user.boxes()[1].text, QStringLiteral("添加数据失败！"));
-    EXPECT_EQ(user.boxes()[1].icon, MessageIcon::Stop);
-    EXPECT_EQ(user.boxes()[2].text, QStringLiteral("添加数据成功！"));
-    EXPECT_EQ(values("select 编号 from 人员管理_信徒人员管理"), QStringList{"5"});
+    EXPECT_EQ(user.texts(), QStringList{"添加数据成功！"});
+    EXPECT_EQ(values("select 姓名 from 人员管理_信徒人员管理"), QStringList{"甲"});
 }
 
 TEST_F(MembersTest, ModifyShowsAndSavesTheSelectedBeliever) {
@@ -233,64 +181,6 @@ TEST_F(MembersTest, ModifyShowsAndSavesTheSelectedBeliever) {
     EXPECT_EQ(list().selectedRow(), -1);
     // Modifying never touches the role rosters.
     EXPECT_TRUE(values("select * from 人员管理_诗班人员管理").isEmpty());
-}
-
-TEST_F(MembersTest, DeleteAsksAndRemovesTheSelectedRow) {
-    store(1, "甲");
-    store(2, "乙");
-    ASSERT_NE(openModule(), nullptr);
-    selectRow(0);
-    user.answer(MessageAnswer::No);
-    clickTool("删除");
-    EXPECT_EQ(list().rowCount(), 2);
-    ASSERT_EQ(user.boxes().size(), 1);
-    EXPECT_EQ(user.boxes()[0].title, QStringLiteral("删除提示"));
-    EXPECT_EQ(user.boxes()[0].buttons, hv::forms::MessageButtons::YesNo);
-    EXPECT_EQ(user.boxes()[0].icon, MessageIcon::None);
-    user.clear();
-    clickTool("删除");
-    EXPECT_EQ(user.texts(), QStringList({"你确定要删除这条记录吗？", "删除成功！"}));
-    EXPECT_EQ(user.boxes()[1].icon, MessageIcon::Question);
-    EXPECT_EQ(column(1), QStringList{"乙"});
-    EXPECT_EQ(list().selectedRow(), -1);
-}
-
-TEST_F(MembersTest, SearchMatchesEveryCriterionAsSubstring) {
-    store(3, "张三", {{"受洗时间", "2001年"}});
-    store(13, "张三丰", {{"联系电话", "100%"}});
-    store(30, "O'Neil");
-    store(4, "李四");
-    ASSERT_TRUE(db().execute(QStringLiteral(
-        "insert into 人员管理_信徒人员管理 (编号, 姓名) values (33, '缺项')")));  // NULL fields
-    ASSERT_NE(openModule(), nullptr);
-
-    QStringList opened;
-    inNextModal([&](QDialog& window) {
-        opened = column(0, &window);
-        EXPECT_EQ(window.windowTitle(), QStringLiteral("信徒人员信息查找"));
-        EXPECT_EQ(list(&window).columnWidth(11), 40);
-    });
-    clickTool("查找");
-    EXPECT_EQ(opened, QStringList({"3", "13", "30", "4", "33"}));
-
-    const struct {
-        QMap<QString, QString> criteria;
-        QStringList found;
-    } cases[] = {
-        {{{"编辑框_编号", "3"}}, {"3", "13", "30"}},
-        {{{"编辑框_姓名", "张"}}, {"3", "13"}},
-        {{{"编辑框_姓名", "张"}, {"编辑框_受洗时间", "2001"}}, {"3"}},
-        {{{"编辑框_姓名", "%"}}, {"3", "13", "30", "4"}},
-        {{{"编辑框_姓名", "张_丰"}}, {"13"}},
-        {{{"编辑框_姓名", "_"}}, {"3", "13", "30", "4"}},
-        {{{"编辑框_姓名", "'"}}, {"30"}},
-        {{{"编辑框_联系电话", "0%"}}, {"13"}},
-        {{{"组合框_性别", "无"}}, {"3", "13", "30", "4"}},
-        {{{"编辑框_姓名", "王"}}, {}},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(searchNumbers(c.criteria), c.found) << c.criteria.first().toStdString();
-    }
 }
 
 TEST_F(MembersTest, PhotographsKeepTheirBytes) {
@@ -390,67 +280,6 @@ TEST_F(MembersTest, PrintsTheRosterWithOrWithoutPhotographs) {
     for (const QString& text : texts) {
         EXPECT_LT(text.indexOf(QStringLiteral("甲")), text.indexOf(QStringLiteral("乙")));
     }
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(MembersTest, ExportsTheWholeTableAndTheFoundRows) {
-    store(1, "甲");
-    store(2, "O'Neil");
-    QTemporaryDir out;
-    QString answer = out.path() + QStringLiteral("/全部");  // no extension is added
-    QStringList filters;
-    hv::forms::setFileDialogResponder([&](bool saving, const QString& filter) {
-        EXPECT_TRUE(saving);
-        filters << filter;
-        return answer;
-    });
-    ASSERT_NE(openModule(), nullptr);
-    clickTool("导出数据");
-    answer = out.path() + QStringLiteral("/missing/x.xls");
-    clickTool("导出数据");
-    answer.clear();  // cancelled: nothing happens
-    clickTool("导出数据");
-    EXPECT_EQ(user.texts(), QStringList({"“人员管理_信徒人员管理”导出成功！\r\n",
-                                         "“人员管理_信徒人员管理”导出失败！\r\n"}));
-    EXPECT_EQ(user.boxes()[1].icon, MessageIcon::Information);
-    const auto sheets = hv::test::readWorkbook(out.path() + QStringLiteral("/全部"));
-    ASSERT_EQ(sheets.size(), 1);
-    EXPECT_EQ(sheets[0].name, QStringLiteral("人员管理_信徒人员管理"));
-    EXPECT_EQ(sheets[0].rows.value(0), kFields);
-    EXPECT_EQ(sheets[0].rows.value(2).mid(0, 3), QStringList({"2", "O'Neil", "无"}));
-    EXPECT_EQ(filters.value(0), QStringLiteral("EXCEL文件（*.xls）"));
-
-    // The main window's connection is as it was: an add works at once.
-    user.clear();
-    inNextModal([](QDialog& window) {
-        fillRequired(window, "丙");
-        click(&window, "超级按钮1");
-    });
-    clickTool("增加");
-    EXPECT_EQ(user.texts(), QStringList{"添加数据成功！"});
-
-    // The find window's result list, through its popup menu.
-    user.clear();
-    answer = out.path() + QStringLiteral("/found.xls");
-    inNextModal([](QDialog& window) {
-        type(&window, "编辑框_姓名", "'");
-        for (QAction* action : window.findChild<QMenu*>("菜单")->actions()) {
-            if (action->text() == QStringLiteral("导出结果")) {
-                action->trigger();
-            }
-        }
-    });
-    clickTool("查找");
-    hv::forms::setFileDialogResponder(nullptr);
-    EXPECT_EQ(user.texts(), QStringList{"导出成功！"});
-    const auto found = hv::test::readWorkbook(answer);
-    ASSERT_EQ(found.size(), 1);
-    EXPECT_EQ(found[0].name, QStringLiteral("Sheet1"));
-    ASSERT_EQ(found[0].rows.size(), 2);
-    EXPECT_EQ(found[0].rows[1].value(1), QStringLiteral("O'Neil"));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 
@@ -23,7 +24,8 @@ void ModuleTest::SetUp() {
         ASSERT_TRUE(QFile::link(QStringLiteral(HV_APP_DIR "/") + shared,
                                 folder() + QLatin1Char('/') + shared));
     }
-    const QString path = QStringLiteral(HV_APP_DIR "/") + QLatin1String(library_);
+    const QString name = QString::fromUtf8(library_);
+    const QString path = QDir::isAbsolutePath(name) ? name : QStringLiteral(HV_APP_DIR "/") + name;
     handle_ = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_NODELETE);
     ASSERT_NE(handle_, nullptr) << dlerror();
     ASSERT_TRUE(db_.open(databasePath(), password()));

@@ -16,9 +16,9 @@ class ReportList;
 namespace hv::test {
 
 // Drives a real module library in-process: loads it from the built program
-// folder, opens its main window through the module entry, and acts in its
-// modal windows through the modal hook. The program folder is the test's
-// own, with the built style and report folders beside its database.
+// folder (or from an absolute path), opens its main window through the module entry, and acts in
+// its modal windows through the modal hook. The program folder is the test's own, with the built
+// style and report folders beside its database.
 class ModuleTest : public ProgramFolderTest {
   public:
     explicit ModuleTest(const char* library) : library_(library) {}

@@ -13,6 +13,7 @@
 #include "modules/admin/common/maintenance.h"
 #include "modules/frame/common.h"
 #include "modules/frame/module_interface.h"
+#include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/data/catalog.h"
 #include "runtime/forms/message_box.h"
@@ -51,7 +52,7 @@ void 备份_执行备份() {
     const QString scratch = folder + QStringLiteral("/bak.dll");
     QFile::remove(scratch);
     QString name;
-    if (data::数据库_压缩到文件(frame::数据库路径(), databasePassword(), scratch)) {
+    if (data::数据库_压缩到文件(hv::databasePath(), databasePassword(), scratch)) {
         name = 备份_命名(scratch, folder);
     }
     QFile::remove(scratch);

@@ -7,9 +7,10 @@
 #include <QGroupBox>
 #include <QListWidget>
 
-#include "modules/admin/common/single_window.h"
+#include "modules/common/single_window.h"
 #include "modules/frame/common.h"
 #include "modules/frame/module_interface.h"
+#include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/data/catalog.h"
 #include "runtime/forms/form_builder.h"
@@ -26,7 +27,7 @@ const QString kEmptyInput =
     QStringLiteral("输入的信息不能有空！若信息不确定，则可用“无”或“未知”填写！");
 constexpr int kRecordRole = Qt::UserRole;
 
-class 字典窗口 : public 单窗口 {
+class 字典窗口 : public common::单窗口 {
   public:
     字典窗口() : 单窗口(QStringLiteral("数据字典"), QSize(600, 350)) {
         forms::buildControls(
@@ -85,7 +86,7 @@ class 字典窗口 : public 单窗口 {
     // name; each new one goes on top.
     void 字典窗口_列出字典() {
         QStringList tables;
-        data::数据库_取表名列表(frame::数据库路径(), databasePassword(), &tables);
+        data::数据库_取表名列表(databasePath(), databasePassword(), &tables);
         QStringList names;
         for (const QString& table : tables) {
             if (!table.contains(QStringLiteral("字典"))) {

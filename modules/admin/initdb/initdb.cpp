@@ -4,6 +4,7 @@
 #include "modules/admin/common/maintenance.h"
 #include "modules/frame/common.h"
 #include "modules/frame/module_interface.h"
+#include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 
 namespace hv::admin {
@@ -14,7 +15,7 @@ void 初始化_创建完毕() {
         return;
     }
     data::数据库连接 数据库连接1;
-    数据库_初始化(数据库连接1, frame::数据库路径(), databasePassword());
+    数据库_初始化(数据库连接1, hv::databasePath(), databasePassword());
 }
 
 }  // namespace

@@ -11,9 +11,10 @@
 #include <QListWidget>
 
 #include "modules/admin/common/maintenance.h"
-#include "modules/admin/common/single_window.h"
+#include "modules/common/single_window.h"
 #include "modules/frame/common.h"
 #include "modules/frame/module_interface.h"
+#include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/data/catalog.h"
 #include "runtime/data/transaction.h"
@@ -33,7 +34,7 @@ bool sameFile(const QString& a, const QString& b) {
     return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
 }
 
-class 恢复窗口 : public 单窗口 {
+class 恢复窗口 : public common::单窗口 {
   public:
     恢复窗口() : 单窗口(QStringLiteral("恢复数据库"), QSize(380, 250)) {
         const QString group = QStringLiteral("分组框1");
@@ -95,7 +96,7 @@ class 恢复窗口 : public 单窗口 {
 
     void 恢复_删除备份文件() {
         const QString backup = chosenBackup();
-        if (backup.isEmpty() || sameFile(backup, frame::数据库路径()) ||
+        if (backup.isEmpty() || sameFile(backup, hv::databasePath()) ||
             !维护_确认(QStringLiteral("您确定要此数据库备份文件吗？"))) {
             return;
         }
@@ -112,7 +113,7 @@ class 恢复窗口 : public 单窗口 {
                     : QStringLiteral("您现在没有数据库备份文件，是否还要继续初始化数据库？"))) {
             return;
         }
-        数据库_初始化(数据库连接1(), frame::数据库路径(), databasePassword());
+        数据库_初始化(数据库连接1(), hv::databasePath(), databasePassword());
         forms::通用_整理内存();
     }
 
@@ -147,7 +148,7 @@ class 恢复窗口 : public 单窗口 {
     // Why the backup cannot be restored, or "" when it can: it must open
     // with the password, pass the integrity check and hold a user.
     static QString 恢复_检查备份(data::数据库连接& connection, const QString& backup) {
-        if (sameFile(backup, frame::数据库路径())) {
+        if (sameFile(backup, hv::databasePath())) {
             return QStringLiteral("不能从正在使用的数据库恢复！");
         }
         if (!connection.open(backup, databasePassword())) {
@@ -171,7 +172,7 @@ class 恢复窗口 : public 单窗口 {
     bool 恢复_从备份复制数据(data::数据库连接& backupConnection, const QString& backup) {
         data::数据库连接& live = 数据库连接1();
         QStringList tables;
-        if (!live.open(frame::数据库路径(), databasePassword()) ||
+        if (!live.open(hv::databasePath(), databasePassword()) ||
             !data::数据库_取表名列表(backup, databasePassword(), &tables)) {
             return false;
         }

@@ -3,7 +3,7 @@
 
 #include <QAbstractButton>
 
-#include "modules/admin/common/single_window.h"
+#include "modules/common/single_window.h"
 #include "modules/frame/module_interface.h"
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/message_box.h"
@@ -16,7 +16,7 @@ using forms::ControlKind;
 const QString kTable = QStringLiteral("系统信息表");
 const QStringList kFields = {"教会名称", "教会地址", "联系电话"};
 
-class 系统信息窗口 : public 单窗口 {
+class 系统信息窗口 : public common::单窗口 {
   public:
     系统信息窗口() : 单窗口(QStringLiteral("系统信息设置"), QSize(320, 175)) {
         const QString group = QStringLiteral("分组框3");

@@ -99,7 +99,7 @@ QList<frame::Picker> 字典(const QStringList& fields) {
     QList<frame::Picker> pickers;
     for (const QString& field : fields) {
         if (是字典字段(field)) {
-            pickers.append({控件名(field), QStringLiteral("字典_") + field});
+            pickers.append(frame::字典选择(控件名(field), QStringLiteral("字典_") + field));
         }
     }
     return pickers;

@@ -27,34 +27,45 @@ RosterValues 带列宽(RosterValues values, const QList<int>& main, const QList<
     return values;
 }
 
-名册模块::名册模块(const RosterValues& values, const QStringList& fields,
-                   const QStringList& queryOrder, const EditLayout& edit, const FindLayout& find) {
-    模块名称 = values.模块名称;
-    表名 = values.表名;
-    主列宽 = values.主列宽;
-    删除成功图标 = values.删除成功图标;
-    报表模板 = QStringList{values.照片报表模板, values.报表模板};
-    报表模板.removeAll(QString());
+namespace {
 
+frame::模块值 名册值(const RosterValues& values, const QStringList& fields,
+                     const QStringList& queryOrder, const EditLayout& edit,
+                     const FindLayout& find) {
     const QStringList inputs = 输入字段(fields);
-    增改.size = edit.window;
-    增改.addTitle = values.增加标题;
-    增改.modifyTitle = values.修改标题;
-    增改.controls = 增改控件(edit, values.信息, inputs);
-    增改.pickers = 字典(inputs);
-    增改.hasPhoto = true;
-    增改.fields = 绑定(fields);
-    增改.required = 控件(inputs);
-
-    查找.title = values.查找标题;
-    查找.size = find.window;
-    查找.controls = 查找控件(find, values.信息, inputs);
-    查找.pickers = 字典(inputs);
-    查找.widths = values.查找列宽;
-    查找.criteria = 绑定(queryOrder);
-    查找.failure = values.查找失败;
-    查找.trimOnClose = values.查找后整理内存;
+    const bool photoChoice = !values.照片报表模板.isEmpty();
+    return {
+        .模块名称 = values.模块名称,
+        .表名 = values.表名,
+        .主列表 = frame::列表列(values.主列宽),
+        .删除成功图标 = values.删除成功图标,
+        .增改 = {.size = edit.window,
+                 .addTitle = values.增加标题,
+                 .modifyTitle = values.修改标题,
+                 .controls = 增改控件(edit, values.信息, inputs),
+                 .pickers = 字典(inputs),
+                 .hasPhoto = true,
+                 .fields = 绑定(fields),
+                 .required = 控件(inputs)},
+        .查找 = {.title = values.查找标题,
+                 .size = find.window,
+                 .controls = 查找控件(find, values.信息, inputs),
+                 .pickers = 字典(inputs),
+                 .columns = frame::列表列(values.查找列宽),
+                 .criteria = 绑定(queryOrder),
+                 .failure = values.查找失败,
+                 .trimOnClose = values.查找后整理内存},
+        .打印 = {.mode = photoChoice ? frame::PrintMode::PhotoChoice : frame::PrintMode::Single,
+                 .templateName = values.报表模板,
+                 .photoTemplate = values.照片报表模板},
+    };
 }
+
+}  // namespace
+
+名册模块::名册模块(const RosterValues& values, const QStringList& fields,
+                   const QStringList& queryOrder, const EditLayout& edit, const FindLayout& find)
+    : 记录模块(名册值(values, fields, queryOrder, edit, find)) {}
 
 void 名册模块::照片被双击(frame::增改窗口& window) const {
     const QString path = forms::chooseFileToOpen(&window, kPictureFilter);
@@ -66,13 +77,13 @@ void 名册模块::照片被双击(frame::增改窗口& window) const {
 }
 
 void 岗位按类别(frame::增改窗口& window, PostRule enabled) {
-    if (auto* post = window.findChild<QComboBox*>(QStringLiteral("组合框_侍奉岗位"))) {
+    if (auto* post = window.控件().get<QComboBox>(QStringLiteral("组合框_侍奉岗位"))) {
         post->setEnabled(enabled(window.text(QStringLiteral("组合框_侍奉类别"))));
     }
 }
 
 void 岗位跟随类别(frame::增改窗口& window, PostRule enabled) {
-    if (auto* category = window.findChild<QComboBox*>(QStringLiteral("组合框_侍奉类别"))) {
+    if (auto* category = window.控件().get<QComboBox>(QStringLiteral("组合框_侍奉类别"))) {
         QObject::connect(category, &QComboBox::currentTextChanged, &window,
                          [&window, enabled] { 岗位按类别(window, enabled); });
     }

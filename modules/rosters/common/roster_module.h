@@ -15,18 +15,18 @@ namespace hv::rosters {
 
 // What tells one roster module from another of its kind.
 struct RosterValues {
-    QString 模块编号;
-    QString 模块名称;  // main window and report title
-    QString 表名;
-    QString 增加标题;
-    QString 修改标题;
-    QString 信息;  // the group box of the edit and find windows
-    QString 查找标题;
+    QString 模块编号 = {};
+    QString 模块名称 = {};  // main window and report title
+    QString 表名 = {};
+    QString 增加标题 = {};
+    QString 修改标题 = {};
+    QString 信息 = {};  // the group box of the edit and find windows
+    QString 查找标题 = {};
     // The report templates with and without photographs, between which 打印
     // asks; a roster without the first prints the second at once.
-    QString 照片报表模板;
-    QString 报表模板;
-    forms::MessageIcon 删除成功图标;
+    QString 照片报表模板 = {};
+    QString 报表模板 = {};
+    forms::MessageIcon 删除成功图标 = {};
     frame::FindFailure 查找失败 = frame::FindFailure::Empty;
     bool 查找后整理内存 = false;  // the working-set trim when the find window closes
     // The widths of the main and the find list; empty: those of the kind.

@@ -51,8 +51,13 @@ class 信徒模块 : public 名册模块 {
         岗位按类别(window, 信徒_侍奉类别改变);
     }
 
-    // The copies into the role rosters, each numbered in its own roster.
-    void 添加之后(frame::增改窗口& window, data::记录集& records) const override {
+    // A new believer's copies into the role rosters, each numbered in its
+    // own roster.
+    void 保存之后(frame::增改窗口& window, data::记录集& records,
+                  frame::EditMode mode) const override {
+        if (mode != frame::EditMode::Add) {
+            return;
+        }
         const QString duty = window.text(QStringLiteral("组合框_职务"));
         const QString category = window.text(QStringLiteral("组合框_侍奉类别"));
         for (const CopyRule& rule : kCopies) {
@@ -92,7 +97,9 @@ class 信徒模块 : public 名册模块 {
         for (const QString& field : {QStringLiteral("受洗情况"), QStringLiteral("受洗时间")}) {
             records.setText(field, window.text(控件名(field)));
         }
-        records.setBytes(QStringLiteral("照片"), window.图片框1()->bytes());
+        if (const forms::PictureBox* photo = window.图片框1()) {
+            records.setBytes(QStringLiteral("照片"), photo->bytes());
+        }
     }
 };
 
@@ -101,7 +108,14 @@ class 信徒模块 : public 名册模块 {
 
 const hv::frame::ModuleDefinition& hv::frame::模块定义() {
     return hv::rosters::名册定义<hv::rosters::信徒模块>(
-        {"009", "信徒人员管理", "人员管理_信徒人员管理", "信徒人员增加", "信徒人员修改",
-         "信徒人员信息", "信徒人员信息查找", "信徒人员信息表_带照片.grf", "信徒人员信息表.grf",
-         hv::forms::MessageIcon::Question});
+        {.模块编号 = "009",
+         .模块名称 = "信徒人员管理",
+         .表名 = "人员管理_信徒人员管理",
+         .增加标题 = "信徒人员增加",
+         .修改标题 = "信徒人员修改",
+         .信息 = "信徒人员信息",
+         .查找标题 = "信徒人员信息查找",
+         .照片报表模板 = "信徒人员信息表_带照片.grf",
+         .报表模板 = "信徒人员信息表.grf",
+         .删除成功图标 = hv::forms::MessageIcon::Question});
 }

@@ -36,8 +36,15 @@ class 主日学模块 : public 名册模块 {
 const hv::frame::ModuleDefinition& hv::frame::模块定义() {
     const QList<int> widths = {40, 60, 60, 60, 120, 120, 80, 80, 80, 80, 60};
     return hv::rosters::名册定义<hv::rosters::主日学模块>(
-        {"010", "主日学管理", "小组管理_主日学管理", "主日学人员信息增加", "主日学人员信息修改",
-         "主日学人员信息", "主日学人员信息查找", /*照片报表模板=*/"", "主日学信息表.grf",
-         hv::forms::MessageIcon::Information, hv::frame::FindFailure::Empty,
-         /*查找后整理内存=*/false, widths, widths});
+        {.模块编号 = "010",
+         .模块名称 = "主日学管理",
+         .表名 = "小组管理_主日学管理",
+         .增加标题 = "主日学人员信息增加",
+         .修改标题 = "主日学人员信息修改",
+         .信息 = "主日学人员信息",
+         .查找标题 = "主日学人员信息查找",
+         .报表模板 = "主日学信息表.grf",
+         .删除成功图标 = hv::forms::MessageIcon::Information,
+         .主列宽 = widths,
+         .查找列宽 = widths});
 }

@@ -1,12 +1,12 @@
-#include "modules/admin/common/single_window.h"
+#include "modules/common/single_window.h"
 
 #include <QCloseEvent>
 
-#include "modules/frame/common.h"
+#include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/forms/program.h"
 
-namespace hv::admin {
+namespace hv::common {
 
 单窗口::单窗口(const QString& title, QSize size) {
     setObjectName(QStringLiteral("窗口"));
@@ -20,7 +20,7 @@ namespace hv::admin {
 }
 
 void 单窗口::通用_创建时连接数据库(const QList<std::function<void()>>& setUp) {
-    数据库连接1_.open(frame::数据库路径(), databasePassword());
+    数据库连接1_.open(databasePath(), databasePassword());
     记录集1_.bind(数据库连接1_);
     for (const auto& routine : setUp) {
         routine();
@@ -34,4 +34,4 @@ void 单窗口::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-}  // namespace hv::admin
+}  // namespace hv::common

@@ -6,10 +6,11 @@
 #include "runtime/data/connection.h"
 #include "runtime/data/record_set.h"
 
-namespace hv::admin {
+namespace hv::common {
 
-// The window of a single-window administration module: its own connection
-// and record set, connected when the window is created and closed with it.
+// The window of a single-window module (no record-module frame): its own
+// connection and record set, connected when the window is created and
+// closed with it.
 class 单窗口 : public QWidget {
   public:
     单窗口(const QString& title, QSize size);
@@ -29,4 +30,4 @@ class 单窗口 : public QWidget {
     data::记录集 记录集1_;
 };
 
-}  // namespace hv::admin
+}  // namespace hv::common

@@ -1,0 +1,73 @@
+#include "modules/frame/record_module.h"
+
+namespace hv::frame {
+namespace {
+
+template <class Item>
+QList<Item> withoutCommand(QList<Item> items, Command command) {
+    items.removeIf([command](const Item& item) { return item.command == command; });
+    return items;
+}
+
+}  // namespace
+
+QList<ToolItem> 标准工具条() {
+    return {
+        {Command::Add, QStringLiteral("增加"), 51},
+        {Command::Modify, QStringLiteral("修改"), 52},
+        {Command::Delete, QStringLiteral("删除"), 38},
+        {Command::Find, QStringLiteral("查找"), 14},
+        {Command::Zoom, QStringLiteral("缩放显示"), 98},
+        {Command::Restore, QStringLiteral("恢复显示"), 102},
+        {Command::Print, QStringLiteral("打印"), 3},
+        {Command::Export, QStringLiteral("导出数据"), 97},
+        {Command::Exit, QStringLiteral("退出"), 207},
+    };
+}
+
+QList<MenuItem> 标准菜单() {
+    return {
+        {Command::Add, QStringLiteral("增加数据")},
+        {Command::Modify, QStringLiteral("修改数据")},
+        {Command::Delete, QStringLiteral("删除数据")},
+        {Command::Find, QStringLiteral("查找数据")},
+        {Command::Zoom, QStringLiteral("缩放显示")},
+        {Command::Restore, QStringLiteral("恢复显示")},
+        {Command::Print, QStringLiteral("打印报表")},
+        {Command::Export, QStringLiteral("导出数据")},
+        {Command::Exit, QStringLiteral("退出")},
+    };
+}
+
+QList<ToolItem> 去掉(QList<ToolItem> items, Command command) {
+    return withoutCommand(std::move(items), command);
+}
+
+QList<MenuItem> 去掉(QList<MenuItem> items, Command command) {
+    return withoutCommand(std::move(items), command);
+}
+
+QList<MenuItem> 改名(QList<MenuItem> items, Command command, const QString& caption) {
+    for (MenuItem& item : items) {
+        if (item.command == command) {
+            item.caption = caption;
+        }
+    }
+    return items;
+}
+
+QList<ListColumn> 列表列(const QList<int>& widths, const QList<int>& dateColumns) {
+    QList<ListColumn> columns;
+    for (int j = 0; j < widths.size(); ++j) {
+        columns.append(
+            {.width = widths[j],
+             .format = dateColumns.contains(j) ? ColumnFormat::Date : ColumnFormat::Text});
+    }
+    return columns;
+}
+
+Picker 字典选择(const QString& control, const QString& table) {
+    return {.control = control, .sources = {{.table = table}}};
+}
+
+}  // namespace hv::frame

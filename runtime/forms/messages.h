@@ -1,0 +1,35 @@
+#pragma once
+
+// The system's message texts that more than one window shows. A text that
+// only one module shows stays in that module.
+
+#include <QString>
+
+namespace hv::messages {
+
+// An input left empty ("无" or "未知" stand for values not known).
+inline const QString kEmptyInput =
+    QStringLiteral("输入的信息不能有空！若信息不确定，则可用“无”或“未知”填写！");
+// The same refusal as the finance modules' modify saves word it.
+inline const QString kEmptyInputBracketed =
+    QStringLiteral("输入的信息不能有空！若信息不确定，则可用[无]或[未知]填写！");
+
+inline const QString kSelectToModify = QStringLiteral("请选择要修改的数据！");
+inline const QString kAdded = QStringLiteral("添加数据成功！");
+inline const QString kAddFailed = QStringLiteral("添加数据失败！");
+inline const QString kModified = QStringLiteral("修改数据成功！");
+inline const QString kModifyFailed = QStringLiteral("修改数据失败！");
+
+inline const QString kDeleteQuestion = QStringLiteral("你确定要删除这条记录吗？");
+inline const QString kDeleteTitle = QStringLiteral("删除提示");
+inline const QString kDeleted = QStringLiteral("删除成功！");
+
+inline const QString kFindFailed = QStringLiteral("查找失败！");
+inline const QString kQueryFailed = QStringLiteral("查询失败！");
+
+inline const QString kExported = QStringLiteral("导出成功！");
+inline const QString kExportFailed = QStringLiteral("导出失败！");
+
+inline const QString kConnectFailed = QStringLiteral("数据库连接失败！");
+
+}  // namespace hv::messages

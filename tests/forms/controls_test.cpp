@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QWidget>
+
+#include "runtime/forms/form_builder.h"
+#include "runtime/forms/grid.h"
+
+namespace {
+
+using hv::forms::ControlKind;
+using hv::forms::Grid;
+
+TEST(ControlsTest, BuildingReturnsTheNamedControlsTyped) {
+    QWidget window;
+    const hv::forms::Controls controls = hv::forms::buildControls(
+        &window, {
+                     {ControlKind::Group, "分组框1", "信息", QRect(0, 0, 300, 200)},
+                     {ControlKind::Label, QString(), "姓名：", QRect(5, 5, 40, 16), "分组框1"},
+                     {ControlKind::Edit, "编辑框_姓名", QString(), QRect(50, 5, 80, 20), "分组框1"},
+                     {ControlKind::Combo, "组合框_性别", "男\n女", QRect(50, 30, 80, 20)},
+                     {ControlKind::Radio, "单选框1", "1月", QRect(5, 60, 50, 20), "分组框1"},
+                     {ControlKind::Radio, "单选框2", "2月", QRect(60, 60, 50, 20), "分组框1"},
+                     {ControlKind::Grid, "高级表格1", QString(), QRect(5, 90, 200, 100)},
+                 });
+    auto* name = controls.find<QLineEdit>("编辑框_姓名");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->parentWidget(), controls.find("分组框1"));
+    EXPECT_EQ(name, window.findChild<QLineEdit*>("编辑框_姓名"));
+    EXPECT_NE(controls.get<Grid>("高级表格1"), nullptr);
+    // Another kind, or no such control: null, never a wrong cast.
+    EXPECT_EQ(controls.find<QComboBox>("编辑框_姓名"), nullptr);
+    EXPECT_EQ(controls.find("编辑框_无此"), nullptr);
+    EXPECT_FALSE(controls.contains("编辑框_无此"));
+    EXPECT_EQ(controls.text("编辑框_无此"), QString());
+    controls.setText("编辑框_无此", "x");  // nothing to write into
+
+    controls.setText("组合框_性别", "未知");
+    EXPECT_EQ(controls.text("组合框_性别"), QStringLiteral("未知"));
+    EXPECT_EQ(controls.find<QComboBox>("组合框_性别")->count(), 2);
+
+    // Radio buttons of one group exclude each other; their text is the caption.
+    auto* january = controls.get<QRadioButton>("单选框1");
+    auto* february = controls.get<QRadioButton>("单选框2");
+    january->click();
+    february->click();
+    EXPECT_FALSE(january->isChecked());
+    EXPECT_TRUE(february->isChecked());
+    EXPECT_EQ(controls.text("单选框2"), QStringLiteral("2月"));
+
+    // A control deleted later is no longer found.
+    delete name;
+    EXPECT_EQ(controls.find("编辑框_姓名"), nullptr);
+}
+
+TEST(GridTest, HeaderRowCellsColoursAndSelection) {
+    Grid grid;
+    grid.resize(400, 200);
+    grid.setCounts(3, 4);
+    grid.setText(0, 2, "星期日");
+    grid.setText(1, 1, "晨祷 6:00");
+    grid.setRangeColor(0, 2, 0, 2, Qt::red);
+    grid.setColumnWidth(1, 150);
+    EXPECT_EQ(grid.rowCount(), 3);
+    EXPECT_EQ(grid.columnCount(), 4);
+    EXPECT_EQ(grid.text(0, 2), QStringLiteral("星期日"));
+    EXPECT_EQ(grid.color(0, 2), QColor(Qt::red));
+    EXPECT_EQ(grid.columnWidth(1), 150);
+    EXPECT_EQ(grid.text(2, 3), QString());
+    EXPECT_EQ(grid.currentRow(), -1);
+
+    // Outside the grid: reads give "", writes and colours do nothing.
+    for (const auto& [row, column] : {std::pair{-1, 0}, {3, 0}, {0, 4}, {0, -1}}) {
+        grid.setText(row, column, "x");
+        grid.setRangeColor(row, column, row, column, Qt::blue);
+        EXPECT_EQ(grid.text(row, column), QString());
+    }
+
+    QList<int> selected;
+    QObject::connect(&grid, &Grid::cellSelected, [&](int row, int) { selected << row; });
+    grid.setCurrentRow(2);
+    EXPECT_EQ(grid.currentRow(), 2);
+    EXPECT_EQ(selected, QList<int>{2});
+    // The header row is no data row: no selection signal, and a click on it
+    // does not make it current.
+    EXPECT_FALSE(grid.item(0, 1)->flags() & Qt::ItemIsSelectable);
+    EXPECT_FALSE(grid.item(0, 1)->flags() & Qt::ItemIsEnabled);
+    grid.setCurrentRow(-1);
+    EXPECT_EQ(grid.currentRow(), -1);
+    EXPECT_EQ(selected, QList<int>{2});
+
+    // A refill with fewer rows drops the old cells and keeps the header style.
+    grid.setCounts(0, 0);
+    grid.setCounts(2, 2);
+    EXPECT_EQ(grid.text(1, 1), QString());
+    EXPECT_FALSE(grid.item(0, 0)->flags() & Qt::ItemIsEnabled);
+}
+
+}  // namespace

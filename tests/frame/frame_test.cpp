@@ -1,0 +1,419 @@
+// The frame's behaviour, over a record module that exists only for these
+// tests (tests/frame/module): lists, add, modify, delete, find, print modes,
+// command items, pickers, the save's check and its after-save hook.
+
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include "runtime/forms/file_dialog.h"
+#include "runtime/forms/form_builder.h"
+#include "runtime/forms/messages.h"
+#include "runtime/forms/report_list.h"
+#include "runtime/forms/tool_bar.h"
+#include "tests/support/module_fixture.h"
+#include "tests/support/printed_reports.h"
+#include "tests/support/xls_reader.h"
+
+namespace {
+
+using hv::forms::MessageAnswer;
+using hv::forms::MessageIcon;
+namespace messages = hv::messages;
+
+const QStringList kFields = {"编号",   "聚会点名称", "成立日期",      "组长",
+                             "副组长", "聚会时间",   "聚会点情况备注"};
+const QList<int> kWidths = {60, 100, 100, 100, 100, 100, 220};
+
+enum Variant { kSingle = 0, kPhotoChoice = 1, kFinanceLike = 2, kNoPrint = 3 };
+
+class FrameTest : public hv::test::ModuleTest {
+  public:
+    FrameTest() : ModuleTest(HV_FRAME_TEST_MODULE) {}
+
+    void SetUp() override {
+        ModuleTest::SetUp();
+        // The module's report templates, in place of the program's own.
+        const QString reports = folder() + QStringLiteral("/报表");
+        ASSERT_TRUE(QFile::remove(reports));
+        ASSERT_TRUE(QDir().mkpath(reports));
+        for (const QString& name : QDir(HV_FRAME_TEST_TEMPLATES).entryList(QDir::Files)) {
+            ASSERT_TRUE(QFile::copy(QStringLiteral(HV_FRAME_TEST_TEMPLATES "/") + name,
+                                    reports + QLatin1Char('/') + name));
+        }
+    }
+
+    QWidget* open(Variant variant = kSingle) {
+        reinterpret_cast<void (*)(int)>(entry("测试模块_选择变体"))(variant);
+        return openModule();
+    }
+
+    void store(int number, const QString& name, const QString& date = "2009-03-01",
+               const QString& leader = "甲") {
+        ASSERT_TRUE(db().execute(
+            QStringLiteral("insert into 小组管理_聚会点 values (?, ?, ?, ?, '副', '周三', '备注')"),
+            {number, name, date, leader}));
+    }
+
+    void addPerson(const QString& table, int number, const QString& name) {
+        ASSERT_TRUE(db().execute(
+            QStringLiteral("insert into ") + table + QStringLiteral(" (编号, 姓名) values (?, ?)"),
+            {number, name}));
+    }
+
+    // Every input of the edit window with a value of its own.
+    static void fill(QDialog& window, const QString& name) {
+        type(&window, "组合框_聚会点名称", name);
+        type(&window, "编辑框_成立日期", "2010-5-6");
+        type(&window, "组合框_组长", "组长甲");
+        type(&window, "组合框_副组长", "副组长乙");
+        type(&window, "组合框_聚会时间", "周五晚上");
+        type(&window, "编辑框_聚会点情况备注", "无");
+    }
+
+    static QStringList items(const QWidget& window, const char* combo) {
+        QStringList texts;
+        const auto* box = window.findChild<QComboBox*>(combo);
+        for (int i = 0; box != nullptr && i < box->count(); ++i) {
+            texts << box->itemText(i);
+        }
+        return texts;
+    }
+
+    QStringList toolCaptions() const {
+        auto* toolbar = mainWindow()->findChild<hv::forms::ToolBar*>("工具条");
+        QStringList captions;
+        for (int i = 0; i < toolbar->buttonCount(); ++i) {
+            captions << toolbar->caption(i);
+        }
+        return captions;
+    }
+
+    QList<QAction*> menuActions() const {
+        return mainWindow()->findChild<QMenu*>("菜单")->actions();
+    }
+
+    void triggerMenu(const QString& caption) {
+        for (QAction* action : menuActions()) {
+            if (action->text() == caption) {
+                action->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no menu item " << caption.toStdString();
+    }
+
+    // The saves the after-save hook noted: number, name and mode.
+    QStringList notes() {
+        return values(
+            "select 编号 || '/' || 食堂小组名称 || '/' || 食堂小组成员 from 小组管理_食堂");
+    }
+};
+
+TEST_F(FrameTest, ListsShowEveryFieldWithItsWidthAndFormat) {
+    ASSERT_NE(open(), nullptr);
+    EXPECT_EQ(captions(), kFields);
+    EXPECT_TRUE(rows().isEmpty());
+    mainWindow()->close();
+
+    store(3, "丙", "2009-03-01");
+    store(1, "甲", "2010-12-31");
+    ASSERT_NE(open(), nullptr);
+    EXPECT_EQ(column(0), QStringList({"3", "1"}));
+    EXPECT_EQ(column(2), QStringList({"2009年3月1日", "2010年12月31日"}));  // a date column
+    EXPECT_EQ(column(3), QStringList({"甲", "甲"}));
+    for (int j = 0; j < kWidths.size(); ++j) {
+        EXPECT_EQ(list().columnWidth(j), kWidths[j]) << j;
+    }
+    // 缩放显示 then 恢复显示 gives the fixed widths back.
+    clickTool("缩放显示");
+    clickTool("恢复显示");
+    EXPECT_EQ(list().columnWidth(1), 100);
+
+    // The find window's list starts as the main list does.
+    inNextModal([&](QDialog& window) {
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("聚会点信息查找"));
+        EXPECT_EQ(column(2, &window), QStringList({"2009年3月1日", "2010年12月31日"}));
+        EXPECT_EQ(list(&window).columnWidth(6), 220);
+    });
+    clickTool("查找");
+}
+
+TEST_F(FrameTest, AddOffersTheNextNumberFillsPickersAndRunsTheHook) {
+    for (int n = 1; n <= 9; ++n) {
+        store(n, QStringLiteral("点%1").arg(n));
+    }
+    addPerson("人员管理_堂委人员管理", 1, "委甲");
+    addPerson("人员管理_堂委人员管理", 2, "同名");
+    addPerson("人员管理_诗班人员管理", 1, "同名");
+    addPerson("人员管理_诗班人员管理", 2, "诗乙");
+    addPerson("人员管理_证道人员管理", 1, "讲丙");
+    ASSERT_NE(open(), nullptr);
+    QString offered;
+    inNextModal([&](QDialog& window) {
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("聚会点增加"));
+        EXPECT_EQ(window.findChild<QAbstractButton*>("超级按钮1")->text(), QStringLiteral("增加"));
+        offered = hv::forms::controlText(&window, "编辑框_编号");
+        // Several sources, appended in order, repeats kept; by position or name.
+        EXPECT_EQ(items(window, "组合框_组长"), QStringList({"委甲", "同名", "同名", "诗乙"}));
+        EXPECT_EQ(items(window, "组合框_副组长"), QStringList{"讲丙"});
+        EXPECT_EQ(items(window, "组合框_聚会时间"), values("select 聚会时间 from 字典_聚会时间"));
+        fill(window, "新点");
+        click(&window, "超级按钮1");
+        click(&window, "超级按钮1");  // the window stays open: a second record
+    });
+    clickTool("增加");
+    EXPECT_EQ(offered, QStringLiteral("10"));
+    EXPECT_EQ(user.texts(), QStringList({messages::kAdded, messages::kAdded}));
+    EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Information);
+    EXPECT_EQ(values("select 成立日期 from 小组管理_聚会点 where 聚会点名称 = '新点'"),
+              QStringList({"2010-05-06", "2010-05-06"}));
+    EXPECT_EQ(notes(), QStringList({"10/新点/增加", "10/新点/增加"}));
+    EXPECT_EQ(list().rowCount(), 11);
+}
+
+TEST_F(FrameTest, SavesAreRefusedBeforeAnythingIsWritten) {
+    ASSERT_NE(open(), nullptr);
+    inNextModal([&](QDialog& window) {
+        fill(window, "");  // an empty input
+        click(&window, "超级按钮1");
+        fill(window, "点");
+        type(&window, "编辑框_聚会点情况备注", " ");  // a blank is not empty
+        type(&window, "组合框_副组长", "组长甲");     // the module's own check refuses
+        click(&window, "超级按钮1");
+        type(&window, "组合框_副组长", "副组长乙");
+        type(&window, "编辑框_编号", "abc");  // a write that fails
+        click(&window, "超级按钮1");
+        type(&window, "编辑框_编号", "5");
+        click(&window, "超级按钮1");
+    });
+    clickTool("增加");
+    ASSERT_EQ(user.boxes().size(), 4);
+    EXPECT_EQ(user.texts(), QStringList({messages::kEmptyInput, "组长与副组长不能是同一人！",
+                                         messages::kAddFailed, messages::kAdded}));
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(user.boxes()[i].icon, MessageIcon::Stop) << i;
+    }
+    EXPECT_EQ(values("select 编号 from 小组管理_聚会点"), QStringList{"5"});
+    EXPECT_EQ(notes(), QStringList{"5/点/增加"});  // the hook runs only after a stored record
+}
+
+TEST_F(FrameTest, ModifyWorksOnTheSelectedRecordByTheEditMode) {
+    store(1, "甲");
+    store(2, "乙", "2001-02-03", "乙长");
+    ASSERT_NE(open(), nullptr);
+    clickTool("修改");
+    EXPECT_EQ(user.texts(), QStringList{messages::kSelectToModify});
+    user.clear();
+
+    selectRow(1);
+    // A find window in between closes the record set; modify still shows row 1.
+    inNextModal([](QDialog&) {});
+    clickTool("查找");
+    QStringList shown;
+    inNextModal([&](QDialog& window) {
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("聚会点修改"));
+        auto* save = window.findChild<QAbstractButton*>("超级按钮1");
+        EXPECT_EQ(save->text(), QStringLiteral("修改"));
+        for (const char* control :
+             {"编辑框_编号", "组合框_聚会点名称", "编辑框_成立日期", "组合框_组长"}) {
+            shown << hv::forms::controlText(&window, control);
+        }
+        type(&window, "组合框_聚会点名称", "乙改");
+        // The mode decides, not the caption.
+        save->setText(QStringLiteral("增加"));
+        click(&window, "超级按钮1");
+        // The list was refilled and has no selected row: a second save is refused.
+        click(&window, "超级按钮1");
+    });
+    triggerMenu("修改数据");
+    EXPECT_EQ(shown, QStringList({"2", "乙", "2001-02-03", "乙长"}));
+    EXPECT_EQ(user.texts(), QStringList({messages::kModified, messages::kSelectToModify}));
+    EXPECT_EQ(values("select 聚会点名称 from 小组管理_聚会点"), QStringList({"甲", "乙改"}));
+    EXPECT_EQ(notes(), QStringList{"2/乙改/修改"});
+    EXPECT_EQ(list().selectedRow(), -1);
+}
+
+TEST_F(FrameTest, DeleteAsksAndRemovesTheSelectedRow) {
+    store(1, "甲");
+    store(2, "乙");
+    ASSERT_NE(open(), nullptr);
+    clickTool("删除");  // no row: asked, then nothing
+    EXPECT_EQ(list().rowCount(), 2);
+    selectRow(0);
+    user.clear();
+    user.answer(MessageAnswer::No);
+    clickTool("删除");
+    EXPECT_EQ(list().rowCount(), 2);
+    ASSERT_EQ(user.boxes().size(), 1);
+    EXPECT_EQ(user.boxes()[0].title, messages::kDeleteTitle);
+    EXPECT_EQ(user.boxes()[0].buttons, hv::forms::MessageButtons::YesNo);
+    EXPECT_EQ(user.boxes()[0].icon, MessageIcon::None);
+    user.clear();
+    clickTool("删除");
+    EXPECT_EQ(user.texts(), QStringList({messages::kDeleteQuestion, messages::kDeleted}));
+    EXPECT_EQ(user.boxes()[1].icon, MessageIcon::Information);  // the module's icon
+    EXPECT_EQ(column(1), QStringList{"乙"});
+    EXPECT_EQ(list().selectedRow(), -1);
+}
+
+TEST_F(FrameTest, SearchMatchesSubstringsAndSaysItsFailureText) {
+    store(3, "张三", "2009-03-01", "O'Neil");
+    store(13, "张三丰");
+    store(30, "100%");
+    ASSERT_NE(open(), nullptr);
+    const struct {
+        const char* control;
+        const char* text;
+        QStringList found;
+    } cases[] = {
+        {"编辑框_编号", "3", {"3", "13", "30"}},
+        {"组合框_聚会点名称", "张", {"3", "13"}},
+        {"组合框_聚会点名称", "%", {"3", "13", "30"}},
+        {"组合框_聚会点名称", "0%", {"30"}},
+        {"组合框_组长", "'", {"3"}},
+        {"组合框_聚会点名称", "王", {}},
+    };
+    int rowsAfterFailure = -1;
+    inNextModal([&](QDialog& window) {
+        for (const auto& c : cases) {
+            type(&window, c.control, c.text);
+            EXPECT_EQ(column(0, &window), c.found) << c.control << " " << c.text;
+            type(&window, c.control, "");
+        }
+        type(&window, "组合框_聚会点名称", "丰");
+        ASSERT_TRUE(db().execute("alter table 小组管理_聚会点 rename to 别处"));
+        type(&window, "组合框_聚会点名称", "三");
+        rowsAfterFailure = list(&window).rowCount();
+    });
+    clickTool("查找");
+    EXPECT_EQ(user.texts(), QStringList{messages::kQueryFailed});
+    EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Stop);
+    EXPECT_EQ(rowsAfterFailure, 1);  // the rows are kept
+}
+
+TEST_F(FrameTest, CommandItemsAndPrintModesAreTheModulesValues) {
+    const QStringList standardTools = {"增加",     "修改", "删除",     "查找", "缩放显示",
+                                       "恢复显示", "打印", "导出数据", "退出"};
+    const QStringList standardMenu = {"增加数据", "修改数据", "删除数据", "查找数据", "缩放显示",
+                                      "恢复显示", "打印报表", "导出数据", "退出"};
+    const struct {
+        Variant variant;
+        QStringList tools;
+        QStringList menu;
+        QList<MessageAnswer> answers;  // to the photograph question, one per 打印
+        QStringList printedCaptions;   // the first column's caption of each report
+    } cases[] = {
+        {kSingle, standardTools, standardMenu, {}, {"单一编号"}},
+        {kPhotoChoice,
+         standardTools,
+         standardMenu,
+         {MessageAnswer::Yes, MessageAnswer::No},
+         {"另式编号", "单一编号"}},
+        {kFinanceLike,
+         {"增加", "修改", "删除", "缩放显示", "恢复显示", "打印", "导出数据", "退出"},
+         {"增加数据", "修改数据", "删除数据", "缩放显示", "恢复显示", "打印数据", "导出数据",
+          "退出"},
+         {},
+         {"单一编号"}},
+        {kNoPrint, standardTools, standardMenu, {}, {}},
+    };
+    store(1, "甲", "2009-03-01");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variant);
+        user.clear();
+        hv::test::PrintedReports printed;
+        ASSERT_NE(open(c.variant), nullptr);
+        EXPECT_EQ(toolCaptions(), c.tools);
+        QStringList menu;
+        for (QAction* action : menuActions()) {
+            menu << action->text();
+        }
+        EXPECT_EQ(menu, c.menu);
+        // The toolbar's 打印 and the menu's print item do the same.
+        for (int i = 0; i < std::max<qsizetype>(c.answers.size(), 1); ++i) {
+            if (!c.answers.isEmpty()) {
+                user.answer(c.answers[i]);
+            }
+            clickTool("打印");
+        }
+        EXPECT_EQ(user.boxes().size(), c.answers.size());
+        ASSERT_EQ(printed.texts.size(), c.printedCaptions.size());
+        for (int i = 0; i < printed.texts.size(); ++i) {
+            EXPECT_TRUE(printed.texts[i].contains(c.printedCaptions[i])) << i;
+            EXPECT_TRUE(printed.texts[i].contains(QStringLiteral("测试聚会点"))) << i;
+            EXPECT_TRUE(printed.headers[i].startsWith(QStringLiteral("教会名称："))) << i;
+        }
+        if (c.variant == kFinanceLike) {
+            triggerMenu("打印数据");
+            EXPECT_EQ(printed.texts.size(), 2);
+        }
+        // 退出 is found by its item, wherever it stands.
+        clickTool("退出");
+        EXPECT_FALSE(mainWindow()->isVisible());
+    }
+}
+
+TEST_F(FrameTest, ExportsTheWholeTableAndTheFoundRows) {
+    store(1, "甲");
+    store(2, "O'Neil");
+    QTemporaryDir out;
+    QString answer = out.path() + QStringLiteral("/全部");  // no extension is added
+    QStringList filters;
+    hv::forms::setFileDialogResponder([&](bool saving, const QString& filter) {
+        EXPECT_TRUE(saving);
+        filters << filter;
+        return answer;
+    });
+    ASSERT_NE(open(), nullptr);
+    clickTool("导出数据");
+    answer = out.path() + QStringLiteral("/missing/x.xls");
+    clickTool("导出数据");
+    answer.clear();  // cancelled: nothing happens
+    clickTool("导出数据");
+    EXPECT_EQ(user.texts(),
+              QStringList({"“小组管理_聚会点”导出成功！\r\n", "“小组管理_聚会点”导出失败！\r\n"}));
+    EXPECT_EQ(user.boxes()[1].icon, MessageIcon::Information);
+    const auto sheets = hv::test::readWorkbook(out.path() + QStringLiteral("/全部"));
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_EQ(sheets[0].name, QStringLiteral("小组管理_聚会点"));
+    EXPECT_EQ(sheets[0].rows.value(0), kFields);
+    EXPECT_EQ(sheets[0].rows.value(2).mid(0, 2), QStringList({"2", "O'Neil"}));
+    EXPECT_EQ(filters.value(0), QStringLiteral("EXCEL文件（*.xls）"));
+
+    // The main window's connection is as it was: an add works at once.
+    user.clear();
+    inNextModal([](QDialog& window) {
+        fill(window, "丙");
+        click(&window, "超级按钮1");
+    });
+    clickTool("增加");
+    EXPECT_EQ(user.texts(), QStringList{messages::kAdded});
+
+    // The find window's result list, through its popup menu.
+    user.clear();
+    answer = out.path() + QStringLiteral("/found.xls");
+    inNextModal([](QDialog& window) {
+        type(&window, "组合框_聚会点名称", "'");
+        for (QAction* action : window.findChild<QMenu*>("菜单")->actions()) {
+            if (action->text() == QStringLiteral("导出结果")) {
+                action->trigger();
+            }
+        }
+    });
+    clickTool("查找");
+    hv::forms::setFileDialogResponder(nullptr);
+    EXPECT_EQ(user.texts(), QStringList{messages::kExported});
+    const auto found = hv::test::readWorkbook(answer);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].name, QStringLiteral("Sheet1"));
+    ASSERT_EQ(found[0].rows.size(), 2);
+    EXPECT_EQ(found[0].rows[1].value(1), QStringLiteral("O'Neil"));
+}
+
+}  // namespace
