@@ -10,6 +10,8 @@
 #include "runtime/forms/picture_box.h"
 #include "runtime/forms/picture_button.h"
 #include "runtime/forms/report_list.h"
+#include "runtime/forms/tab_box.h"
+#include "runtime/forms/tree_box.h"
 #include "runtime/text/dates.h"
 
 namespace hv::forms {
@@ -58,6 +60,15 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent, const QString& bu
             return new ReportList(parent);
         case ControlKind::ListBox:
             return new QListWidget(parent);
+        case ControlKind::Tabs: {
+            auto* tabs = new TabBox(parent);
+            for (const QString& caption : spec.text.split(QLatin1Char('\n'))) {
+                tabs->addPage(caption);
+            }
+            return tabs;
+        }
+        case ControlKind::Tree:
+            return new TreeBox(parent);
     }
     return nullptr;
 }

@@ -23,7 +23,9 @@ enum class ControlKind {
     Button,
     Group,
     ReportList,
-    ListBox
+    ListBox,
+    Tabs,  // text: the tab captions joined by "\n"; each page is named after its caption
+    Tree
 };
 
 struct ControlSpec {
