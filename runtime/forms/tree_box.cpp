@@ -77,7 +77,11 @@ void TreeBox::removeChildren(QTreeWidgetItem* parent) {
         clear();
         return;
     }
-    qDeleteAll(parent->takeChildren());
+    // One by one: each item leaves the model whole, so that the view and
+    // its selection never see a child already cut from its parent.
+    while (parent->childCount() > 0) {
+        delete parent->child(parent->childCount() - 1);
+    }
 }
 
 QList<QTreeWidgetItem*> TreeBox::itemsInOrder() const {
@@ -96,9 +100,18 @@ void TreeBox::onExpanded(QTreeWidgetItem* item) {
     if (quiet_ || !expandHandler_) {
         return;
     }
-    if (!expandHandler_(item)) {
-        collapseItem(item);
-    }
+    // The view is still inside its expansion: the children change once it
+    // is done with them.
+    const QPersistentModelIndex index = indexFromItem(item);
+    QMetaObject::invokeMethod(
+        this,
+        [this, index] {
+            QTreeWidgetItem* expanded = itemFromIndex(index);
+            if (expanded != nullptr && !expandHandler_(expanded)) {
+                collapseItem(expanded);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 int TreeBox::expandEverything(int maxLoads) {
@@ -128,7 +141,7 @@ int TreeBox::expandEverything(int maxLoads) {
         }
         ++loads;
         expandItem(next);
-        processPendingEvents();
+        processPendingEvents();  // loads the children
     }
 }
 

@@ -39,8 +39,9 @@ class HV_API TreeBox : public QTreeWidget {
     // Every item in position order: each item followed by its subtree.
     QList<QTreeWidgetItem*> itemsInOrder() const;
 
-    // Runs when an item expands (by the user or by expandItem); false
-    // refuses the expansion and the item collapses again.
+    // Runs when an item has expanded (by the user or by expandItem), from
+    // the event loop once the view is done with the expansion; false refuses
+    // it and the item collapses again.
     void setExpandHandler(std::function<bool(QTreeWidgetItem*)> handler);
     // Expands every item, loading each unloaded one through the expand
     // handler, until none is left unloaded. Each item is tried once, and
