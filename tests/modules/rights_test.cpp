@@ -16,26 +16,14 @@ namespace {
 using hv::forms::MessageAnswer;
 using hv::forms::MessageIcon;
 using hv::forms::TreeBox;
-using hv::test::ModuleTest;
 
 const QString kQuestion = QStringLiteral(
     "注：请确保树形框的表项都处在展开的情况下再保存设置！如果没有请展开后再保存设置！");
 const QString kSaved = QStringLiteral("设置保存成功！");
 
-class RightsTest : public ModuleTest {
+class RightsTest : public hv::test::UserAdminTest {
   public:
-    RightsTest() : ModuleTest("mod_rights.so") {}
-
-    void SetUp() override {
-        ModuleTest::SetUp();
-        hv::test::addUsers(db());
-    }
-
-    QWidget* openAs(const QString& name) {
-        closeModule();
-        currentUser = name;
-        return openModule();
-    }
+    RightsTest() : UserAdminTest("mod_rights.so") {}
 
     hv::forms::ReportList& people() const {
         return *mainWindow()->findChild<hv::forms::ReportList*>("超级列表框_人员");

@@ -4,6 +4,7 @@
 
 #include "runtime/core/permission_text.h"
 #include "runtime/data/connection.h"
+#include "tests/support/module_fixture.h"
 
 namespace hv::test {
 
@@ -24,5 +25,22 @@ inline void addUsers(data::数据库连接& db) {
                                 permission::defaultText(group)}));
     }
 }
+
+// A user or permission library over those users, opened as any of them.
+class UserAdminTest : public ModuleTest {
+  public:
+    using ModuleTest::ModuleTest;
+
+    void SetUp() override {
+        ModuleTest::SetUp();
+        addUsers(db());
+    }
+
+    QWidget* openAs(const QString& name) {
+        closeModule();
+        currentUser = name;
+        return openModule();
+    }
+};
 
 }  // namespace hv::test

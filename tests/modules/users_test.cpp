@@ -21,7 +21,6 @@ namespace {
 
 using hv::forms::MessageAnswer;
 using hv::forms::MessageIcon;
-using hv::test::ModuleTest;
 
 const QString kOrdinaryText = QStringLiteral(
     ",1000,1000_01,1000_02,1000_03,1000_04,1000_05,1000_06,1000_07,1001,1001_01,1001_02,1001_03,"
@@ -38,20 +37,9 @@ const QString kOwnGroup =
     QStringLiteral("你无权删除自己或其它管理员，只能删除普通用户！若要删除，请联系超级管理员！");
 const QString kEmptyPassword = QStringLiteral("为了保护用户的安全，用户名密码不能为空！");
 
-class UsersTest : public ModuleTest {
+class UsersTest : public hv::test::UserAdminTest {
   public:
-    UsersTest() : ModuleTest("mod_users.so") {}
-
-    void SetUp() override {
-        ModuleTest::SetUp();
-        hv::test::addUsers(db());
-    }
-
-    QWidget* openAs(const QString& name) {
-        closeModule();
-        currentUser = name;
-        return openModule();
-    }
+    UsersTest() : UserAdminTest("mod_users.so") {}
 
     QString digest(const QString& text) {
         auto* md5 = reinterpret_cast<const char* (*)(const char*)>(entry("取文本MD5值"));

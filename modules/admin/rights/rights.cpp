@@ -8,6 +8,7 @@
 #include <QResizeEvent>
 #include <QSet>
 
+#include "modules/admin/common/checked_window.h"
 #include "modules/admin/common/single_window.h"
 #include "modules/admin/common/user_list.h"
 #include "modules/frame/module_interface.h"
@@ -333,13 +334,6 @@ class 权限管理窗口 : public 单窗口 {
 
 const hv::frame::ModuleDefinition& hv::frame::模块定义() {
     static const ModuleDefinition definition{QStringLiteral("027"), QStringLiteral("权限管理"),
-                                             []() -> QWidget* {
-                                                 auto* window = new hv::admin::权限管理窗口();
-                                                 if (window->failed()) {
-                                                     delete window;
-                                                     return nullptr;
-                                                 }
-                                                 return window;
-                                             }};
+                                             hv::admin::创建窗口<hv::admin::权限管理窗口>};
     return definition;
 }

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 
 #include "modules/admin/common/banner.h"
+#include "modules/admin/common/checked_window.h"
 #include "modules/admin/common/password.h"
 #include "modules/admin/common/single_window.h"
 #include "modules/admin/common/user_list.h"
@@ -309,13 +310,6 @@ class 用户管理窗口 : public 单窗口 {
 
 const hv::frame::ModuleDefinition& hv::frame::模块定义() {
     static const ModuleDefinition definition{QStringLiteral("002"), QStringLiteral("用户管理"),
-                                             []() -> QWidget* {
-                                                 auto* window = new hv::admin::用户管理窗口();
-                                                 if (window->failed()) {
-                                                     delete window;
-                                                     return nullptr;
-                                                 }
-                                                 return window;
-                                             }};
+                                             hv::admin::创建窗口<hv::admin::用户管理窗口>};
     return definition;
 }
