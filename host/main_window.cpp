@@ -7,6 +7,7 @@
 #include "runtime/core/clock.h"
 #include "runtime/core/entries.h"
 #include "runtime/core/library.h"
+#include "runtime/core/permission_text.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/forms/image_list.h"
@@ -74,7 +75,7 @@ void showStop(const QString& text) {
 
 bool 主窗口::主程序_创建完毕() {
     const QString password = databasePassword();
-    if (!外部数据库1_.open(programFolder() + QStringLiteral("\\data\\data.dll"), password)) {
+    if (!外部数据库1_.open(databasePath(), password)) {
         showStop(QStringLiteral("数据库打开失败！"));
         forms::endProgram();
         return false;
@@ -100,7 +101,7 @@ bool 主窗口::主程序_创建完毕() {
     状态条_->setPaneText(0, paneText(QStringLiteral("当前操作员：") + 当前用户名_));
     状态条_->setPaneText(2, paneText(QStringLiteral("当前数据库为：【本地数据库】")));
     状态条_->setPaneText(3, paneText(kAuthorLine));
-    数据库连接_.open(programFolder() + QStringLiteral("\\Data\\Data.dll"), password);
+    数据库连接_.open(databasePath(), password);
     记录集_.bind(数据库连接_);
     主程序_加载工具条();
     主程序_工具条被单击(0);
@@ -173,7 +174,7 @@ void 主窗口::主程序_加载工具条() {
     权限文本_ = 记录集_.text(0);
     记录集_.close();
     工具条_->setImageList(styleImages("大图片组.eil"));
-    if (权限文本_ == QLatin1String("*")) {
+    if (permission::grantsAll(权限文本_)) {
         if (记录集_.open(QStringLiteral("select * from 菜单表 where 菜单类别 ='工具条'"),
                          OpenKind::Sql)) {
             for (; !记录集_.eof(); 记录集_.next()) {
@@ -186,12 +187,10 @@ void 主窗口::主程序_加载工具条() {
         return;
     }
     // The outer commas are dropped blindly, whatever the two characters are.
-    权限文本_ = 权限文本_.size() < 2 ? QString() : 权限文本_.mid(1, 权限文本_.size() - 2);
-    if (权限文本_.isEmpty()) {
-        return;
-    }
-    for (const QString& code : 权限文本_.split(QLatin1Char(','))) {
-        if (code.contains(QLatin1Char('_'))) {
+    const QStringList codes = permission::hostCodes(权限文本_);
+    权限文本_ = permission::hostTrimmed(权限文本_);
+    for (const QString& code : codes) {
+        if (!permission::isToolbarCode(code)) {
             允许的卷帘项目_.append(code);
             continue;
         }
@@ -232,7 +231,7 @@ void 主窗口::卷帘菜单_加载项目(const QString& caption) {
         }
         forms::processPendingEvents();
     };
-    if (权限文本_ == QLatin1String("*")) {
+    if (permission::grantsAll(权限文本_)) {
         if (记录集_.open(QStringLiteral("select * from 菜单表 where 上级编号 =?"), OpenKind::Sql,
                          {parent})) {
             for (; !记录集_.eof(); 记录集_.next()) {

@@ -13,6 +13,8 @@
 #include "runtime/forms/picture_box.h"
 #include "runtime/forms/picture_button.h"
 #include "runtime/forms/report_list.h"
+#include "runtime/forms/tab_box.h"
+#include "runtime/forms/tree_box.h"
 #include "runtime/text/dates.h"
 
 namespace hv::forms {
@@ -65,6 +67,15 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent, const QString& bu
             return new Grid(parent);
         case ControlKind::Radio:
             return new QRadioButton(spec.text, parent);
+        case ControlKind::Tabs: {
+            auto* tabs = new TabBox(parent);
+            for (const QString& caption : spec.text.split(QLatin1Char('\n'))) {
+                tabs->addPage(caption);
+            }
+            return tabs;
+        }
+        case ControlKind::Tree:
+            return new TreeBox(parent);
     }
     return nullptr;
 }

@@ -27,6 +27,8 @@ enum class ControlKind {
     ListBox,
     Grid,   // a Grid with one header row
     Radio,  // a radio button captioned with the text; exclusive among its siblings
+    Tabs,   // text: the tab captions joined by "\n"; each page is named after its caption
+    Tree,
 };
 
 struct ControlSpec {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -13,14 +14,18 @@
 
 #include "host/main_window.h"
 #include "runtime/core/clock.h"
+#include "runtime/core/entries.h"
 #include "runtime/core/settings.h"
 #include "runtime/data/connection.h"
 #include "runtime/data/record_set.h"
 #include "runtime/forms/program.h"
+#include "runtime/forms/report_list.h"
 #include "runtime/forms/rollup_menu.h"
 #include "runtime/forms/status_bar.h"
 #include "runtime/forms/tool_bar.h"
+#include "runtime/forms/tree_box.h"
 #include "runtime/text/gbk.h"
+#include "tests/modules/user_rows.h"
 #include "tests/support/forms_harness.h"
 #include "tests/support/program_folder_fixture.h"
 
@@ -430,6 +435,134 @@ TEST_F(HostTest, SignsInThroughTheSignInLibrary) {
     EXPECT_EQ(window->currentUser(), kAdmin);
     EXPECT_EQ(user.texts(), QStringList{"用户登录成功！"});
     EXPECT_EQ(pane(0), QStringLiteral("  当前操作员：超级管理员"));
+}
+
+}  // namespace
+
+namespace {
+
+// The administration libraries, driven the way a user reaches them.
+class HostAdministrationTest : public HostTest {
+  public:
+    static QWidget* openWindow(const QString& title) {
+        QApplication::processEvents();
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->isVisible() && top->windowTitle() == title) {
+                return top;
+            }
+        }
+        return nullptr;
+    }
+    static void closeWindow(QWidget* window) {
+        window->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+};
+
+TEST_F(HostAdministrationTest, MenusFollowRightsJustSaved) {
+    hv::test::addUsers(db);
+    signInAs(QStringLiteral("同工"));
+    ASSERT_TRUE(start());
+    EXPECT_EQ(buttons(), QStringList({"人员管理", "小组管理", "数据维护", "圣工事工", "退出系统"}));
+
+    // The super administrator changes the rights in the permission window.
+    void* rights = dlopen(HV_APP_DIR "/mod_rights.so", RTLD_NOW | RTLD_NODELETE);
+    ASSERT_NE(rights, nullptr);
+    auto* open = reinterpret_cast<hv::统一调用接口函数>(dlsym(rights, hv::k统一调用接口));
+    ASSERT_EQ(open(0, 0, hv::toGbk(kAdmin).constData(), 0), 1);
+    QWidget* editor = openWindow(QStringLiteral("权限管理"));
+    ASSERT_NE(editor, nullptr);
+    auto* people = editor->findChild<hv::forms::ReportList*>(QStringLiteral("超级列表框_人员"));
+    auto* tree = editor->findChild<hv::forms::TreeBox*>(QStringLiteral("树型框_权限列表"));
+    auto* tools = editor->findChild<hv::forms::ToolBar*>(QStringLiteral("工具条_导航"));
+    for (int r = 0; r < people->rowCount(); ++r) {
+        if (people->cell(r, 1) == QStringLiteral("同工")) {
+            people->selectRow(r);
+        }
+    }
+    const auto entry = [&](const char* caption) -> QTreeWidgetItem* {
+        for (QTreeWidgetItem* item : tree->itemsInOrder()) {
+            if (item->text(0) == QString::fromUtf8(caption)) {
+                return item;
+            }
+        }
+        return nullptr;
+    };
+    const auto mark = [&](const char* caption, int button) {
+        ASSERT_NE(entry(caption), nullptr) << caption;
+        tree->setCurrentItem(entry(caption));
+        emit tools->buttonClicked(button);  // 0 允许操作, 1 禁止操作
+    };
+    for (const char* parent : {"人员管理", "财务管理"}) {
+        tree->expandItem(entry(parent));
+        QApplication::processEvents();
+    }
+    mark("支出管理", 0);
+    mark("乐队人员管理", 1);
+    user.clear();
+    emit tools->buttonClicked(2);  // 保存设置
+    EXPECT_EQ(user.texts().value(1), QStringLiteral("设置保存成功！"));
+    closeWindow(editor);
+
+    // The host started again shows the saved rights; 小组管理 and 圣工事工
+    // were never expanded, so their items were not saved.
+    window.reset();
+    ASSERT_TRUE(start());
+    EXPECT_EQ(buttons(), QStringList({"人员管理", "小组管理", "数据维护", "财务管理", "圣工事工",
+                                      "退出系统"}));
+    const QList<QStringList> items = {
+        {"信徒人员管理", "诗班人员管理", "马大人员管理", "证道人员管理", "堂委人员管理",
+         "探访人员管理"},
+        {},
+        {},
+        {"支出管理"},
+        {},
+    };
+    for (int i = 0; i < items.size(); ++i) {
+        window->主程序_工具条被单击(i);
+        EXPECT_EQ(this->items(), items[i]) << buttons()[i].toStdString();
+    }
+}
+
+TEST_F(HostAdministrationTest, UserAndRightsModulesOpenForAdministratorsOnly) {
+    hv::test::addUsers(db);
+    for (const char* library : {"mod_users.so", "mod_rights.so"}) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(HV_APP_DIR "/") + library,
+                                folder() + QLatin1Char('/') + library));
+    }
+    const QString entry = QStringLiteral("用户权限");
+    for (const char* name : {"超级管理员", "管理员A", "同工"}) {
+        SCOPED_TRACE(name);
+        const QString signedIn = QString::fromUtf8(name);
+        signInAs(signedIn);
+        ASSERT_TRUE(start());
+        const int button = static_cast<int>(buttons().indexOf(entry));
+        if (signedIn == QStringLiteral("同工")) {
+            EXPECT_EQ(button, -1);
+            window->卷帘菜单_加载项目(entry);
+            EXPECT_EQ(items(), QStringList());
+            continue;
+        }
+        ASSERT_GE(button, 0);
+        window->主程序_工具条被单击(button);
+        ASSERT_EQ(items(), QStringList({"用户管理", "权限管理"}));
+        for (int item = 0; item < 2; ++item) {
+            rollup()->clickItem(item);
+            QWidget* opened = openWindow(items()[item]);
+            ASSERT_NE(opened, nullptr) << items()[item].toStdString();
+            if (item == 0) {
+                EXPECT_EQ(
+                    opened->findChild<QLineEdit*>(QStringLiteral("编辑框_修改密码_用户名"))->text(),
+                    signedIn);
+            } else {
+                EXPECT_TRUE(opened->findChild<hv::forms::StatusBar*>(QStringLiteral("状态条_状态"))
+                                ->paneText(0)
+                                .contains(signedIn));
+            }
+            closeWindow(opened);
+        }
+        EXPECT_TRUE(user.boxes().isEmpty());
+    }
 }
 
 }  // namespace

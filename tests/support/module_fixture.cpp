@@ -33,14 +33,18 @@ void ModuleTest::SetUp() {
 
 void ModuleTest::TearDown() {
     forms::setModalHook(nullptr);
+    closeModule();
+    db_.close();
+    ProgramFolderTest::TearDown();
+}
+
+void ModuleTest::closeModule() {
     if (window_ != nullptr) {
         window_->close();
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         window_ = nullptr;
     }
-    db_.close();
-    ProgramFolderTest::TearDown();
 }
 
 void* ModuleTest::entry(const char* name) const {
@@ -57,7 +61,7 @@ QWidget* ModuleTest::openModule(const char* otherLibrary) {
         }
     }
     auto* open = reinterpret_cast<统一调用接口函数>(dlsym(library, k统一调用接口));
-    const QByteArray user = toGbk(QStringLiteral("超级管理员"));
+    const QByteArray user = toGbk(currentUser);
     QList<QWidget*> before;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top->isVisible()) {
@@ -79,7 +83,7 @@ QWidget* ModuleTest::openModule(const char* otherLibrary) {
 }
 
 forms::ReportList& ModuleTest::list(QWidget* window) const {
-    return *(window == nullptr ? window_ : window)
+    return *(window == nullptr ? window_.data() : window)
                 ->findChild<forms::ReportList*>(QStringLiteral("超级列表框1"));
 }
 
@@ -108,8 +112,8 @@ QStringList ModuleTest::column(int index, QWidget* window) const {
     return cells;
 }
 
-void ModuleTest::clickTool(const QString& caption) {
-    auto* toolbar = window_->findChild<forms::ToolBar*>(QStringLiteral("工具条"));
+void ModuleTest::clickTool(const QString& caption, const QString& toolbarName) {
+    auto* toolbar = window_->findChild<forms::ToolBar*>(toolbarName);
     for (int i = 0; i < toolbar->buttonCount(); ++i) {
         if (toolbar->caption(i) == caption) {
             emit toolbar->buttonClicked(i);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -31,6 +32,8 @@ class ModuleTest : public ProgramFolderTest {
     // Calls the open entry and returns the module's main window; another
     // library of the program folder may be named, working on the same data.
     QWidget* openModule(const char* otherLibrary = nullptr);
+    // Closes the module's main window and lets it be deleted.
+    void closeModule();
     QWidget* mainWindow() const { return window_; }
 
     forms::ReportList& list(QWidget* window = nullptr) const;
@@ -38,7 +41,7 @@ class ModuleTest : public ProgramFolderTest {
     QList<QStringList> rows(QWidget* window = nullptr) const;
     QStringList column(int index, QWidget* window = nullptr) const;
     // Clicks the toolbar button with this caption.
-    void clickTool(const QString& caption);
+    void clickTool(const QString& caption, const QString& toolbar = QStringLiteral("工具条"));
     void selectRow(int row);
 
     // Runs `act` inside the next modal window, then closes it if still open.
@@ -50,11 +53,13 @@ class ModuleTest : public ProgramFolderTest {
     QStringList values(const QString& sql);
 
     FormsHarness user;
+    // The current user handed to the open entry.
+    QString currentUser = QStringLiteral("超级管理员");
 
   private:
     const char* library_;
     void* handle_ = nullptr;
-    QWidget* window_ = nullptr;
+    QPointer<QWidget> window_;
     data::数据库连接 db_;
 };
 

@@ -2,22 +2,21 @@
 // the password digest export, the window skin and the single-instance guard.
 
 #include <QApplication>
-#include <QBuffer>
 #include <QComboBox>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
-#include <QLinearGradient>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <cstdint>
 
+#include "modules/admin/common/banner.h"
 #include "modules/admin/common/password.h"
 #include "modules/frame/module_interface.h"
 #include "runtime/core/instance_guard.h"
+#include "runtime/core/module_export.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/data/external_database.h"
@@ -27,8 +26,6 @@
 #include "runtime/forms/picture_button.h"
 #include "runtime/forms/program.h"
 #include "runtime/text/gbk.h"
-
-#define HV_EXPORT extern "C" __attribute__((visibility("default")))
 
 namespace hv::admin {
 namespace {
@@ -41,7 +38,6 @@ const QString kGuardName = QStringLiteral("近在眼前");
 struct LoginState {
     QString signedIn;  // set only by a successful sign-in, never cleared
     QByteArray returned;
-    QByteArray digest;
 };
 
 LoginState& state() {
@@ -56,28 +52,6 @@ void attachSkin() {
     if (skin.open(QIODevice::ReadOnly) && qApp != nullptr) {
         qApp->setStyleSheet(QString::fromUtf8(skin.readAll()));
     }
-}
-
-QByteArray bannerPicture() {
-    QPixmap banner(353, 52);
-    QPainter p(&banner);
-    QLinearGradient sky(0, 0, 353, 0);
-    sky.setColorAt(0, QColor(0x2f, 0x4f, 0x7f));
-    sky.setColorAt(1, QColor(0x6b, 0x8f, 0xc4));
-    p.fillRect(banner.rect(), sky);
-    QFont font = p.font();
-    font.setPixelSize(20);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(banner.rect().adjusted(16, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
-               QStringLiteral("Halvorin  用户登录"));
-    p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    banner.save(&buffer, "PNG");
-    return bytes;
 }
 
 // The description text, shown read-only until closed.
@@ -106,7 +80,7 @@ class 登录窗口 : public QDialog {
         auto* banner = new forms::PictureBox(this);
         banner->setObjectName(QStringLiteral("图片框1"));
         banner->setGeometry(0, 0, 353, 52);
-        banner->setBytes(bannerPicture());
+        banner->setBytes(标题图片(QStringLiteral("Halvorin  用户登录"), QSize(353, 52)));
         auto* tabs = new QTabWidget(this);
         tabs->setObjectName(QStringLiteral("高级选择夹1"));
         tabs->setGeometry(8, 61, 330, 150);
@@ -158,7 +132,7 @@ class 登录窗口 : public QDialog {
             forms::endProgram();
             return;
         }
-        外部数据库1_.open(programFolder() + QStringLiteral("\\data\\data.dll"), databasePassword());
+        外部数据库1_.open(databasePath(), databasePassword());
         const int handle = 外部数据库1_.query(QStringLiteral("select 用户名 from 用户管理"));
         data::外部数据库::first(handle);
         while (!data::外部数据库::eof(handle) && !data::外部数据库::bof(handle)) {
@@ -232,8 +206,8 @@ const hv::frame::ModuleDefinition& hv::frame::模块定义() {
     return definition;
 }
 
-HV_EXPORT const char* 外部接口_用户登录(std::int32_t 参数_数据库句柄, std::int32_t, const char*,
-                                        const char*) {
+HV_MODULE_EXPORT const char* 外部接口_用户登录(std::int32_t 参数_数据库句柄, std::int32_t,
+                                               const char*, const char*) {
     auto& login = hv::admin::state();
     if (参数_数据库句柄 == 0) {
         hv::forms::messageBox(QStringLiteral("数据库句柄不可为0！"), hv::forms::MessageIcon::Stop);
@@ -248,10 +222,4 @@ HV_EXPORT const char* 外部接口_用户登录(std::int32_t 参数_数据库句
     hv::forms::runModal(window);
     login.returned = hv::toGbk(login.signedIn);
     return login.returned.constData();
-}
-
-HV_EXPORT const char* 取文本MD5值(const char* 文本) {
-    auto& login = hv::admin::state();
-    login.digest = hv::admin::取文本MD5值(文本 == nullptr ? QByteArray() : QByteArray(文本));
-    return login.digest.constData();
 }

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+
+namespace hv::admin {
+
+// The banner picture stored with an administration window: a caption on a
+// blue gradient, as PNG bytes.
+QByteArray 标题图片(const QString& caption, QSize size);
+
+}  // namespace hv::admin
