@@ -6,6 +6,7 @@
 #include "modules/frame/record_module.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
+#include "runtime/forms/busy.h"
 #include "runtime/forms/program.h"
 #include "runtime/forms/report_list.h"
 
@@ -26,6 +27,7 @@ QString 数据库路径() {
 void 通用_填充列表(data::数据库连接& connection, data::记录集& records, const QString& text,
                    data::OpenKind kind, forms::ReportList& list, const QList<int>& widths,
                    bool useWidths, const QVariantList& values) {
+    const forms::BusyScope busy(&list);
     connection.open(数据库路径(), databasePassword());
     records.bind(connection);
     records.open(text, kind, values);
