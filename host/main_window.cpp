@@ -52,7 +52,7 @@ void showStop(const QString& text) {
       工具条_(new forms::ToolBar(this)),
       卷帘菜单_(new forms::RollUpMenu(this)),
       图片框_(new forms::PictureBox(this)),
-      状态条_(new forms::StatusBar({220, 220, 200, 0}, this)) {
+      状态条_(new forms::StatusBar({150, 160, 180, 0}, this)) {
     setObjectName(QStringLiteral("窗口"));
     setWindowTitle(QStringLiteral("Halvorin V1.6"));
     setGeometry(50, 50, 725, 544);

@@ -11,6 +11,7 @@ PACKAGES=(
     qt6-base-dev libsqlcipher-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-noto-cjk adwaita-icon-theme poppler-utils python3-xlrd
+    qt6-translations-l10n
 )
 
 install_missing_packages() {

@@ -6,6 +6,7 @@
 #include "modules/frame/record_module.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
+#include "runtime/forms/busy.h"
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/program.h"
 #include "runtime/forms/report_list.h"
@@ -24,6 +25,7 @@ constexpr qint64 kEventSliceMs = 40;
 void 通用_填充列表(data::数据库连接& connection, data::记录集& records, const QString& text,
                    data::OpenKind kind, forms::ReportList& list, const QList<ListColumn>& columns,
                    const QVariantList& values) {
+    const forms::BusyScope busy(&list);
     connection.open(databasePath(), databasePassword());
     records.bind(connection);
     records.open(text, kind, values);

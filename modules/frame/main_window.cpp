@@ -11,6 +11,7 @@
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/data/connection_texts.h"
+#include "runtime/forms/busy.h"
 #include "runtime/forms/file_dialog.h"
 #include "runtime/forms/image_list.h"
 #include "runtime/forms/message_box.h"
@@ -113,6 +114,7 @@ void 主窗口::主窗口_定位记录(int row) {
 }
 
 void 主窗口::主窗口_增加数据() {
+    const forms::BusyScope busy(this);
     编辑模式_ = EditMode::Add;
     增改窗口 window(*this);
     forms::runModal(window);
@@ -126,6 +128,7 @@ void 主窗口::主窗口_修改数据() {
     }
     // Stand on the selected record again: an earlier window may have left
     // the record set closed or elsewhere.
+    const forms::BusyScope busy(this);
     主窗口_定位记录(row);
     编辑模式_ = EditMode::Modify;
     增改窗口 window(*this);
@@ -154,6 +157,7 @@ void 主窗口::主窗口_删除数据() {
 }
 
 void 主窗口::主窗口_查找数据() {
+    const forms::BusyScope busy(this);
     if (!module_.有查找窗口) {
         return;
     }

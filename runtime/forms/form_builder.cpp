@@ -100,10 +100,15 @@ QString textOf(const QWidget* control) {
 }
 
 void setTextOf(QWidget* control, const QString& text) {
+    // A box shows the start of a text longer than itself.
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         edit->setText(text);
+        edit->setCursorPosition(0);
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
         combo->setEditText(text);
+        if (combo->lineEdit() != nullptr) {
+            combo->lineEdit()->setCursorPosition(0);
+        }
     } else if (auto* date = qobject_cast<QDateEdit*>(control)) {
         const QDate value = parseDateText(text);
         if (value.isValid()) {

@@ -1,11 +1,16 @@
 #include "runtime/forms/message_box.h"
 
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace hv::forms {
 namespace {
+
+// The window manager's icon and buttons beside the title.
+constexpr int kTitleBarButtons = 140;
 
 MessageResponder& responder() {
     static MessageResponder installed;
@@ -26,6 +31,13 @@ QMessageBox::Icon qtIcon(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+// The room a title bar needs for the whole title beside its buttons.
+int titleWidth(const QWidget& box) {
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(box.windowTitle()) + kTitleBarButtons;
+}
+
 }  // namespace
 
 void setMessageResponder(MessageResponder installed) {
@@ -37,8 +49,18 @@ MessageAnswer messageBox(const QString& text, MessageIcon icon, MessageButtons b
     if (responder()) {
         return responder()({text, title, icon, buttons});
     }
-    QMessageBox box(qtIcon(icon), title.isEmpty() ? QApplication::applicationDisplayName() : title,
-                    text);
+    // Over the window the user works in, wide enough for its whole title.
+    QWidget* over = QApplication::activeModalWidget();
+    if (over == nullptr) {
+        over = QApplication::activeWindow();
+    }
+    QMessageBox box(qtIcon(icon), title.isEmpty() ? QApplication::applicationName() : title, text,
+                    QMessageBox::NoButton, over);
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(
+            new QSpacerItem(titleWidth(box), 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+            grid->rowCount(), 0, 1, grid->columnCount());
+    }
     QPushButton* first = nullptr;
     QPushButton* second = nullptr;
     switch (buttons) {

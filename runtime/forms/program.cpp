@@ -4,6 +4,9 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <cstdlib>
 
 namespace hv::forms {
@@ -25,6 +28,23 @@ Ending& ending() {
 }
 
 }  // namespace
+
+bool loadChineseTranslations() {
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    QLocale::setDefault(chinese);
+    // Kept for the life of the program, once.
+    static QTranslator* const qt = [&] {
+        auto* translator = new QTranslator(QCoreApplication::instance());
+        if (!translator->load(chinese, QStringLiteral("qtbase"), QStringLiteral("_"),
+                              QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+            !QCoreApplication::installTranslator(translator)) {
+            delete translator;
+            return static_cast<QTranslator*>(nullptr);
+        }
+        return translator;
+    }();
+    return qt != nullptr;
+}
 
 void setModalHook(ModalHook hook) {
     modalHook() = std::move(hook);

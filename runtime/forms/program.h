@@ -12,6 +12,11 @@ class QDialog;
 
 namespace hv::forms {
 
+// Makes Qt's own texts (file, print and message dialogs, calendars) Chinese:
+// the Chinese locale and Qt's Chinese translations. False when the
+// translations are not installed; the dialogs then stay in English.
+HV_API bool loadChineseTranslations();
+
 // Shows a dialog modally and returns its result. While a modal hook is
 // installed (tests), the dialog is shown and handed to the hook, which acts
 // inside it and closes it; only a dialog the hook leaves open runs modally.

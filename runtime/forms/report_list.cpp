@@ -53,7 +53,15 @@ void ReportModel::appendRows(std::vector<QStringList>&& rows) {
     rows.clear();
 }
 
+const QStringList& ReportModel::row(int index) const {
+    static const QStringList none;
+    return index >= 0 && index < rowCount() ? rows_[static_cast<size_t>(index)] : none;
+}
+
 void ReportModel::setCell(int row, int column, const QString& text) {
+    if (row < 0 || row >= rowCount() || column < 0) {
+        return;
+    }
     QStringList& cells = rows_[static_cast<size_t>(row)];
     while (cells.size() <= column) {
         cells.append(QString());
@@ -73,10 +81,8 @@ ReportList::ReportList(QWidget* parent) : QTreeView(parent), model_(new ReportMo
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     header()->setStretchLastSection(false);
     header()->setSectionsMovable(false);
-    connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex& current) {
-                emit selectedRowChanged(current.isValid() ? current.row() : -1);
-            });
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { emit selectedRowChanged(selectedRow()); });
 }
 
 void ReportList::clearColumns() {
@@ -123,17 +129,18 @@ int ReportList::rowCount() const {
 }
 
 QString ReportList::cell(int row, int column) const {
+    if (row < 0 || row >= rowCount()) {
+        return {};
+    }
     const int shown = model_->rowCount();
     const QStringList& cells =
         row < shown ? model_->row(row) : pending_[static_cast<size_t>(row - shown)];
-    return column >= 0 && column < cells.size() ? cells[column] : QString();
+    return cells.value(column);
 }
 
 void ReportList::setCell(int row, int column, const QString& text) {
     flushRows();
-    if (row >= 0 && row < model_->rowCount() && column >= 0) {
-        model_->setCell(row, column, text);
-    }
+    model_->setCell(row, column, text);
 }
 
 int ReportList::selectedRow() const {

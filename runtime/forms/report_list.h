@@ -25,7 +25,9 @@ class HV_API ReportModel : public QAbstractTableModel {
     const QStringList& captions() const { return captions_; }
     void clearRows();
     void appendRows(std::vector<QStringList>&& rows);
-    const QStringList& row(int index) const { return rows_[static_cast<size_t>(index)]; }
+    // An empty row outside the rows.
+    const QStringList& row(int index) const;
+    // Writes nothing outside the rows or at a negative column.
     void setCell(int row, int column, const QString& text);
 
   private:
@@ -52,17 +54,21 @@ class HV_API ReportList : public QTreeView {
     void addRow(const QStringList& cells);
     void flushRows();
     int rowCount() const;
+    // "" outside the rows and columns; writes outside them do nothing.
     QString cell(int row, int column) const;
     void setCell(int row, int column, const QString& text);
 
-    // -1 when no row is selected.
+    // -1 when no row is selected. The current row (the focus frame) is not
+    // a selection: a list that takes the focus selects nothing.
     int selectedRow() const;
+    // A row outside the rows clears the selection.
     void selectRow(int row);
 
     // Sizes every column to the wider of its caption and its longest text.
     void autoSizeColumns();
 
   signals:
+    // The selected row, or -1 when the selection went.
     void selectedRowChanged(int row);
     void rightClicked(const QPoint& globalPosition);
 

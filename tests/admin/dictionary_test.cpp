@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QListWidget>
 
@@ -118,6 +120,22 @@ TEST_F(DictionaryTest, RefusesEmptyEntriesAndReportsFailedWrites) {
     press("超级按钮1", "编辑框_增加", "长老");
     EXPECT_EQ(user.texts(), QStringList{"增加失败！"});
     EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Stop);
+}
+
+// The list takes the focus before any row is chosen: a current row without a
+// selection chooses no dictionary, and the buttons then change nothing.
+TEST_F(DictionaryTest, FocusWithoutAChoiceChoosesNothing) {
+    ASSERT_NE(openModule(), nullptr);
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(&dictionaries(), &focus);
+    EXPECT_EQ(dictionaries().selectedRow(), -1);
+    EXPECT_EQ(shown(), QStringList());
+    const QStringList before = values("select 性别 from 字典_性别");
+    press("超级按钮1", "编辑框_增加", "其他");
+    press("超级按钮2", "编辑框_修改", "其他");
+    press("超级按钮3");
+    EXPECT_EQ(user.texts(), QStringList());
+    EXPECT_EQ(values("select 性别 from 字典_性别"), before);
 }
 
 TEST_F(DictionaryTest, AddedValuesReachThePickers) {

@@ -7,11 +7,13 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <memory>
 
+#include "host/application.h"
 #include "host/main_window.h"
 #include "runtime/core/clock.h"
 #include "runtime/core/entries.h"
@@ -136,6 +138,30 @@ TEST_F(HostTest, StartsSignedInWithMenusAndStatusPanes) {
     EXPECT_EQ(rollup()->title(0), QStringLiteral("人员管理"));
     EXPECT_EQ(items(), QStringList({"信徒人员管理", "诗班人员管理", "乐队人员管理", "马大人员管理",
                                     "证道人员管理", "堂委人员管理", "探访人员管理"}));
+}
+
+// Window titles are the windows' own, Qt's dialogs speak Chinese, and the
+// last status pane shows its whole text at the window's first size.
+TEST_F(HostTest, TitlesDialogsAndPanesAsTheUserSeesThem) {
+    hv::host::setUpApplication();
+    // A display name would be added to every window title.
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Open"), QStringLiteral("打开"));
+    EXPECT_EQ(QCoreApplication::translate("QPrintPreviewDialog", "Print Preview"),
+              QStringLiteral("打印预览"));
+
+    ASSERT_TRUE(start());
+    window->show();
+    window->主程序_尺寸被改变();
+    for (int index = 0; index < 4; ++index) {
+        const auto* label = window->findChild<QLabel*>(QStringLiteral("pane%1").arg(index));
+        ASSERT_NE(label, nullptr);
+        EXPECT_GE(label->contentsRect().width(),
+                  label->fontMetrics().horizontalAdvance(label->text()))
+            << index;
+        EXPECT_LE(label->mapTo(window.get(), label->rect().topRight()).x(), window->width())
+            << index;
+    }
 }
 
 TEST_F(HostTest, PermissionTextsChooseButtonsAndItems) {

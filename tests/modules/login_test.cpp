@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -129,6 +130,25 @@ TEST_F(LoginTest, ChecksTheNameAndPasswordAgainstTheUserTable) {
     }
     // The entry returns the last successful sign-in, whatever came after it.
     EXPECT_EQ(signIn([](QDialog&) {}), QStringLiteral("超级管理员"));
+}
+
+// Enter in the password box signs in as the button does; elsewhere it does not.
+TEST_F(LoginTest, EnterInThePasswordBoxSignsIn) {
+    const auto pressEnter = [](QWidget* target) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+    };
+    EXPECT_EQ(signIn([&](QDialog& window) {
+                  auto* names = window.findChild<QComboBox*>("组合框_管理员名");
+                  names->setEditText(QStringLiteral("超级管理员"));
+                  pressEnter(names);
+                  EXPECT_TRUE(user.texts().isEmpty());
+                  auto* typed = window.findChild<QLineEdit*>("编辑框_密码");
+                  typed->setText(QStringLiteral("admin"));
+                  pressEnter(typed);
+              }),
+              QStringLiteral("超级管理员"));
+    EXPECT_EQ(user.texts(), QStringList{"用户登录成功！"});
 }
 
 TEST_F(LoginTest, NoHandleNoWindow) {

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include "runtime/data/record_set.h"
 #include "runtime/forms/file_dialog.h"
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/picture_box.h"
+#include "runtime/forms/program.h"
 #include "runtime/forms/report_list.h"
 #include "runtime/report/report.h"
 #include "tests/support/module_fixture.h"
@@ -241,6 +247,52 @@ TEST_F(MembersTest, PhotographsKeepTheirBytes) {
 }  // namespace
 
 namespace {
+
+// Enter in an input of the edit window saves nothing: only the buttons do.
+TEST_F(MembersTest, EnterInTheEditWindowSavesNothing) {
+    ASSERT_NE(openModule(), nullptr);
+    inNextModal([&](QDialog& window) {
+        for (const char* input : {"编辑框_姓名", "组合框_性别"}) {
+            type(&window, QString::fromUtf8(input), QStringLiteral("甲"));
+        }
+        for (const char* input : {"编辑框_姓名", "组合框_性别"}) {
+            auto* target = window.findChild<QWidget*>(QString::fromUtf8(input));
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(target, &press);
+        }
+        EXPECT_TRUE(window.isVisible());
+    });
+    clickTool("增加");
+    EXPECT_EQ(user.texts(), QStringList());
+    EXPECT_TRUE(values("select 编号 from 人员管理_信徒人员管理").isEmpty());
+}
+
+// The window manager closes the window while its report is being built (the
+// build lets pending events run): the window stays until the preview has
+// ended, then closes.
+TEST_F(MembersTest, ClosingWhilePrintingWaitsForThePreview) {
+    store(1, "甲");
+    ASSERT_NE(openModule(), nullptr);
+    QPointer<QWidget> window = mainWindow();
+    bool previewed = false;
+    bool openDuringPreview = false;
+    hv::forms::setModalHook([&](QDialog& preview) {
+        hv::forms::setModalHook(nullptr);
+        previewed = true;
+        QApplication::processEvents();
+        openDuringPreview = !window.isNull() && window->isVisible();
+        preview.reject();
+    });
+    QMetaObject::invokeMethod(
+        window, [&] { window->close(); }, Qt::QueuedConnection);
+    user.answer(MessageAnswer::No);
+    clickTool("打印");
+    EXPECT_TRUE(previewed);
+    EXPECT_TRUE(openDuringPreview);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+}
 
 TEST_F(MembersTest, PrintsTheRosterWithOrWithoutPhotographs) {
     QFile picture(QStringLiteral(HV_APP_DIR "/style/1/touxiang.jpg"));

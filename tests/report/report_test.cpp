@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "runtime/core/settings.h"
@@ -136,6 +137,54 @@ TEST_F(ReportTest, GroupsSumTheirRowsWhateverTheRowOrder) {
     EXPECT_TRUE(lineWith("什一 小计").endsWith(QStringLiteral(" 10")))
         << lineWith("什一 小计").toStdString();
     EXPECT_TRUE(lineWith("合计").endsWith(QStringLiteral(" 30"))) << lineWith("合计").toStdString();
+}
+
+// Every value shows whole: a column takes the page's free width its longest
+// value needs, a value that cannot fit wraps in its cell, and the church line
+// is set smaller or wraps instead of losing its ends.
+TEST_F(ReportTest, ValuesAndTheChurchLineShowWhole) {
+    const QString address =
+        QStringLiteral("江苏省南京市鼓楼区中山北路二百八十八号院内东侧第三栋楼");
+    ASSERT_TRUE(db.execute(
+        QStringLiteral("insert into 人员管理_信徒人员管理 (编号, 姓名, 职务, 家庭住址, 受洗时间) "
+                       "values (1, '张三', '执事', ?, '1991年2月13日')"),
+        {address}));
+    ASSERT_TRUE(
+        db.execute(QStringLiteral("insert into 人员管理_信徒人员管理 (编号, 姓名, 受洗时间) "
+                                  "values (2, '李四', '1992年12月23日')")));
+    const QString street = QStringLiteral("中山北路二百八十八号");
+    const struct {
+        QString line;
+        bool wraps;
+    } lines[] = {
+        // Wider than the page at the box's size, narrower at 70 % of it.
+        {QStringLiteral("教会名称：南京市鼓楼区基督教恩典堂  地址：") + street.repeated(6) +
+             QStringLiteral("  联系电话：025-88888888"),
+         false},
+        {QStringLiteral("教会名称：恩典堂  地址：") + street.repeated(12) +
+             QStringLiteral("  联系电话：025-88888888"),
+         true},
+    };
+    for (const auto& c : lines) {
+        Report report;
+        ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表.grf")));
+        report.setStaticBoxText(QStringLiteral("系统信息"), c.line);
+        const QString text = render(report, QStringLiteral("select * from 人员管理_信徒人员管理"));
+        for (const QString& whole :
+             {QStringLiteral("1991年2月13日"), QStringLiteral("1992年12月23日")}) {
+            EXPECT_TRUE(text.contains(whole)) << text.toStdString();
+        }
+        QString flat = text;
+        flat.remove(QRegularExpression(QStringLiteral("\\s")));
+        EXPECT_TRUE(flat.contains(c.line.simplified().remove(QLatin1Char(' '))))
+            << text.toStdString();
+        EXPECT_EQ(text.simplified().contains(c.line.simplified()), !c.wraps) << text.toStdString();
+        // The address wraps within its cell: every character is there, none elided.
+        for (const QString& piece : {address.left(6), address.right(6)}) {
+            EXPECT_TRUE(text.contains(piece)) << text.toStdString();
+        }
+        EXPECT_FALSE(text.contains(QStringLiteral("…")));
+    }
 }
 
 TEST_F(ReportTest, MissingTemplateOrFailingQueryStillPreviews) {

@@ -155,6 +155,15 @@ TEST_F(RecordSetTest, ReadsGiveEmptyTextAndZeroForNothing) {
     EXPECT_EQ(records.text(QStringLiteral("没有")), QString());
     EXPECT_EQ(records.text(42), QString());
     EXPECT_EQ(records.fieldName(42), QString());
+    for (int outside : {-1, -42, 7, 42}) {
+        EXPECT_EQ(records.text(outside), QString()) << outside;
+        EXPECT_EQ(records.integer(outside), 0) << outside;
+        EXPECT_TRUE(records.bytes(outside).isEmpty()) << outside;
+        EXPECT_EQ(records.fieldName(outside), QString()) << outside;
+        EXPECT_FALSE(records.setText(outside, QStringLiteral("写"))) << outside;
+    }
+    records.close();
+    EXPECT_EQ(names(QStringLiteral("select * from 小组管理_聚会点")), QStringList{"点7"});
 }
 
 TEST_F(RecordSetTest, MovingOffARecordStoresItsWrites) {

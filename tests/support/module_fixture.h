@@ -59,7 +59,7 @@ class ModuleTest : public ProgramFolderTest {
   private:
     const char* library_;
     void* handle_ = nullptr;
-    QPointer<QWidget> window_;
+    QPointer<QWidget> window_;  // the module may close and delete it
     data::数据库连接 db_;
 };
 

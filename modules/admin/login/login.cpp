@@ -106,6 +106,8 @@ class 登录窗口 : public QDialog {
                                         QStringLiteral("取消"), QRect(232, 174, 80, 20)},
                                    });
         connect(button("超级按钮_登录"), &QAbstractButton::clicked, this, [this] { 登录_确定(); });
+        // Enter in the password box signs in, as the button does.
+        connect(password(), &QLineEdit::returnPressed, this, [this] { 登录_确定(); });
         connect(button("超级按钮_取消"), &QAbstractButton::clicked, this, [this] { 取消(); });
         connect(button("超级按钮_软件说明"), &QAbstractButton::clicked, this,
                 [this] { showDescription(this); });

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include "runtime/forms/busy.h"
+#include "runtime/forms/form_builder.h"
+#include "runtime/forms/message_box.h"
+#include "runtime/forms/report_list.h"
+#include "tests/support/qt_printers.h"
+
+namespace {
+
+using hv::forms::ReportList;
+
+// Lets deferred deletions and queued calls run.
+void settle() {
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+}
+
+TEST(ReportListTest, AccessorsAreSafeOutsideTheRows) {
+    ReportList list;
+    list.addColumn(QStringLiteral("名称"), 80);
+    list.addColumn(QStringLiteral("备注"), 80);
+    list.addRow({QStringLiteral("甲"), QStringLiteral("一")});
+    list.addRow({QStringLiteral("乙")});  // shorter than the columns
+    list.flushRows();
+    list.addRow({QStringLiteral("丙")});  // still pending
+    const struct {
+        int row;
+        int column;
+        const char* text;
+    } cells[] = {{0, 0, "甲"}, {1, 0, "乙"}, {2, 0, "丙"}, {1, 1, ""}, {-1, 0, ""},
+                 {3, 0, ""},   {99, 0, ""},  {0, -1, ""},  {0, 2, ""}, {-5, -5, ""}};
+    for (const auto& c : cells) {
+        EXPECT_EQ(list.cell(c.row, c.column), QString::fromUtf8(c.text))
+            << c.row << "," << c.column;
+    }
+    for (const auto& [row, column] : {std::pair{-1, 0}, {3, 0}, {0, -1}}) {
+        list.setCell(row, column, QStringLiteral("写"));
+    }
+    list.setCell(1, 1, QStringLiteral("二"));
+    EXPECT_EQ(list.cell(1, 1), QStringLiteral("二"));
+    EXPECT_EQ(list.rowCount(), 3);
+    EXPECT_EQ(list.columnCaption(-1), QString());
+    EXPECT_EQ(list.columnCaption(2), QString());
+
+    QSignalSpy selected(&list, &ReportList::selectedRowChanged);
+    list.selectRow(1);
+    EXPECT_EQ(list.selectedRow(), 1);
+    for (int outside : {-1, 3, 42}) {
+        list.selectRow(outside);
+        EXPECT_EQ(list.selectedRow(), -1) << outside;
+    }
+    ASSERT_EQ(selected.size(), 2);
+    EXPECT_EQ(selected[0][0].toInt(), 1);
+    EXPECT_EQ(selected[1][0].toInt(), -1);
+}
+
+// A list that takes the focus shows a current row but selects nothing, so
+// selection handlers are not told of a row.
+TEST(ReportListTest, FocusSelectsNothing) {
+    ReportList list;
+    list.addColumn(QStringLiteral("名称"), 80);
+    list.addRow({QStringLiteral("甲")});
+    list.flushRows();
+    QSignalSpy selected(&list, &ReportList::selectedRowChanged);
+    list.show();
+    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(&list, &focus);
+    EXPECT_EQ(list.selectedRow(), -1);
+    EXPECT_TRUE(selected.isEmpty());
+    list.clearRows();
+    EXPECT_EQ(list.cell(0, 0), QString());
+    EXPECT_EQ(list.selectedRow(), -1);
+}
+
+TEST(BusyScopeTest, ABusyWindowClosesWhenItsLastScopeEnds) {
+    QPointer<QWidget> window = new QWidget;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    auto* child = new QWidget(window);
+    {
+        const hv::forms::BusyScope fill(child);  // the child's window is marked
+        {
+            const hv::forms::BusyScope report(window);
+            EXPECT_TRUE(hv::forms::isBusy(window));
+            EXPECT_FALSE(window->close());
+            settle();
+            EXPECT_TRUE(window->isVisible());
+        }
+        settle();
+        ASSERT_FALSE(window.isNull());  // the outer scope still holds it
+        EXPECT_TRUE(window->isVisible());
+    }
+    settle();
+    EXPECT_TRUE(window.isNull());
+}
+
+TEST(BusyScopeTest, AWindowNotAskedToCloseStaysOpen) {
+    QWidget window;
+    window.show();
+    { const hv::forms::BusyScope fill(&window); }
+    settle();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(hv::forms::isBusy(&window));
+    EXPECT_TRUE(window.close());
+    const hv::forms::BusyScope none(nullptr);
+}
+
+// A box filled by the program shows the start of a text longer than itself.
+TEST(FormBuilderTest, FilledBoxesShowTheStartOfTheirText) {
+    QWidget window;
+    hv::forms::buildControls(&window, {{hv::forms::ControlKind::Edit, QStringLiteral("编辑框"),
+                                        QString(), QRect(0, 0, 40, 20)},
+                                       {hv::forms::ControlKind::Combo, QStringLiteral("组合框"),
+                                        QString(), QRect(0, 30, 40, 20)}});
+    window.show();
+    const QString date = QStringLiteral("1992年3月3日");
+    for (const char* name : {"编辑框", "组合框"}) {
+        hv::forms::setControlText(&window, QString::fromUtf8(name), date);
+        EXPECT_EQ(hv::forms::controlText(&window, QString::fromUtf8(name)), date);
+    }
+    EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("编辑框"))->cursorPosition(), 0);
+    EXPECT_EQ(window.findChild<QComboBox*>(QStringLiteral("组合框"))->lineEdit()->cursorPosition(),
+              0);
+}
+
+// A message box opens over the window in use, wide enough for its title.
+TEST(MessageBoxTest, OpensOverItsWindowWithItsWholeTitle) {
+    QWidget window;
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    const QString title = QStringLiteral("一个相当长的信息框标题，必须完整地显示出来");
+    const QWidget* over = nullptr;
+    int width = -1;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            over = box->parentWidget();
+            width = box->width();
+            box->done(0);
+        }
+    });
+    hv::forms::messageBox(QStringLiteral("好"), hv::forms::MessageIcon::Information,
+                          hv::forms::MessageButtons::Ok, title);
+    EXPECT_EQ(over, &window);
+    EXPECT_GT(width, QFontMetrics(QApplication::font()).horizontalAdvance(title));
+}
+
+}  // namespace
