@@ -15,6 +15,7 @@
 #include "runtime/data/catalog.h"
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/message_box.h"
+#include "runtime/forms/messages.h"
 #include "runtime/forms/report_list.h"
 
 namespace hv::admin {
@@ -23,8 +24,6 @@ namespace {
 using forms::ControlKind;
 using forms::MessageIcon;
 
-const QString kEmptyInput =
-    QStringLiteral("输入的信息不能有空！若信息不确定，则可用“无”或“未知”填写！");
 constexpr int kRecordRole = Qt::UserRole;
 
 class 字典窗口 : public common::单窗口 {
@@ -146,7 +145,7 @@ class 字典窗口 : public common::单窗口 {
     void 字典窗口_增加() {
         const QString entry = text("编辑框_增加");
         if (entry.isEmpty()) {
-            forms::messageBox(kEmptyInput, MessageIcon::Stop);
+            forms::messageBox(messages::kEmptyInput, MessageIcon::Stop);
             return;
         }
         if (chosen_.isEmpty()) {
@@ -167,7 +166,7 @@ class 字典窗口 : public common::单窗口 {
             return;
         }
         if (entry.isEmpty()) {
-            forms::messageBox(kEmptyInput, MessageIcon::Stop);
+            forms::messageBox(messages::kEmptyInput, MessageIcon::Stop);
             return;
         }
         const bool changed = openChosen() && 记录集1().move(record) &&
