@@ -31,7 +31,7 @@ void ModuleTest::SetUp() {
 
 void ModuleTest::TearDown() {
     forms::setModalHook(nullptr);
-    if (window_ != nullptr) {
+    if (window_) {
         window_->close();
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -77,7 +77,7 @@ QWidget* ModuleTest::openModule(const char* otherLibrary) {
 }
 
 forms::ReportList& ModuleTest::list(QWidget* window) const {
-    return *(window == nullptr ? window_ : window)
+    return *(window == nullptr ? window_.data() : window)
                 ->findChild<forms::ReportList*>(QStringLiteral("超级列表框1"));
 }
 

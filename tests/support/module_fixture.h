@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -54,7 +55,7 @@ class ModuleTest : public ProgramFolderTest {
   private:
     const char* library_;
     void* handle_ = nullptr;
-    QWidget* window_ = nullptr;
+    QPointer<QWidget> window_;  // a test may close (and so delete) it itself
     data::数据库连接 db_;
 };
 
