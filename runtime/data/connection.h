@@ -39,6 +39,10 @@ class HV_API 数据库连接 {
     std::shared_ptr<State> state_;
 };
 
+// The longest LIKE pattern, in UTF-8 bytes, a statement may bind; a longer
+// one makes the statement fail.
+HV_API int likePatternLimit();
+
 // Opens a file for the data layer's objects: resolves the path the way the
 // system's paths are written, then opens it with the password.
 std::shared_ptr<Database> openDatabaseFile(const QString& file, const QString& password);

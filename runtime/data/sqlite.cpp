@@ -3,8 +3,13 @@
 #include <sqlite3.h>
 
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
+#include <limits>
 #include <map>
+
+#include "runtime/core/private_files.h"
+#include "runtime/data/connection.h"
 
 namespace hv::data {
 namespace {
@@ -32,10 +37,24 @@ sqlite3* openKeyed(const QString& path, const QString& password, int flags) {
         return nullptr;
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Search texts as long as this build of SQLite allows.
+    sqlite3_limit(db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, std::numeric_limits<int>::max());
     return db;
 }
 
 }  // namespace
+
+int likePatternLimit() {
+    static const int limit = [] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_limit(db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, std::numeric_limits<int>::max());
+        const int bound = sqlite3_limit(db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1);
+        sqlite3_close(db);
+        return bound;
+    }();
+    return limit;
+}
 
 std::shared_ptr<Database> Database::open(const QString& path, const QString& password) {
     const QFileInfo file(path);
@@ -70,18 +89,22 @@ std::shared_ptr<Database> Database::openFile(const QString& path, const QString&
 }
 
 std::shared_ptr<Database> Database::create(const QString& path, const QString& password) {
-    if (QFileInfo::exists(path)) {
+    // The file is made open to its owner only; journals copy its mode.
+    if (!writeNewPrivateFile(path)) {
         return nullptr;
     }
-    sqlite3* db = openKeyed(path, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3* db = openKeyed(path, password, SQLITE_OPEN_READWRITE);
     if (db == nullptr) {
+        QFile::remove(path);
         return nullptr;
     }
     return std::shared_ptr<Database>(new Database(db, path));
 }
 
 Database::~Database() {
-    sqlite3_close(db_);
+    // A statement still prepared on it would make sqlite3_close fail and the
+    // connection stay open for good; this one closes when that one goes.
+    sqlite3_close_v2(db_);
 }
 
 bool Database::exec(const QString& sql, const QVariantList& params) {
