@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <algorithm>
 
 #include "modules/frame/common.h"
 #include "modules/frame/export.h"
@@ -13,6 +14,17 @@
 #include "runtime/forms/report_list.h"
 
 namespace hv::frame {
+namespace {
+
+// A search text longer than the database's longest LIKE pattern.
+bool 超出查找长度(const QVariantList& values) {
+    return std::any_of(values.cbegin(), values.cend(), [](const QVariant& value) {
+        return value.typeId() == QMetaType::QString &&
+               value.toString().toUtf8().size() > data::likePatternLimit();
+    });
+}
+
+}  // namespace
 
 BoundQuery 记录模块::查询(const 查找窗口& window) const {
     QStringList tests;
@@ -81,7 +93,10 @@ void 查找窗口::查找窗口_条件改变() {
         return;
     }
     const FindFailure failure = 模块().查找.failure;
-    if (failure != FindFailure::Empty) {
+    if (超出查找长度(query.values)) {
+        forms::messageBox(QStringLiteral("查找内容过长，请缩短后再查找！"),
+                          forms::MessageIcon::Stop);
+    } else if (failure != FindFailure::Empty) {
         forms::messageBox(QStringLiteral("查找失败！"), forms::MessageIcon::Stop);
     }
     if (failure != FindFailure::ReportAndKeep) {
@@ -112,8 +127,11 @@ void 查找窗口::查找窗口_导出结果() {
     if (workbook.isEmpty()) {
         return;
     }
-    forms::messageBox(导出_列表到Excel(*results_, workbook) ? QStringLiteral("导出成功！")
-                                                            : QStringLiteral("导出失败！"),
+    int cut = 0;
+    forms::messageBox(导出_列表到Excel(*results_, workbook, QString(), false, &cut)
+                          ? (cut == 0 ? QStringLiteral("导出成功！")
+                                      : QStringLiteral("导出成功！\r\n") + 导出_截断说明(cut))
+                          : QStringLiteral("导出失败！"),
                       forms::MessageIcon::Information);
 }
 

@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include "runtime/core/export.h"
+#include "runtime/data/connection.h"
+#include "runtime/data/schema.h"
 
 namespace hv::data {
 
@@ -14,5 +16,9 @@ namespace hv::data {
 // tables and indexes left out). False, with an empty list, when the file
 // cannot be opened with the password.
 HV_API bool 数据库_取表名列表(const QString& file, const QString& password, QStringList* names);
+
+// The kinds of a table's fields in stored order, as the table was made (a
+// counter is a number); empty when the table is unknown.
+HV_API QList<FieldKind> 数据库_取字段类型(const 数据库连接& connection, const QString& table);
 
 }  // namespace hv::data
