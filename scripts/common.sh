@@ -11,6 +11,9 @@ PACKAGES=(
     qt6-base-dev libsqlcipher-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-noto-cjk adwaita-icon-theme poppler-utils python3-xlrd
+    # A second reader of the exported workbooks, and the virtual display of
+    # run.sh with what its test connects by.
+    gnumeric xvfb x11vnc xauth openssl
 )
 
 install_missing_packages() {
