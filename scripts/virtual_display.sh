@@ -17,8 +17,10 @@ password="$(head -c 6 /dev/urandom | base64 | tr '+/' 'xy')"  # VNC reads 8 char
 cookie="$(head -c 16 /dev/urandom | od -An -tx1 | tr -d ' \n')"
 export XAUTHORITY="${private}/xauthority"
 : >"${XAUTHORITY}"
-xauth -q -f "${XAUTHORITY}" add ":${number}" . "${cookie}"
-x11vnc -storepasswd "${password}" "${private}/vncpasswd" >/dev/null 2>&1
+# Secrets go through files and standard input, never on a command line
+# that any user can read.
+echo "add :${number} . ${cookie}" | xauth -q -f "${XAUTHORITY}" source -
+printf '%s\n' "${password}" >"${private}/vncpasswd"
 
 stop() {
     kill "$1" 2>/dev/null || return 0
@@ -43,7 +45,7 @@ for _ in $(seq 50); do
     sleep 0.1
 done
 x11vnc -display ":${number}" -auth "${XAUTHORITY}" -localhost -rfbport "${port}" \
-    -rfbauth "${private}/vncpasswd" -forever -shared -quiet >/dev/null 2>&1 &
+    -passwdfile "${private}/vncpasswd" -forever -shared -quiet >/dev/null 2>&1 &
 vnc=$!
 cat <<MESSAGE
 This machine has no display, so the program runs on a virtual one (:${number}).

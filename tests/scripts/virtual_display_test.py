@@ -123,6 +123,13 @@ def main():
             fail("a wrong password is accepted")
         if x_accepts_without_cookie(number):
             fail("the X display accepts a client without its cookie")
+        for pid in filter(str.isdigit, os.listdir("/proc")):
+            try:
+                line = open(f"/proc/{pid}/cmdline", "rb").read()
+            except OSError:
+                continue
+            if password.encode() in line:
+                fail("the password stands on a command line every user can read")
 
         folders = [os.path.join(temp, f) for f in os.listdir(temp)]
         if len(folders) != 1:
