@@ -12,6 +12,9 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-noto-cjk adwaita-icon-theme poppler-utils python3-xlrd
     qt6-translations-l10n
+    # A second reader of the exported workbooks, and the virtual display of
+    # run.sh with what its test connects by.
+    gnumeric xvfb x11vnc xauth openssl
 )
 
 install_missing_packages() {

@@ -3,13 +3,15 @@
 #include <zlib.h>
 
 #include <QDir>
-#include <QFile>
 #include <QtEndian>
 
 #include "modules/frame/blank_template.h"
+#include "runtime/core/private_files.h"
+#include "runtime/data/catalog.h"
 #include "runtime/data/connection_texts.h"
 #include "runtime/data/external_database.h"
 #include "runtime/excel/record_set_export.h"
+#include "runtime/excel/workbook.h"
 #include "runtime/forms/message_box.h"
 #include "runtime/forms/report_list.h"
 
@@ -32,8 +34,17 @@ QByteArray 解开空白数据库模板() {
     return database;
 }
 
-QString 临时数据库路径() {
-    return QDir::cleanPath(QDir::tempPath() + QStringLiteral("/db.tmp"));
+临时数据库::临时数据库() : folder_(QDir::tempPath() + QStringLiteral("/halvorin-XXXXXX")) {
+    const QByteArray blank = 解开空白数据库模板();
+    written_ = folder_.isValid() && !blank.isEmpty() && writeNewPrivateFile(path(), blank);
+}
+
+QString 导出_截断说明(int cutCells) {
+    return cutCells == 0
+               ? QString()
+               : QStringLiteral("有 %1 个单元格的内容超过 %2 个字符，只导出了前 %2 个字符。\r\n")
+                     .arg(cutCells)
+                     .arg(excel::kMaxCellText);
 }
 
 void 导出_数据表到Excel(data::数据库连接& /*connection*/, const QString& databasePath,
@@ -42,26 +53,24 @@ void 导出_数据表到Excel(data::数据库连接& /*connection*/, const QStri
     exporting.openText(data::tableExportConnectionText(databasePath, password));
     data::记录集 records;
     records.bind(exporting);
+    int cut = 0;
     const bool written = records.open(table, data::OpenKind::Table) &&
-                         excel::writeRecordSet(records, workbook, table);
+                         excel::writeRecordSet(records, workbook, table,
+                                               data::数据库_取字段类型(exporting, table), &cut);
     records.close();
     exporting.close();
-    forms::messageBox(
-        QStringLiteral("“") + table +
-            (written ? QStringLiteral("”导出成功！\r\n") : QStringLiteral("”导出失败！\r\n")),
-        forms::MessageIcon::Information);
+    forms::messageBox(QStringLiteral("“") + table +
+                          (written ? QStringLiteral("”导出成功！\r\n") + 导出_截断说明(cut)
+                                   : QStringLiteral("”导出失败！\r\n")),
+                      forms::MessageIcon::Information);
 }
 
 bool 导出_列表到Excel(const forms::ReportList& list, const QString& workbook, const QString& sheet,
-                      bool useSheet) {
-    const QString scratch = 临时数据库路径();
-    const QByteArray blank = 解开空白数据库模板();
-    QFile::remove(scratch);
-    QFile file(scratch);
-    if (blank.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(blank) != blank.size()) {
+                      bool useSheet, int* cutCells) {
+    const 临时数据库 scratch;
+    if (!scratch.isValid()) {
         return false;
     }
-    file.close();
 
     QStringList names;
     QStringList definitions;
@@ -71,7 +80,7 @@ bool 导出_列表到Excel(const forms::ReportList& list, const QString& workboo
         definitions << name + QStringLiteral(" text");
     }
     data::外部数据库 database;
-    if (!database.open(scratch, QString())) {
+    if (!database.open(scratch.path(), QString())) {
         return false;
     }
     database.execute(QStringLiteral("drop table tmp"));
@@ -98,7 +107,8 @@ bool 导出_列表到Excel(const forms::ReportList& list, const QString& workboo
     data::记录集* result = data::外部数据库::recordSet(rows);
     const bool written =
         result != nullptr &&
-        excel::writeRecordSet(*result, workbook, useSheet ? sheet : QStringLiteral("Sheet1"));
+        excel::writeRecordSet(*result, workbook, useSheet ? sheet : QStringLiteral("Sheet1"), {},
+                              cutCells);
     data::外部数据库::closeQuery(rows);
     if (written) {
         database.commit();

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <algorithm>
 
 #include "modules/frame/common.h"
 #include "modules/frame/export.h"
@@ -14,6 +15,17 @@
 #include "runtime/forms/report_list.h"
 
 namespace hv::frame {
+namespace {
+
+// A search text longer than the database's longest LIKE pattern.
+bool 超出查找长度(const QVariantList& values) {
+    return std::any_of(values.cbegin(), values.cend(), [](const QVariant& value) {
+        return value.typeId() == QMetaType::QString &&
+               value.toString().toUtf8().size() > data::likePatternLimit();
+    });
+}
+
+}  // namespace
 
 BoundQuery 记录模块::查询(const 查找窗口& window) const {
     QStringList tests;
@@ -79,7 +91,10 @@ void 查找窗口::查找窗口_条件改变() {
     }
     const FindWindowValues& values = 模块().查找;
     const FindFailure failure = values.failure;
-    if (failure != FindFailure::Empty) {
+    if (超出查找长度(query.values)) {
+        forms::messageBox(QStringLiteral("查找内容过长，请缩短后再查找！"),
+                          forms::MessageIcon::Stop);
+    } else if (failure != FindFailure::Empty) {
         forms::messageBox(values.failureText, forms::MessageIcon::Stop);
     }
     if (failure != FindFailure::ReportAndKeep) {
@@ -110,8 +125,12 @@ void 查找窗口::查找窗口_导出结果() {
     if (workbook.isEmpty()) {
         return;
     }
+    int cut = 0;
     forms::messageBox(
-        导出_列表到Excel(*results_, workbook) ? messages::kExported : messages::kExportFailed,
+        导出_列表到Excel(*results_, workbook, QString(), false, &cut)
+            ? (cut == 0 ? messages::kExported
+                        : messages::kExported + QStringLiteral("\r\n") + 导出_截断说明(cut))
+            : messages::kExportFailed,
         forms::MessageIcon::Information);
 }
 

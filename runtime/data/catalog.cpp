@@ -269,4 +269,22 @@ bool 数据库_检查完整(数据库连接& connection, QString* problem) {
     return problem->isEmpty();
 }
 
+QList<FieldKind> 数据库_取字段类型(const 数据库连接& connection, const QString& table) {
+    QList<FieldKind> kinds;
+    const std::shared_ptr<Database> db = connection.state()->database;
+    if (!db) {
+        return kinds;
+    }
+    Statement info(
+        *db, QStringLiteral("PRAGMA table_info(") + quoteIdentifier(table) + QLatin1Char(')'));
+    while (info.step()) {
+        const QString declared = info.value(2).toString().toUpper();
+        kinds << (declared.contains(QLatin1String("INT"))    ? FieldKind::Number
+                  : declared.contains(QLatin1String("DATE")) ? FieldKind::Date
+                  : declared.contains(QLatin1String("BLOB")) ? FieldKind::Bytes
+                                                             : FieldKind::Text);
+    }
+    return kinds;
+}
+
 }  // namespace hv::data

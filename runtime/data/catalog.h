@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include "runtime/core/export.h"
+#include "runtime/data/connection.h"
+#include "runtime/data/schema.h"
 
 namespace hv::data {
 
@@ -51,5 +53,9 @@ HV_API bool 数据库_追加表数据(数据库连接& target, 数据库连接& 
 // Whether the connection's file passes the engine's integrity check; when it
 // does not, `problem` gets the check's first finding.
 HV_API bool 数据库_检查完整(数据库连接& connection, QString* problem);
+
+// The kinds of a table's fields in stored order, as the table was made (a
+// counter is a number); empty when the table is unknown.
+HV_API QList<FieldKind> 数据库_取字段类型(const 数据库连接& connection, const QString& table);
 
 }  // namespace hv::data

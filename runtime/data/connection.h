@@ -44,6 +44,11 @@ class HV_API 数据库连接 {
 
 // A file path as the system writes it ("\\" and any letter case) as found.
 QString resolvedDatabasePath(const QString& file);
+
+// The longest LIKE pattern, in UTF-8 bytes, a statement may bind; a longer
+// one makes the statement fail.
+HV_API int likePatternLimit();
+
 // Opens a file for the data layer's objects: resolves the path the way the
 // system's paths are written, then opens it with the password.
 std::shared_ptr<Database> openDatabaseFile(const QString& file, const QString& password);

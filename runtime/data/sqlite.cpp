@@ -3,8 +3,13 @@
 #include <sqlite3.h>
 
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
+#include <limits>
 #include <map>
+
+#include "runtime/core/private_files.h"
+#include "runtime/data/connection.h"
 
 namespace hv::data {
 namespace {
@@ -33,10 +38,24 @@ sqlite3* openKeyed(const QString& path, const QString& password, int flags) {
         return nullptr;
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // Search texts as long as this build of SQLite allows.
+    sqlite3_limit(db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, std::numeric_limits<int>::max());
     return db;
 }
 
 }  // namespace
+
+int likePatternLimit() {
+    static const int limit = [] {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_limit(db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, std::numeric_limits<int>::max());
+        const int bound = sqlite3_limit(db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, -1);
+        sqlite3_close(db);
+        return bound;
+    }();
+    return limit;
+}
 
 std::shared_ptr<Database> Database::open(const QString& path, const QString& password) {
     const QFileInfo file(path);
@@ -75,11 +94,13 @@ std::shared_ptr<Database> Database::openUnshared(const QString& path, const QStr
 }
 
 std::shared_ptr<Database> Database::create(const QString& path, const QString& password) {
-    if (QFileInfo::exists(path)) {
+    // The file is made open to its owner only; journals copy its mode.
+    if (!writeNewPrivateFile(path)) {
         return nullptr;
     }
-    sqlite3* db = openKeyed(path, password, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
+    sqlite3* db = openKeyed(path, password, SQLITE_OPEN_READWRITE);
     if (db == nullptr) {
+        QFile::remove(path);
         return nullptr;
     }
     return std::shared_ptr<Database>(new Database(db, path));

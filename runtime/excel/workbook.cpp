@@ -1,9 +1,11 @@
 #include "runtime/excel/workbook.h"
 
+#include <QDate>
 #include <QFile>
 #include <QHash>
 #include <QSaveFile>
 #include <QtEndian>
+#include <bit>
 #include <vector>
 
 namespace hv::excel {
@@ -25,6 +27,11 @@ class Stream {
         char raw[4];
         qToLittleEndian(v, raw);
         bytes_.append(raw, 4);
+    }
+    void f64(double v) {
+        char raw[8];
+        qToLittleEndian(std::bit_cast<quint64>(v), raw);
+        bytes_.append(raw, 8);
     }
     void raw(const QByteArray& data) { bytes_.append(data); }
     void utf16(const QString& text) {
@@ -119,13 +126,27 @@ class SharedStrings {
     quint32 references_ = 0;
 };
 
-struct SheetCells {
-    QString name;
-    std::vector<std::vector<quint32>> rows;  // SST indexes; UINT32_MAX: no cell
+// A cell of a sheet: a shared string's index, or a number shown as a number
+// or as a date.
+struct Cell {
+    enum Kind : quint8 { None, Text, Number, Date } kind = None;
+    quint32 string = 0;
+    double number = 0;
 };
 
-constexpr quint32 kNoCell = 0xFFFFFFFF;
+struct SheetCells {
+    QString name;
+    std::vector<std::vector<Cell>> rows;
+};
+
 constexpr quint16 kCellXf = 15;
+constexpr quint16 kDateXf = 16;
+constexpr quint16 kDateFormat = 164;  // the first number of a workbook's own formats
+
+// Excel's day numbers count from 1899-12-30; before March 1900 they are off
+// by Excel's leap day of 1900, so those dates stay texts.
+const QDate kDayZero(1899, 12, 30);
+const QDate kFirstCountedDay(1900, 3, 1);
 
 QByteArray bof(quint16 type) {
     return body([&](Stream& s) {
@@ -170,12 +191,22 @@ void writeGlobals(Stream& out, const std::vector<SheetCells>& sheets,
     for (int i = 0; i < 4; ++i) {
         out.record(0x0031, font);
     }
+    const QByteArray dateFormat = "yyyy-mm-dd";
+    out.record(0x041E, body([&](Stream& s) {  // FORMAT
+                   s.u16(kDateFormat);
+                   s.u16(static_cast<quint16>(dateFormat.size()));
+                   s.u8(0);  // 8-bit characters
+                   s.raw(dateFormat);
+               }));
     const QByteArray styleXf = QByteArray::fromHex("00000000f5ff200000f40000000000000000c020");
     const QByteArray cellXf = QByteArray::fromHex("000000000100200000000000000000000000c020");
+    // A cell format with the date format (its number format flagged as set).
+    const QByteArray dateXf = QByteArray::fromHex("0000a4000100200000040000000000000000c020");
     for (int i = 0; i < 15; ++i) {
         out.record(0x00E0, styleXf);
     }
     out.record(0x00E0, cellXf);
+    out.record(0x00E0, dateXf);
     out.record(0x0293, QByteArray::fromHex("008000ff"));  // STYLE: Normal
     for (const SheetCells& sheet : sheets) {
         boundSheetAt->push_back(out.size() + 4);  // where its stream offset goes
@@ -214,14 +245,20 @@ void writeSheet(Stream& out, const SheetCells& sheet) {
                }));
     for (size_t r = 0; r < sheet.rows.size(); ++r) {
         for (size_t c = 0; c < sheet.rows[r].size(); ++c) {
-            if (sheet.rows[r][c] == kNoCell) {
+            const Cell& cell = sheet.rows[r][c];
+            if (cell.kind == Cell::None) {
                 continue;
             }
-            out.record(0x00FD, body([&](Stream& s) {  // LABELSST
+            const bool text = cell.kind == Cell::Text;
+            out.record(text ? 0x00FD : 0x0203, body([&](Stream& s) {  // LABELSST, NUMBER
                            s.u16(static_cast<quint16>(r));
                            s.u16(static_cast<quint16>(c));
-                           s.u16(kCellXf);
-                           s.u32(sheet.rows[r][c]);
+                           s.u16(cell.kind == Cell::Date ? kDateXf : kCellXf);
+                           if (text) {
+                               s.u32(cell.string);
+                           } else {
+                               s.f64(cell.number);
+                           }
                        }));
         }
     }
@@ -341,31 +378,65 @@ QByteArray compoundFile(QByteArray workbook) {
 }  // namespace
 
 bool writeWorkbook(const QString& path, const QString& sheet, const QStringList& header,
-                   const RowSource& rows) {
+                   const RowSource& rows, int* cutCells) {
     SharedStrings strings;
     std::vector<SheetCells> sheets;
     const QString base = sheetName(sheet);
-    const auto cellsOf = [&](const QStringList& texts) {
-        std::vector<quint32> indexes;
-        indexes.reserve(static_cast<size_t>(texts.size()));
-        for (const QString& text : texts) {
-            indexes.push_back(text.isEmpty() ? kNoCell : strings.index(text));
+    int cut = 0;
+    const auto textCell = [&](QString text) {
+        if (text.size() > kMaxCellText) {
+            // Cut whole characters: never half of a surrogate pair.
+            text.truncate(text.at(kMaxCellText - 1).isHighSurrogate() ? kMaxCellText - 1
+                                                                      : kMaxCellText);
+            ++cut;
         }
-        return indexes;
+        return Cell{Cell::Text, strings.index(text), 0};
+    };
+    const auto cellOf = [&](const QVariant& value) -> Cell {
+        switch (value.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::Double:
+                return {Cell::Number, 0, value.toDouble()};
+            case QMetaType::QDate: {
+                const QDate date = value.toDate();
+                if (!date.isValid()) {
+                    return {};
+                }
+                if (date < kFirstCountedDay) {
+                    return textCell(date.toString(QStringLiteral("yyyy-MM-dd")));
+                }
+                return {Cell::Date, 0, static_cast<double>(kDayZero.daysTo(date))};
+            }
+            default: {
+                const QString text = value.toString();
+                return text.isEmpty() ? Cell{} : textCell(text);
+            }
+        }
     };
     const auto startSheet = [&] {
         const QString suffix =
             sheets.empty() ? QString() : QStringLiteral("(%1)").arg(sheets.size() + 1);
         sheets.push_back({base.left(31 - suffix.size()) + suffix, {}});
-        sheets.back().rows.push_back(cellsOf(header));
+        std::vector<Cell>& cells = sheets.back().rows.emplace_back();
+        for (const QString& caption : header) {
+            cells.push_back(cellOf(caption));
+        }
     };
     startSheet();
-    QStringList row;
+    QVariantList row;
     while (rows && rows(&row)) {
         if (sheets.back().rows.size() >= kRowsPerSheet) {
             startSheet();
         }
-        sheets.back().rows.push_back(cellsOf(row));
+        std::vector<Cell>& cells = sheets.back().rows.emplace_back();
+        cells.reserve(static_cast<size_t>(row.size()));
+        for (const QVariant& value : row) {
+            cells.push_back(cellOf(value));
+        }
+    }
+    if (cutCells != nullptr) {
+        *cutCells = cut;
     }
 
     Stream stream;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <functional>
 
 #include "runtime/core/export.h"
@@ -9,18 +10,24 @@
 namespace hv::excel {
 
 // Rows to write: fills `row` with the next row's cells and returns true, or
-// returns false when there are no more.
-using RowSource = std::function<bool(QStringList* row)>;
+// returns false when there are no more. A cell is a text (QString), a number
+// (int, qint64 or double) or a date (QDate, shown as yyyy-mm-dd); an empty
+// text or a null leaves the cell empty.
+using RowSource = std::function<bool(QVariantList* row)>;
 
 // Writes an Excel 97-2003 workbook (BIFF8 in a compound file) with one
-// worksheet named `sheet`: a header row, then every row, every cell as
-// text. A sheet holds 65,536 rows; further rows continue in sheets named
-// "<sheet>(2)", "<sheet>(3)" …, each with the header again. Replaces an
-// existing file; false when the file cannot be written.
+// worksheet named `sheet`: a header row, then every row. A sheet holds
+// 65,536 rows; further rows continue in sheets named "<sheet>(2)",
+// "<sheet>(3)" …, each with the header again. A text longer than a cell holds
+// is cut to kMaxCellText characters; `cutCells` receives how many were. Dates
+// before 1900-03-01 are written as texts. Replaces an existing file; false
+// when the file cannot be written.
 HV_API bool writeWorkbook(const QString& path, const QString& sheet, const QStringList& header,
-                          const RowSource& rows);
+                          const RowSource& rows, int* cutCells = nullptr);
 
 // The most rows one worksheet holds, its header included.
 inline constexpr int kRowsPerSheet = 65536;
+// The most characters a cell holds.
+inline constexpr int kMaxCellText = 32767;
 
 }  // namespace hv::excel

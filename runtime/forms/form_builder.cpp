@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <limits>
 
 #include "runtime/forms/grid.h"
 
@@ -20,13 +21,19 @@
 namespace hv::forms {
 namespace {
 
+// Line edits keep 32,767 characters unless told otherwise; a longer paste
+// would be stored cut.
+constexpr int kWholeText = std::numeric_limits<int>::max();
+
 QWidget* makeControl(const ControlSpec& spec, QWidget* parent, const QString& buttonFaces) {
     switch (spec.kind) {
         case ControlKind::Label:
             return new QLabel(spec.text, parent);
         case ControlKind::Edit:
         case ControlKind::Password: {
-            auto* edit = new QLineEdit(spec.text, parent);
+            auto* edit = new QLineEdit(parent);
+            edit->setMaxLength(kWholeText);
+            edit->setText(spec.text);
             if (spec.kind == ControlKind::Password) {
                 edit->setEchoMode(QLineEdit::Password);
                 edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // "*"
@@ -36,6 +43,7 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent, const QString& bu
         case ControlKind::Combo: {
             auto* combo = new QComboBox(parent);
             combo->setEditable(true);
+            combo->lineEdit()->setMaxLength(kWholeText);
             combo->setInsertPolicy(QComboBox::NoInsert);
             if (!spec.text.isEmpty()) {
                 combo->addItems(spec.text.split(QLatin1Char('\n')));

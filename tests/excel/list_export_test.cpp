@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "modules/frame/blank_template.h"
 #include "modules/frame/export.h"
@@ -43,8 +48,15 @@ TEST_F(ListExport, BlankTemplateUnpacksToAPlainDatabase) {
               QByteArray::fromHex("0d0f3e03"));
 }
 
+// What a folder holds.
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System |
+                                  QDir::Hidden);
+}
+
 TEST_F(ListExport, WritesSheet1ThroughTheScratchDatabase) {
     QTemporaryDir dir;
+    const QStringList before = entriesOf(temp.path());
     const struct {
         QStringList captions;
         QList<QStringList> rows;
@@ -74,13 +86,95 @@ TEST_F(ListExport, WritesSheet1ThroughTheScratchDatabase) {
         EXPECT_EQ(sheets[0].rows.value(0), c.header);
         EXPECT_EQ(sheets[0].rows.mid(1), c.rows);
     }
-    // The scratch database stays, holding the last list.
-    hv::data::数据库连接 scratch;
-    ASSERT_TRUE(scratch.open(hv::frame::临时数据库路径(), QString()));
-    hv::data::记录集 tmp;
-    tmp.bind(scratch);
-    ASSERT_TRUE(tmp.open(QStringLiteral("tmp"), hv::data::OpenKind::Table));
-    EXPECT_EQ(tmp.fieldName(0), QStringLiteral("编号"));
+    // The scratch database went with its folder, after failures too.
+    EXPECT_EQ(entriesOf(temp.path()), before);
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+    return status.st_mode & 07777;
+}
+
+TEST_F(ListExport, ScratchDatabaseIsTheUsersAloneAndGoesAway) {
+    const mode_t mask = ::umask(022);
+    QString folder;
+    {
+        const hv::frame::临时数据库 scratch;
+        ASSERT_TRUE(scratch.isValid());
+        EXPECT_TRUE(scratch.path().endsWith(QStringLiteral("/db.tmp")));
+        folder = QFileInfo(scratch.path()).absolutePath();
+        EXPECT_EQ(QFileInfo(folder).absolutePath(), QFileInfo(temp.path()).absoluteFilePath());
+        EXPECT_EQ(modeOf(folder), 0700u);
+        EXPECT_EQ(modeOf(scratch.path()), 0600u);
+        QFile file(scratch.path());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), hv::frame::解开空白数据库模板());
+    }
+    ::umask(mask);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+}
+
+TEST_F(ListExport, WhatOthersLeftInTheTemporaryFolderIsNeverUsed) {
+    QTemporaryDir elsewhere;
+    const QString planted = temp.path() + QStringLiteral("/db.tmp");
+    const QString target = elsewhere.path() + QStringLiteral("/target");
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+    } cases[] = {
+        {"a file",
+         [&] {
+             QFile file(planted);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("planted");
+         }},
+        {"a link to a file",
+         [&] {
+             QFile file(target);
+             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("planted");
+             file.close();
+             ASSERT_TRUE(QFile::link(target, planted));
+         }},
+        {"a link to nothing", [&] { ASSERT_TRUE(QFile::link(target, planted)); }},
+    };
+    QTemporaryDir out;
+    std::unique_ptr<hv::forms::ReportList> list(listOf({"编号"}, {{"1"}}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(planted);
+        QFile::remove(target);
+        c.plant();
+        const QFileInfo before(planted);
+        const QStringList entries = entriesOf(temp.path());
+        EXPECT_TRUE(导出_列表到Excel(*list, out.filePath(QStringLiteral("x.xls"))));
+        const QFileInfo after(planted);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.symLinkTarget(), before.symLinkTarget());
+        QFile left(before.isSymLink() ? target : planted);
+        if (left.open(QIODevice::ReadOnly)) {
+            EXPECT_EQ(left.readAll(), QByteArray("planted"));
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(target));  // the dangling link stays dangling
+        }
+        EXPECT_EQ(entriesOf(temp.path()), entries);
+    }
+}
+
+TEST_F(ListExport, LongCellsAreCutAndCounted) {
+    QTemporaryDir dir;
+    const QString longText(40000, QChar(0x957F));
+    std::unique_ptr<hv::forms::ReportList> list(
+        listOf({"编号", "备注"}, {{"1", longText}, {"2", "短"}}));
+    const QString workbook = dir.path() + QStringLiteral("/long.xls");
+    int cut = -1;
+    ASSERT_TRUE(导出_列表到Excel(*list, workbook, QString(), false, &cut));
+    EXPECT_EQ(cut, 1);
+    const auto sheets = hv::test::readWorkbook(workbook);
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_EQ(sheets[0].rows.value(1), QStringList({"1", longText.left(32767)}));
+    EXPECT_EQ(sheets[0].rows.value(2), QStringList({"2", "短"}));
 }
 
 TEST_F(ListExport, TenThousandRowsAndANamedSheet) {

@@ -62,6 +62,18 @@ class MembersTest : public ModuleTest {
         type(&window, "组合框_职务", duty);
         type(&window, "组合框_侍奉类别", category);
     }
+
+    QStringList searchNumbers(const QMap<QString, QString>& criteria) {
+        QStringList found;
+        inNextModal([&](QDialog& window) {
+            for (auto it = criteria.cbegin(); it != criteria.cend(); ++it) {
+                type(&window, it.key(), it.value());
+            }
+            found = column(0, &window);
+        });
+        clickTool("查找");
+        return found;
+    }
 };
 
 TEST_F(MembersTest, ListsEveryBelieverInStoredOrder) {
@@ -187,6 +199,38 @@ TEST_F(MembersTest, ModifyShowsAndSavesTheSelectedBeliever) {
     EXPECT_EQ(list().selectedRow(), -1);
     // Modifying never touches the role rosters.
     EXPECT_TRUE(values("select * from 人员管理_诗班人员管理").isEmpty());
+}
+
+TEST_F(MembersTest, LongTypedTextsAreStoredWholeOrRefused) {
+    // Longer than a line edit's default limit of 32,767 characters.
+    const QString name(40000, QLatin1Char('n'));
+    const QString address(40000, QChar(0x5740));
+    ASSERT_NE(openModule(), nullptr);
+    inNextModal([&](QDialog& window) {
+        fillRequired(window, name);
+        type(&window, "组合框_籍贯", address);
+        click(&window, "超级按钮1");
+    });
+    clickTool("增加");
+    EXPECT_EQ(user.texts(), QStringList{"添加数据成功！"});
+    EXPECT_EQ(values("select length(姓名) || ',' || length(籍贯) from 人员管理_信徒人员管理"),
+              QStringList{"40000,40000"});
+
+    // A search text is used whole, or refused with a word when the
+    // database cannot match a pattern that long.
+    const struct {
+        QString text;
+        QStringList found;
+        QStringList said;
+    } cases[] = {
+        {name, {"1"}, {}},
+        {QString(60000, QLatin1Char('n')), {}, {"查找内容过长，请缩短后再查找！"}},
+    };
+    for (const auto& c : cases) {
+        user.clear();
+        EXPECT_EQ(searchNumbers({{"编辑框_姓名", c.text}}), c.found) << c.text.size();
+        EXPECT_EQ(user.texts(), c.said) << c.text.size();
+    }
 }
 
 TEST_F(MembersTest, PhotographsKeepTheirBytes) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QPointer>
 
 #include "runtime/core/entries.h"
 #include "runtime/text/gbk.h"
@@ -60,6 +61,18 @@ TEST_F(ModuleInterfaceTest, OneWindowThatTheMoveEntryResizes) {
         windows += top->objectName() == QStringLiteral("窗口") && top->isVisible() ? 1 : 0;
     }
     EXPECT_EQ(windows, 1);
+}
+
+TEST_F(ModuleInterfaceTest, AWindowClosedByItsExitIsGoneAndTheEntriesGoOn) {
+    auto* move = reinterpret_cast<hv::统一移动窗口函数>(entry(hv::k统一移动窗口));
+    ASSERT_NE(move, nullptr);
+    const QPointer<QWidget> window = openModule();
+    ASSERT_FALSE(window.isNull());
+    clickTool("退出");
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+    move(640, 480);  // no window: nothing happens
+    // The test's own clean-up must not touch the window either.
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -265,6 +270,61 @@ TEST(DatabaseDefinitions, AFailedBuildLeavesNoFile) {
     数据库连接 connection;
     EXPECT_TRUE(connection.open(path, QStringLiteral("pw")));
     EXPECT_TRUE(connection.execute(QStringLiteral("select * from t")));
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat status {};
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+    return status.st_mode & 07777;
+}
+
+int runDbbuild(const QString& out) {
+    QProcess dbbuild;
+    dbbuild.start(QStringLiteral(HV_DBBUILD),
+                  {"--tables", QStringLiteral(HV_SOURCE_DIR "/assets/db/tables.def"), "--rows",
+                   QStringLiteral(HV_SOURCE_DIR "/assets/db/rows.sql"), "--settings",
+                   QStringLiteral(HV_SETTINGS_TEMPLATE), "--out", out});
+    dbbuild.waitForFinished(60000);
+    return dbbuild.exitCode();
+}
+
+TEST(DatabaseFiles, OnlyTheirOwnerCanOpenThem) {
+    const mode_t mask = ::umask(022);
+    QTemporaryDir dir;
+    const QString made = dir.filePath(QStringLiteral("made/data/data.dll"));
+    const QString kept = dir.filePath(QStringLiteral("kept/data/data.dll"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("kept/data")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HV_PRISTINE_DATABASE), kept));
+    ASSERT_TRUE(QFile::setPermissions(
+        kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+    const QByteArray keptBytes = [&] {
+        QFile file(kept);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_EQ(runDbbuild(made), 0);
+    ASSERT_EQ(runDbbuild(kept), 0);
+    QString error;
+    const QString direct = dir.filePath(QStringLiteral("direct.dll"));
+    ASSERT_TRUE(hv::data::createDatabaseFile(direct, QStringLiteral("pw"),
+                                             {QStringLiteral("create table t (a)")}, &error));
+    ::umask(mask);
+
+    const struct {
+        QString path;
+        mode_t mode;
+    } cases[] = {
+        {made, 0600},   {QFileInfo(made).absolutePath(), 0700},
+        {kept, 0600},   {QFileInfo(kept).absolutePath(), 0700},
+        {direct, 0600},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(modeOf(c.path), c.mode) << c.path.toStdString();
+    }
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), keptBytes);  // kept, not remade
+    数据库连接 connection;
+    EXPECT_TRUE(connection.open(made, QStringLiteral("7310962048")));
 }
 
 }  // namespace

@@ -4,12 +4,12 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <cstdio>
 
+#include "runtime/core/private_files.h"
 #include "runtime/data/schema.h"
 #include "runtime/text/gbk.h"
 
@@ -61,8 +61,14 @@ int main(int argc, char** argv) {
     if (tablesPath.isEmpty() || rowsPath.isEmpty() || settingsPath.isEmpty() || outPath.isEmpty()) {
         return fail(QStringLiteral("--tables, --rows, --settings and --out are required"));
     }
+    // The records are the user's alone: the folder is made or left open to
+    // its owner only, and so is the file, a kept one too.
+    const QString folder = QFileInfo(outPath).absolutePath();
     if (QFileInfo::exists(outPath)) {
         if (!force) {
+            if (!hv::makePrivateFolder(folder) || !hv::makeFilePrivate(outPath)) {
+                return fail(QStringLiteral("cannot make ") + outPath + QStringLiteral(" private"));
+            }
             std::printf("dbbuild: %s exists and is kept\n", qPrintable(outPath));
             return 0;
         }
@@ -107,7 +113,9 @@ int main(int argc, char** argv) {
                       "('超级管理员', %1, '超级管理员', '*')")
                       .arg(sqlText(QString::fromLatin1(digest)));
 
-    QDir().mkpath(QFileInfo(outPath).absolutePath());
+    if (!hv::makePrivateFolder(folder)) {
+        return fail(QStringLiteral("cannot make ") + folder);
+    }
     if (!hv::data::createDatabaseFile(outPath, password, statements, &error)) {
         return fail(error);
     }
