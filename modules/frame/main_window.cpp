@@ -62,6 +62,7 @@ void 记录模块::填充主列表(主窗口& window) const {
     // Created: toolbar, the list of every record, the trim.
     主窗口_初始化工具条();
     module_.填充主列表(*this);
+    module_.主窗口_创建完毕(*this);
     forms::通用_整理内存();
 }
 

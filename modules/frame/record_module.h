@@ -169,6 +169,9 @@ class 记录模块 : public 模块值 {
 
     // The list of the main window: every record of the module table.
     virtual void 填充主列表(主窗口& window) const;
+    // After the main window's first fill, before its trim: what only the
+    // opening shows (a totals line), the list's own size.
+    virtual void 主窗口_创建完毕(主窗口& /*window*/) const {}
     // After the edit window's frame steps (mode, number or modify-load,
     // pickers): the module's own connections, e.g. enabled states.
     virtual void 增改窗口_创建完毕(增改窗口& /*window*/) const {}
