@@ -39,6 +39,8 @@ class 库存模块 : public frame::记录模块 {
                 .arg(onShelf));
     }
 
+    void 增改窗口_创建完毕(frame::增改窗口& window) const override { 修改后聚焦(window); }
+
     QString 保存前检查(frame::增改窗口& window, data::记录集& /*records*/) const override {
         if (册数(window.text(QStringLiteral("编辑框_数量"))) < 0) {
             return k数量无效;

@@ -63,9 +63,8 @@ QList<forms::ControlSpec> 选书列表(const QRect& group);
 QList<frame::ListColumn> 库存列();
 QList<frame::ListColumn> 借出列();
 
-// `库存_填充列表`: the whole stock table into `list`, through the main
-// window's connection and record set.
-void 库存_填充列表(frame::主窗口& window, forms::ReportList& list);
+// After a modify-load the focus stands on 编辑框_编号.
+void 修改后聚焦(frame::增改窗口& window);
 
 // The definition of a library module's library: its number, name and main
 // window over `module`.
