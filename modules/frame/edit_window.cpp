@@ -6,6 +6,7 @@
 #include "modules/frame/common.h"
 #include "modules/frame/main_window.h"
 #include "runtime/core/program_folder.h"
+#include "runtime/data/transaction.h"
 #include "runtime/forms/message_box.h"
 #include "runtime/forms/messages.h"
 #include "runtime/forms/picture_box.h"
@@ -113,7 +114,8 @@ void 增改窗口::增改窗口_默认照片() {
 
 // The save, by the window's mode: required inputs, a selected row to
 // modify, the module's check, then the record and what the module writes
-// beside it. Success is reported only when the record was stored.
+// beside it, in one transaction. Success is reported only when all of it
+// was stored.
 void 增改窗口::保存() {
     for (const QString& control : 模块().增改.required) {
         if (text(control).isEmpty()) {
@@ -128,25 +130,42 @@ void 增改窗口::保存() {
     }
     data::记录集& records = owner_.记录集1();
     records.bind(owner_.数据库连接1());
-    const QString refusal = 模块().保存前检查(*this, records);
-    if (!refusal.isEmpty()) {
-        records.close();
-        forms::messageBox(refusal, MessageIcon::Stop);
-        return;
-    }
-    const bool stored = adding ? 添加() : 修改();
+    data::Transaction transaction(owner_.数据库连接1());
+    bool stored = adding || 读取原记录();
     if (stored) {
-        模块().保存之后(*this, records, mode_);
-        forms::messageBox(adding ? messages::kAdded : messages::kModified,
-                          MessageIcon::Information);
-    } else {
-        forms::messageBox(adding ? messages::kAddFailed : messages::kModifyFailed,
-                          MessageIcon::Stop);
+        const QString refusal = 模块().保存前检查(*this, records);
+        if (!refusal.isEmpty()) {
+            records.close();
+            transaction.rollback();
+            forms::messageBox(refusal, MessageIcon::Stop);
+            return;
+        }
+        stored = (adding ? 添加() : 修改()) && 模块().保存之后(*this, records, mode_) &&
+                 transaction.commit();
     }
     records.close();
-    if (stored) {
-        owner_.主窗口_恢复显示();
+    if (!stored) {
+        transaction.rollback();
+        forms::messageBox(adding ? messages::kAddFailed : messages::kModifyFailed,
+                          MessageIcon::Stop);
+        return;
     }
+    forms::messageBox(adding ? messages::kAdded : messages::kModified, MessageIcon::Information);
+    owner_.主窗口_恢复显示();
+}
+
+bool 增改窗口::读取原记录() {
+    原记录_.clear();
+    data::记录集& records = owner_.记录集1();
+    if (!records.open(模块().表名, data::OpenKind::Table) ||
+        !records.move(owner_.超级列表框1().selectedRow())) {
+        return false;
+    }
+    for (int j = 0; j < records.fieldCount(); ++j) {
+        原记录_.insert(records.fieldName(j), records.text(j));
+    }
+    records.close();
+    return true;
 }
 
 bool 增改窗口::添加() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QHash>
 
 #include "modules/frame/record_module.h"
 #include "runtime/forms/form_builder.h"
@@ -29,6 +30,9 @@ class 增改窗口 : public QDialog {
         controls_.setText(control, value);
     }
     forms::PictureBox* 图片框1() const;
+    // In a modify save: the fields of the record as stored before this save
+    // (by name, as text; photographs left out). Empty in add mode.
+    const QHash<QString, QString>& 原记录() const { return 原记录_; }
 
     void 增改窗口_取新编号();
     void 增改窗口_默认照片();
@@ -38,10 +42,12 @@ class 增改窗口 : public QDialog {
     void 增改窗口_载入按钮图片();
     bool 添加();
     bool 修改();
+    bool 读取原记录();
 
     主窗口& owner_;
     const EditMode mode_;
     forms::Controls controls_;
+    QHash<QString, QString> 原记录_;
 };
 
 }  // namespace hv::frame

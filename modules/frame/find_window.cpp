@@ -27,16 +27,21 @@ bool 超出查找长度(const QVariantList& values) {
 
 }  // namespace
 
-BoundQuery 记录模块::查询(const 查找窗口& window) const {
+BoundQuery 模糊查询(const QString& table, const QList<FieldBinding>& criteria,
+                    const forms::Controls& controls) {
     QStringList tests;
     QVariantList values;
-    for (const FieldBinding& criterion : 查找.criteria) {
+    for (const FieldBinding& criterion : criteria) {
         tests << criterion.field + QStringLiteral(" like ?");
-        values << 查询_模糊条件(window.text(criterion.control));
+        values << 查询_模糊条件(controls.text(criterion.control));
     }
-    return {QStringLiteral("SELECT * FROM ") + 表名 + QStringLiteral(" WHERE ") +
+    return {QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") +
                 tests.join(QStringLiteral(" and ")),
             values};
+}
+
+BoundQuery 记录模块::查询(const 查找窗口& window) const {
+    return 模糊查询(表名, 查找.criteria, window.控件());
 }
 
 查找窗口::查找窗口(主窗口& owner)

@@ -11,6 +11,7 @@
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/data/connection_texts.h"
+#include "runtime/data/transaction.h"
 #include "runtime/forms/busy.h"
 #include "runtime/forms/file_dialog.h"
 #include "runtime/forms/image_list.h"
@@ -62,6 +63,7 @@ void 记录模块::填充主列表(主窗口& window) const {
     // Created: toolbar, the list of every record, the trim.
     主窗口_初始化工具条();
     module_.填充主列表(*this);
+    module_.主窗口_创建完毕(*this);
     forms::通用_整理内存();
 }
 
@@ -146,7 +148,15 @@ void 主窗口::主窗口_删除数据() {
         return;
     }
     主窗口_定位记录(row);
-    if (!记录集1_.remove()) {
+    // The record and what the module writes beside it go together.
+    data::Transaction transaction(数据库连接1_);
+    const QString refusal = module_.删除之前(*this, 记录集1_);
+    if (!refusal.isEmpty()) {
+        transaction.rollback();
+        forms::messageBox(refusal, forms::MessageIcon::Stop);
+        return;
+    }
+    if (!记录集1_.remove() || !transaction.commit()) {
         return;
     }
     记录集1_.update();

@@ -104,6 +104,12 @@ struct BoundQuery {
     QVariantList values = {};
 };
 
+// The search over `table` by criteria in `controls`: `field like ?` tests
+// joined by " and ", each value bound as a substring pattern of its
+// control's text.
+BoundQuery 模糊查询(const QString& table, const QList<FieldBinding>& criteria,
+                    const forms::Controls& controls);
+
 // The mode in which the edit window was opened: the one source of truth of
 // its title, its save button's caption and what its save does.
 enum class EditMode { None, Add, Modify };
@@ -163,6 +169,9 @@ class 记录模块 : public 模块值 {
 
     // The list of the main window: every record of the module table.
     virtual void 填充主列表(主窗口& window) const;
+    // After the main window's first fill, before its trim: what only the
+    // opening shows (a totals line), the list's own size.
+    virtual void 主窗口_创建完毕(主窗口& /*window*/) const {}
     // After the edit window's frame steps (mode, number or modify-load,
     // pickers): the module's own connections, e.g. enabled states.
     virtual void 增改窗口_创建完毕(增改窗口& /*window*/) const {}
@@ -176,8 +185,17 @@ class 记录模块 : public 模块值 {
     // After the record was stored, in either mode, before the success
     // message: the writes to other tables that the save implies (copies,
     // stock). `records` is free for them; the frame closes it afterwards.
-    virtual void 保存之后(增改窗口& /*window*/, data::记录集& /*records*/,
-                          EditMode /*mode*/) const {}
+    // The record, the check before it and these writes are one transaction:
+    // false rolls it all back and the save fails.
+    virtual bool 保存之后(增改窗口& /*window*/, data::记录集& /*records*/,
+                          EditMode /*mode*/) const {
+        return true;
+    }
+    // Before the record `records` stands on is deleted, in the delete's
+    // transaction: the writes to other tables that the delete implies. A
+    // text refuses the delete with that message (stop icon) and nothing is
+    // written.
+    virtual QString 删除之前(主窗口& /*window*/, data::记录集& /*records*/) const { return {}; }
     // The photo box was double-clicked.
     virtual void 照片被双击(增改窗口& /*window*/) const {}
     // The search of the find window, from its criteria.

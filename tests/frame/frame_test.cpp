@@ -190,13 +190,17 @@ TEST_F(FrameTest, SavesAreRefusedBeforeAnythingIsWritten) {
         type(&window, "编辑框_编号", "abc");  // a write that fails
         click(&window, "超级按钮1");
         type(&window, "编辑框_编号", "5");
+        type(&window, "组合框_聚会点名称", "不记");  // the hook fails: no record either
+        click(&window, "超级按钮1");
+        type(&window, "组合框_聚会点名称", "点");
         click(&window, "超级按钮1");
     });
     clickTool("增加");
-    ASSERT_EQ(user.boxes().size(), 4);
-    EXPECT_EQ(user.texts(), QStringList({messages::kEmptyInput, "组长与副组长不能是同一人！",
-                                         messages::kAddFailed, messages::kAdded}));
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(user.boxes().size(), 5);
+    EXPECT_EQ(user.texts(),
+              QStringList({messages::kEmptyInput, "组长与副组长不能是同一人！",
+                           messages::kAddFailed, messages::kAddFailed, messages::kAdded}));
+    for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(user.boxes()[i].icon, MessageIcon::Stop) << i;
     }
     EXPECT_EQ(values("select 编号 from 小组管理_聚会点"), QStringList{"5"});
@@ -235,7 +239,7 @@ TEST_F(FrameTest, ModifyWorksOnTheSelectedRecordByTheEditMode) {
     EXPECT_EQ(shown, QStringList({"2", "乙", "2001-02-03", "乙长"}));
     EXPECT_EQ(user.texts(), QStringList({messages::kModified, messages::kSelectToModify}));
     EXPECT_EQ(values("select 聚会点名称 from 小组管理_聚会点"), QStringList({"甲", "乙改"}));
-    EXPECT_EQ(notes(), QStringList{"2/乙改/修改"});
+    EXPECT_EQ(notes(), QStringList{"2/乙改/修改自乙"});
     EXPECT_EQ(list().selectedRow(), -1);
 }
 
@@ -260,6 +264,26 @@ TEST_F(FrameTest, DeleteAsksAndRemovesTheSelectedRow) {
     EXPECT_EQ(user.boxes()[1].icon, MessageIcon::Information);  // the module's icon
     EXPECT_EQ(column(1), QStringList{"乙"});
     EXPECT_EQ(list().selectedRow(), -1);
+    EXPECT_EQ(notes(), QStringList{"1/甲/删除"});
+}
+
+TEST_F(FrameTest, DeletesGoWithTheModulesWritesOrNotAtAll) {
+    store(1, "留下");
+    store(2, "乙");
+    ASSERT_NE(open(), nullptr);
+    selectRow(0);
+    clickTool("删除");
+    EXPECT_EQ(user.texts(), QStringList({messages::kDeleteQuestion, "不能删除！"}));
+    EXPECT_EQ(user.boxes()[1].icon, MessageIcon::Stop);
+    EXPECT_EQ(values("select 编号 from 小组管理_聚会点"), QStringList({"1", "2"}));
+    EXPECT_TRUE(notes().isEmpty());
+    // A note that cannot be written keeps the record.
+    ASSERT_TRUE(db().execute("drop table 小组管理_食堂"));
+    user.clear();
+    selectRow(1);
+    clickTool("删除");
+    EXPECT_EQ(user.texts(), QStringList({messages::kDeleteQuestion, "删除失败！"}));
+    EXPECT_EQ(values("select 编号 from 小组管理_聚会点"), QStringList({"1", "2"}));
 }
 
 TEST_F(FrameTest, SearchMatchesSubstringsAndSaysItsFailureText) {

@@ -592,3 +592,32 @@ TEST_F(HostAdministrationTest, UserAndRightsModulesOpenForAdministratorsOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HostAdministrationTest, LibraryModulesOpenForRightsThatGrantThem) {
+    hv::test::addUsers(db);
+    ASSERT_TRUE(db.execute(QStringLiteral("update 用户管理 set 权限 = ? where 用户名 = '同工'"),
+                           {hv::permission::write({"1005", "1005_01", "1005_02", "1005_03"})}));
+    for (const char* library : {"mod_bookstock.so", "mod_booklending.so", "mod_bookreturn.so"}) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(HV_APP_DIR "/") + library,
+                                folder() + QLatin1Char('/') + library));
+    }
+    signInAs(QStringLiteral("同工"));
+    ASSERT_TRUE(start());
+    const int button = static_cast<int>(buttons().indexOf(QStringLiteral("图书管理")));
+    ASSERT_GE(button, 0);
+    window->主程序_工具条被单击(button);
+    ASSERT_EQ(items(), QStringList({"图书库存管理", "图书借出管理", "图书还入管理"}));
+    for (int item = 0; item < 3; ++item) {
+        rollup()->clickItem(item);
+        QWidget* opened = openWindow(items()[item]);
+        ASSERT_NE(opened, nullptr) << items()[item].toStdString();
+        EXPECT_NE(opened->findChild<hv::forms::ReportList*>(QStringLiteral("超级列表框1")),
+                  nullptr);
+        closeWindow(opened);
+    }
+    EXPECT_TRUE(user.boxes().isEmpty());
+}
+
+}  // namespace

@@ -52,11 +52,11 @@ class 信徒模块 : public 名册模块 {
     }
 
     // A new believer's copies into the role rosters, each numbered in its
-    // own roster.
-    void 保存之后(frame::增改窗口& window, data::记录集& records,
+    // own roster. A copy that cannot be made does not undo the believer.
+    bool 保存之后(frame::增改窗口& window, data::记录集& records,
                   frame::EditMode mode) const override {
         if (mode != frame::EditMode::Add) {
-            return;
+            return true;
         }
         const QString duty = window.text(QStringLiteral("组合框_职务"));
         const QString category = window.text(QStringLiteral("组合框_侍奉类别"));
@@ -74,6 +74,7 @@ class 信徒模块 : public 名册模块 {
             records.update();
         }
         records.close();
+        return true;
     }
 
   private:

@@ -105,16 +105,42 @@ class 测试模块 : public 记录模块 {
                    : QString();
     }
 
-    // A note of every save in 小组管理_食堂: the number, the name and the mode.
-    void 保存之后(增改窗口& window, data::记录集& records, EditMode mode) const override {
-        if (records.open(QStringLiteral("小组管理_食堂"), data::OpenKind::Table) && records.add()) {
-            records.setText(QStringLiteral("编号"), window.text("编辑框_编号"));
-            records.setText(QStringLiteral("食堂小组名称"), window.text("组合框_聚会点名称"));
-            records.setText(QStringLiteral("食堂小组成员"), mode == EditMode::Add
-                                                                ? QStringLiteral("增加")
-                                                                : QStringLiteral("修改"));
-            records.update();
+    // A note of every save in 小组管理_食堂: the number, the name and the
+    // mode (a modify also the name before it). A name the note table takes
+    // no note for ("不记") fails the save.
+    bool 保存之后(增改窗口& window, data::记录集& records, EditMode mode) const override {
+        const QString name = window.text("组合框_聚会点名称");
+        return name != QStringLiteral("不记") &&
+               note(records, window.text("编辑框_编号"), name,
+                    mode == EditMode::Add
+                        ? QStringLiteral("增加")
+                        : QStringLiteral("修改自") + window.原记录().value("聚会点名称"));
+    }
+
+    // A note of every delete; a point named "留下" is refused.
+    QString 删除之前(主窗口& window, data::记录集& records) const override {
+        const QString name = records.text("聚会点名称");
+        if (name == QStringLiteral("留下")) {
+            return QStringLiteral("不能删除！");
         }
+        data::记录集 notes;
+        notes.bind(window.数据库连接1());
+        return note(notes, records.text("编号"), name, QStringLiteral("删除"))
+                   ? QString()
+                   : QStringLiteral("删除失败！");
+    }
+
+  private:
+    static bool note(data::记录集& records, const QString& number, const QString& name,
+                     const QString& what) {
+        if (!records.open(QStringLiteral("小组管理_食堂"), data::OpenKind::Table) ||
+            !records.add()) {
+            return false;
+        }
+        records.setText(QStringLiteral("编号"), number);
+        records.setText(QStringLiteral("食堂小组名称"), name);
+        records.setText(QStringLiteral("食堂小组成员"), what);
+        return records.update();
     }
 };
 

@@ -1,0 +1,112 @@
+// The book stock: one row per title with the copies owned (数量) and on the
+// shelf (库存数量). A new title has every copy on the shelf; a changed 数量
+// moves the shelf count by the difference, so lent copies stay lent.
+
+#include "modules/frame/edit_window.h"
+#include "modules/frame/main_window.h"
+#include "modules/frame/module_interface.h"
+#include "modules/library/common/library_common.h"
+#include "runtime/forms/report_list.h"
+
+#include <QLabel>
+
+namespace hv::library {
+namespace {
+
+using forms::ControlKind;
+
+class 库存模块 : public frame::记录模块 {
+  public:
+    using 记录模块::记录模块;
+
+    // `库存_主窗口创建完毕`: the totals line, written only at opening.
+    void 主窗口_创建完毕(frame::主窗口& window) const override {
+        forms::ReportList& list = window.超级列表框1();
+        list.setGeometry(5, 61, 785, 480);
+        qint64 owned = 0;
+        qint64 onShelf = 0;
+        for (int row = 0; row < list.rowCount(); ++row) {
+            owned += 数量值(list.cell(row, 6));
+            onShelf += 数量值(list.cell(row, 7));
+        }
+        auto* totals = new QLabel(&window);
+        totals->setObjectName(QStringLiteral("透明标签1"));
+        totals->setGeometry(8, 545, 768, 16);
+        totals->setText(
+            QStringLiteral("图书库中共计：%1种书籍 ｜ 共计：%2本书 ｜ 库存还有：%3本书 ｜")
+                .arg(list.rowCount())
+                .arg(owned)
+                .arg(onShelf));
+    }
+
+    void 增改窗口_创建完毕(frame::增改窗口& window) const override { 修改后聚焦(window); }
+
+    QString 保存前检查(frame::增改窗口& window, data::记录集& /*records*/) const override {
+        if (册数(window.text(QStringLiteral("编辑框_数量"))) < 0) {
+            return k数量无效;
+        }
+        return 库存数量(window) < 0 ? QStringLiteral("数量不能少于借出未还的数量！") : QString();
+    }
+
+    void 写入字段(const frame::增改窗口& window, data::记录集& records) const override {
+        记录模块::写入字段(window, records);
+        records.setText(QStringLiteral("数量"),
+                        QString::number(册数(window.text(QStringLiteral("编辑框_数量")))));
+        records.setText(QStringLiteral("库存数量"), QString::number(库存数量(window)));
+    }
+
+  private:
+    // The shelf count the save writes: every copy of a new title; the
+    // stored count moved by the change of 数量 in a modify.
+    static qint64 库存数量(const frame::增改窗口& window) {
+        const qint64 owned = 册数(window.text(QStringLiteral("编辑框_数量")));
+        if (window.模式() != frame::EditMode::Modify) {
+            return owned;
+        }
+        const auto& stored = window.原记录();
+        return 数量值(stored.value(QStringLiteral("库存数量"))) + owned -
+               数量值(stored.value(QStringLiteral("数量")));
+    }
+};
+
+QList<forms::ControlSpec> 增改控件() {
+    return 图书信息(QRect(10, 5, 460, 125)) +
+           QList<forms::ControlSpec>{
+               {ControlKind::Button, QStringLiteral("超级按钮1"), QStringLiteral("增加"),
+                QRect(288, 96, 80, 20), QStringLiteral("分组框1")},
+               {ControlKind::Button, QStringLiteral("超级按钮2"), QStringLiteral("返回"),
+                QRect(376, 96, 80, 20), QStringLiteral("分组框1")}};
+}
+
+}  // namespace
+
+const frame::记录模块& 库存管理() {
+    static const 库存模块 module({
+        .模块名称 = k库存表,
+        .表名 = k库存表,
+        .主列表 = 库存列(),
+        .删除成功图标 = forms::MessageIcon::Information,
+        .增改 = {.size = {480, 170},
+                 .addTitle = QStringLiteral("图书信息增加"),
+                 .modifyTitle = QStringLiteral("图书信息修改"),
+                 .controls = 增改控件(),
+                 .pickers = {图书_填充分类()},
+                 .fields = 绑定(图书字段()),
+                 .required = 必填()},
+        .查找 = {.title = QStringLiteral("图书库存信息查找"),
+                 .size = {480, 330},
+                 .controls = 图书信息(QRect(7, 5, 460, 100)) + 结果列表(QRect(7, 111, 460, 180)),
+                 .pickers = {图书_填充分类()},
+                 .columns = 库存列(),
+                 .criteria = 绑定(图书字段())},
+        .打印 = {.mode = frame::PrintMode::Single,
+                 .templateName = QStringLiteral("图书库存信息表.grf")},
+    });
+    return module;
+}
+
+}  // namespace hv::library
+
+const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+    return hv::library::图书模块定义("023", hv::library::库存管理());
+}

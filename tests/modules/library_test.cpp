@@ -1,0 +1,340 @@
+// The book library: the shelf count through stock, lending and return, the
+// lookups, the totals line and the reports.
+
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+
+#include "runtime/core/settings.h"
+#include "runtime/data/connection_texts.h"
+#include "runtime/forms/form_builder.h"
+#include "runtime/forms/messages.h"
+#include "runtime/forms/report_list.h"
+#include "runtime/report/report.h"
+#include "tests/support/module_fixture.h"
+#include "tests/support/pdf_text.h"
+
+namespace {
+
+using hv::forms::MessageIcon;
+namespace messages = hv::messages;
+
+const char* kStock = "mod_bookstock.so";
+const char* kLending = "mod_booklending.so";
+const char* kReturn = "mod_bookreturn.so";
+const QString kTitle = QStringLiteral("圣经注释");
+
+class LibraryTest : public hv::test::ModuleTest {
+  public:
+    LibraryTest() : ModuleTest("mod_bookstock.so") {}
+
+    // Opens a module's main window in place of the one open.
+    void use(const char* library) {
+        closeModule();
+        ASSERT_NE(openModule(library), nullptr) << library;
+    }
+
+    // Fills every input a library edit window has.
+    static void fill(QDialog& window, const QString& title, const QString& quantity,
+                     const QString& name = "张三") {
+        const QMap<QString, QString> texts = {{"编辑框_书名", title},
+                                              {"编辑框_作者", "值"},
+                                              {"编辑框_价格", "值"},
+                                              {"编辑框_出版社", "值"},
+                                              {"组合框_图书分类", "值"},
+                                              {"编辑框_联系电话", "值"},
+                                              {"编辑框_出版日期", "2009-11-08"},
+                                              {"编辑框_入库日期", "2009-11-08"},
+                                              {"编辑框_借书日期", "2009-11-08"},
+                                              {"编辑框_还书日期", "2009-11-08"},
+                                              {"编辑框_姓名", name},
+                                              {"编辑框_数量", quantity}};
+        for (auto text = texts.begin(); text != texts.end(); ++text) {
+            if (window.findChild<QWidget*>(text.key()) != nullptr) {
+                type(&window, text.key(), text.value());
+            }
+        }
+    }
+
+    // Saves a new record, or the list's row `row` with a new 数量.
+    void save(const char* library, int row, const QString& quantity,
+              const QString& title = kTitle) {
+        use(library);
+        if (row >= 0) {
+            selectRow(row);
+        }
+        inNextModal([&](QDialog& window) {
+            if (row < 0) {
+                fill(window, title, quantity);
+            } else {
+                type(&window, "编辑框_数量", quantity);
+            }
+            click(&window, "超级按钮1");
+        });
+        clickTool(row < 0 ? "增加" : "修改");
+    }
+
+    void remove(const char* library, int row) {
+        use(library);
+        selectRow(row);
+        clickTool("删除");
+    }
+
+    // Every row of the three tables.
+    QStringList everything() {
+        return values(
+                   "select 编号 || ',' || 书名 || ',' || 数量 || ',' || 库存数量 from "
+                   "图书库存管理") +
+               values(
+                   "select 编号 || ',' || coalesce(是否已还, '') || ',' || 数量 from "
+                   "图书借出管理") +
+               values("select 编号 || ',' || 数量 from 图书还入管理");
+    }
+};
+
+TEST_F(LibraryTest, TheShelfCountStaysOwnedLessOutstanding) {
+    enum Action {
+        AddStock,
+        SetStock,
+        Lend,
+        ModifyLending,
+        DeleteLending,
+        Return,
+        ModifyReturn,
+        DeleteReturn
+    };
+    const QString kShort = QStringLiteral("借出数量不能大于库存数量！");
+    const QString kTooMany =
+        QStringLiteral("还入数量加库存数量不可能大于库存总数量！请检查输入的还入数量是否正确！");
+    const QString kStillLent = QStringLiteral("数量不能少于借出未还的数量！");
+    const QString kReLent = QStringLiteral("库存数量不足，不能删除或减少还入数量！");
+    const QString kNotWhole = QStringLiteral("数量必须是大于0的整数！");
+    const struct {
+        Action action;
+        int row;  // the list row, -1 for a new record
+        const char* quantity;
+        QString refusal;  // "" for a step that goes through
+        int owned;
+        int outstanding;
+        QStringList marks;  // 是否已还 of the lendings in order
+    } steps[] = {
+        {AddStock, -1, "5", "", 5, 0, {}},
+        {Lend, -1, "2", "", 5, 2, {""}},
+        {Lend, -1, "1", "", 5, 3, {"", ""}},
+        {ModifyLending, 0, "3", "", 5, 4, {"", ""}},
+        {ModifyLending, 1, "3", kShort, 5, 4, {"", ""}},
+        {Lend, -1, "2", kShort, 5, 4, {"", ""}},
+        {Lend, -1, "2.5", kNotWhole, 5, 4, {"", ""}},
+        {Return, -1, "2", "", 5, 2, {"", ""}},  // partial: marks nothing
+        {ModifyReturn, 0, "3", "", 5, 1, {"√", ""}},
+        {ModifyReturn, 0, "5", kTooMany, 5, 1, {"√", ""}},
+        {ModifyReturn, 0, "3", "", 5, 1, {"√", ""}},  // saved again: moves and marks nothing more
+        {DeleteLending, 0, "", "", 5, 1, {""}},       // returned: the shelf stays
+        {DeleteLending, 0, "", "", 5, 0, {}},         // lent: its copy goes back
+        {SetStock, 0, "4", "", 4, 0, {}},
+        {SetStock, 0, "0", kNotWhole, 4, 0, {}},
+        {Lend, -1, "4", "", 4, 4, {""}},
+        {Lend, -1, "1", kShort, 4, 4, {""}},
+        {SetStock, 0, "3", kStillLent, 4, 4, {""}},
+        {SetStock, 0, "6", "", 6, 4, {""}},
+        {DeleteReturn, 0, "", kReLent, 6, 4, {""}},  // its copies are lent again
+        {Return, -1, "4", "", 6, 0, {"√"}},
+        {DeleteReturn, 1, "", "", 6, 4, {""}},  // the lending is open again
+        {Return, -1, "4", "", 6, 0, {"√"}},
+        {ModifyReturn, 1, "1", "", 6, 3, {""}},  // now partial: the mark goes
+        {DeleteReturn, 0, "", "", 6, 6, {""}},
+        {Lend, -1, "1", kShort, 6, 6, {""}},
+        {Lend, -1, "-1", kNotWhole, 6, 6, {""}},
+    };
+    int number = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(::testing::Message() << "step " << ++number);
+        const QStringList before = everything();
+        user.clear();
+        switch (step.action) {
+            case AddStock:
+            case SetStock:
+                save(kStock, step.row, step.quantity);
+                break;
+            case Lend:
+            case ModifyLending:
+                save(kLending, step.row, step.quantity);
+                break;
+            case Return:
+            case ModifyReturn:
+                save(kReturn, step.row, step.quantity);
+                break;
+            case DeleteLending:
+                remove(kLending, step.row);
+                break;
+            case DeleteReturn:
+                remove(kReturn, step.row);
+                break;
+        }
+        const QString last = user.texts().value(user.texts().size() - 1);
+        if (step.refusal.isEmpty()) {
+            EXPECT_TRUE(last == messages::kAdded || last == messages::kModified ||
+                        last == messages::kDeleted)
+                << last.toStdString();
+        } else {
+            EXPECT_EQ(last, step.refusal);
+            EXPECT_EQ(user.boxes().last().icon, MessageIcon::Stop);
+            EXPECT_EQ(everything(), before);
+        }
+        EXPECT_EQ(values("select 数量 from 图书库存管理"),
+                  QStringList{QString::number(step.owned)});
+        EXPECT_EQ(values("select 库存数量 from 图书库存管理"),
+                  QStringList{QString::number(step.owned - step.outstanding)});
+        EXPECT_EQ(values("select coalesce(是否已还, '') from 图书借出管理"), step.marks);
+    }
+}
+
+TEST_F(LibraryTest, AStockChangeThatCannotBeWrittenUndoesTheRecord) {
+    ASSERT_TRUE(
+        db().execute("insert into 图书库存管理 (编号, 书名, 数量, 库存数量) "
+                     "values (1, ?, '5', '5'), (2, ?, '5', '5')",
+                     {kTitle, kTitle}));
+    save(kLending, -1, "2");
+    // Titles are the key: every row of the title holds the new count.
+    EXPECT_EQ(values("select 库存数量 from 图书库存管理"), QStringList({"3", "3"}));
+    ASSERT_TRUE(
+        db().execute("create trigger 拒绝 before update on 图书库存管理 "
+                     "begin select raise(abort, '拒绝'); end"));
+    const QStringList before = everything();
+    user.clear();
+    save(kLending, -1, "1");
+    save(kLending, 0, "1");
+    remove(kLending, 0);
+    save(kReturn, -1, "1");
+    EXPECT_EQ(user.texts(),
+              QStringList({messages::kAddFailed, messages::kModifyFailed, messages::kDeleteQuestion,
+                           "删除失败！", messages::kAddFailed}));
+    EXPECT_EQ(everything(), before);
+}
+
+TEST_F(LibraryTest, TheStockOpensWithItsTotalsLine) {
+    const struct {
+        QStringList rows;  // 数量/库存数量 of each title
+        QString line;
+    } cases[] = {
+        {{}, "图书库中共计：0种书籍 ｜ 共计：0本书 ｜ 库存还有：0本书 ｜"},
+        {{"5/3", "5/5", "2/0"}, "图书库中共计：3种书籍 ｜ 共计：12本书 ｜ 库存还有：8本书 ｜"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(db().execute("delete from 图书库存管理"));
+        int number = 0;
+        for (const QString& row : c.rows) {
+            ASSERT_TRUE(
+                db().execute("insert into 图书库存管理 (编号, 书名, 数量, 库存数量, "
+                             "出版日期) values (?, '书', ?, ?, '2009-11-08')",
+                             {++number, row.section('/', 0, 0), row.section('/', 1)}));
+        }
+        use(kStock);
+        EXPECT_EQ(mainWindow()->findChild<QLabel*>("透明标签1")->text(), c.line);
+        EXPECT_EQ(captions().size(), 10);
+        if (!c.rows.isEmpty()) {
+            EXPECT_EQ(column(3)[0], QStringLiteral("2009年11月8日"));
+        }
+    }
+    // Added titles have every copy on the shelf; the line waits for the next opening.
+    inNextModal([](QDialog& window) {
+        fill(window, "新书", " 4 ");
+        click(&window, "超级按钮1");
+    });
+    clickTool("增加");
+    EXPECT_EQ(values("select 数量 || '/' || 库存数量 from 图书库存管理 where 书名 = '新书'"),
+              QStringList{"4/4"});
+    EXPECT_EQ(mainWindow()->findChild<QLabel*>("透明标签1")->text(), cases[1].line);
+}
+
+TEST_F(LibraryTest, LookupsFillTheFormAndRefuseReturnedLendings) {
+    ASSERT_TRUE(
+        db().execute("insert into 图书库存管理 values (1, '甲书', '甲', '2001-02-03', '9', "
+                     "'甲社', '3', '3', '2002-03-04', '灵修'), (2, '乙书', '乙', "
+                     "'2001-02-03', '8', '乙社', '3', '3', '2002-03-04', '诗歌')"));
+    ASSERT_TRUE(
+        db().execute("insert into 图书借出管理 values (1, '√', '甲书', '甲', '2001-02-03', "
+                     "'9', '甲社', '1', '2002-03-04', '灵修', '李四', '2009-01-01', "
+                     "'110'), (2, null, '乙书', '乙', '2001-02-03', '8', '乙社', '2', "
+                     "'2002-03-04', '诗歌', '王五', '2009-01-01', '120')"));
+    const struct {
+        const char* library;
+        const char* search;  // typed into 编辑框_书名 of the lookup
+        int row;
+        QString refusal;
+        QStringList shown;  // 书名, 数量, 姓名, 联系电话, 入库日期 afterwards
+    } cases[] = {
+        {kLending, "乙", 0, "", {"乙书", "", "", "", "2002年3月4日"}},
+        {kReturn, "", 0, "此书已经归还了！不能重复归还！", {"", "", "", "", ""}},
+        {kReturn, "乙", 0, "", {"乙书", "2", "王五", "120", "2002年3月4日"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.library);
+        use(c.library);
+        user.clear();
+        QStringList shown;
+        QStringList lookupCaptions;
+        bool quantityFocused = false;
+        inNextModal([&](QDialog& window) {
+            hv::forms::setModalHook([&](QDialog& lookup) {
+                hv::forms::setModalHook(nullptr);
+                type(&lookup, "编辑框_书名", c.search);
+                lookupCaptions = captions(&lookup);
+                auto& results = list(&lookup);
+                emit results.doubleClicked(results.model()->index(c.row, 0));
+                lookup.reject();
+            });
+            click(&window, "超级按钮_查找书库信息");
+            quantityFocused = window.focusWidget() == window.findChild<QWidget*>("编辑框_数量");
+            for (const char* control : {"编辑框_书名", "编辑框_数量", "编辑框_姓名",
+                                        "编辑框_联系电话", "编辑框_入库日期"}) {
+                shown << hv::forms::controlText(&window, QString::fromUtf8(control));
+            }
+        });
+        clickTool("增加");
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(user.texts(), c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
+        EXPECT_EQ(lookupCaptions.size(), c.library == kLending ? 10 : 13);
+        EXPECT_TRUE(quantityFocused);
+    }
+}
+
+TEST_F(LibraryTest, PeriodAndStockReportsRender) {
+    ASSERT_TRUE(
+        db().execute("insert into 图书库存管理 values (1, '甲书', '甲', '2001-02-03', '9', "
+                     "'甲社', '3', '2', '2002-03-04', '灵修')"));
+    ASSERT_TRUE(
+        db().execute("insert into 图书借出管理 values (1, null, '甲书', '甲', '2001-02-03', "
+                     "'9', '甲社', '1', '2002-03-04', '灵修', '李四', '2009-01-05', '110')"));
+    ASSERT_TRUE(
+        db().execute("insert into 图书还入管理 values (1, '甲书', '甲', '2001-02-03', "
+                     "'9', '甲社', '1', '2002-03-04', '灵修', '李四', '2009-02-06', '110')"));
+    const struct {
+        const char* name;
+        const char* table;
+        QStringList shown;
+    } cases[] = {
+        {"图书库存信息表.grf", "图书库存管理", {"甲书", "2002年3月4日", "合计：1 条"}},
+        {"图书借出信息表.grf", "图书借出管理", {"甲书", "李四", "2009年1月5日", "合计：1 条"}},
+        {"图书还入信息表.grf", "图书还入管理", {"甲书", "李四", "2009年2月6日", "合计：1 条"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString table = QString::fromUtf8(c.table);
+        hv::report::Report report;
+        ASSERT_TRUE(report.loadFromFile(folder() + "/报表/" + QString::fromUtf8(c.name)));
+        report.setConnectionText(hv::data::reportConnectionText(folder(), password()));
+        report.setTitle(table);
+        report.setQuery(QStringLiteral("select * from ") + table);
+        const QString pdf = outside() + "/report.pdf";
+        ASSERT_TRUE(report.renderToPdf(pdf));
+        const QString text = hv::test::pdfText(pdf);
+        for (const QString& shown : QStringList{table} + c.shown) {
+            EXPECT_TRUE(text.contains(shown)) << shown.toStdString();
+        }
+    }
+}
+
+}  // namespace
