@@ -9,6 +9,7 @@
 #include "runtime/data/record_set.h"
 #include "runtime/forms/program.h"
 #include "runtime/text/dates.h"
+#include "runtime/text/decimal.h"
 
 namespace hv::report {
 namespace {
@@ -18,15 +19,11 @@ std::function<void(Report&)>& previewResponder() {
     return responder;
 }
 
-QString sumText(double sum) {
-    return QString::number(sum, 'g', 15);
-}
-
 // One row as the template shows it: the texts of its columns and the values
 // of the fields it adds up.
 struct Row {
     QStringList cells;
-    QList<double> sums;
+    QList<Decimal> sums;
 };
 
 // Lays rows out on pages: a title and the static boxes on the first page, the
@@ -94,7 +91,7 @@ class PageWriter {
 
     // A line of sums under the columns they belong to; the label takes the
     // room before the first of them.
-    void sums(const QString& label, const QStringList& fields, const QList<double>& values) {
+    void sums(const QString& label, const QStringList& fields, const QList<Decimal>& values) {
         const double height = layout_.rowHeight * dpmm_;
         room(height);
         painter_.setFont(boldFont_);
@@ -107,7 +104,7 @@ class PageWriter {
                 if (labelWidth < 0) {
                     labelWidth = x;
                 }
-                text(QRectF(x, y_, width, height), sumText(values.value(sum)));
+                text(QRectF(x, y_, width, height), values.value(sum).text());
             }
             x += width;
         }
@@ -269,7 +266,7 @@ void Report::generate(QPrinter& printer) {
     }
     const QStringList sumFields =
         template_.groupField.isEmpty() ? template_.totalSums : template_.groupSums;
-    QList<double> totals(template_.totalSums.size(), 0.0);
+    QList<Decimal> totals(template_.totalSums.size());
     // Groups are kept in the order their first row came, whatever the order
     // of the rows: only grouped reports hold their rows until the end.
     QStringList groupOrder;
@@ -287,10 +284,10 @@ void Report::generate(QPrinter& printer) {
             }
         }
         for (const QString& field : sumFields) {
-            row.sums << records.text(field).toDouble();
+            row.sums << Decimal::valueOr0(records.text(field));
         }
         for (int t = 0; t < template_.totalSums.size(); ++t) {
-            totals[t] += records.text(template_.totalSums[t]).toDouble();
+            totals[t] += Decimal::valueOr0(records.text(template_.totalSums[t]));
         }
         ++count;
         if (template_.groupField.isEmpty()) {
@@ -305,7 +302,7 @@ void Report::generate(QPrinter& printer) {
         groups[key].push_back(std::move(row));
     }
     for (const QString& key : groupOrder) {
-        QList<double> subtotal(template_.groupSums.size(), 0.0);
+        QList<Decimal> subtotal(template_.groupSums.size());
         for (const Row& row : groups[key]) {
             pages.row(row.cells, {});
             for (int s = 0; s < subtotal.size(); ++s) {
