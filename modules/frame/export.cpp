@@ -10,7 +10,9 @@
 #include "runtime/data/connection_texts.h"
 #include "runtime/data/external_database.h"
 #include "runtime/excel/record_set_export.h"
+#include "runtime/forms/file_dialog.h"
 #include "runtime/forms/message_box.h"
+#include "runtime/forms/messages.h"
 #include "runtime/forms/report_list.h"
 
 namespace hv::frame {
@@ -107,6 +109,16 @@ bool 导出_列表到Excel(const forms::ReportList& list, const QString& workboo
     }
     database.close();
     return written;
+}
+
+void 查找窗口_导出结果(QWidget* owner, const forms::ReportList& list) {
+    const QString workbook = forms::chooseFileToSave(owner, kExcelFilter);
+    if (workbook.isEmpty()) {
+        return;
+    }
+    forms::messageBox(
+        导出_列表到Excel(list, workbook) ? messages::kExported : messages::kExportFailed,
+        forms::MessageIcon::Information);
 }
 
 }  // namespace hv::frame

@@ -6,6 +6,8 @@
 
 #include "runtime/data/connection.h"
 
+class QWidget;
+
 namespace hv::forms {
 class ReportList;
 }
@@ -25,6 +27,10 @@ void 导出_数据表到Excel(data::数据库连接& connection, const QString& 
 // workbook was written.
 bool 导出_列表到Excel(const forms::ReportList& list, const QString& workbook,
                       const QString& sheet = QString(), bool useSheet = false);
+
+// 导出结果: asks for a workbook ("EXCEL文件（*.xls）"), copies the list into
+// it and says "导出成功！" or "导出失败！"; nothing when no file is chosen.
+void 查找窗口_导出结果(QWidget* owner, const forms::ReportList& list);
 
 // Where the list export keeps its scratch database.
 QString 临时数据库路径();

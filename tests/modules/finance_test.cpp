@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QTemporaryDir>
+
+#include "runtime/core/clock.h"
+#include "runtime/data/connection_texts.h"
+#include "runtime/forms/form_builder.h"
+#include "runtime/forms/report_list.h"
+#include "runtime/forms/tool_bar.h"
+#include "runtime/report/report.h"
+#include "tests/support/module_fixture.h"
+#include "tests/support/printed_reports.h"
+
+namespace {
+
+using hv::forms::MessageIcon;
+using hv::test::ModuleTest;
+
+using Inputs = QList<std::pair<QString, QString>>;
+
+void fill(QWidget& window, const Inputs& inputs) {
+    for (const auto& [control, text] : inputs) {
+        ASSERT_NE(window.findChild<QWidget*>(control), nullptr) << control.toStdString();
+        hv::forms::setControlText(&window, control, text);
+    }
+}
+
+// The line of a report's text that holds `label`, blanks simplified.
+QString lineWith(const QString& text, const char* label) {
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        if (line.contains(QString::fromUtf8(label))) {
+            return line.simplified();
+        }
+    }
+    return {};
+}
+
+QList<int> columnWidths(const hv::forms::ReportList& list) {
+    QList<int> widths;
+    for (int j = 0; j < list.columnCount(); ++j) {
+        widths << list.columnWidth(j);
+    }
+    return widths;
+}
+
+// A finance library driven in-process, and the reports it prints.
+class FinanceTest : public ModuleTest {
+  public:
+    using ModuleTest::ModuleTest;
+
+    // Renders a template of the program folder over a query; the PDF's text.
+    QString renderReport(const char* templateName, const QString& query) {
+        QTemporaryDir out;
+        hv::report::Report report;
+        EXPECT_TRUE(report.loadFromFile(folder() + QStringLiteral("/报表/") +
+                                        QString::fromUtf8(templateName)));
+        report.setConnectionText(hv::data::reportConnectionText(folder(), password()));
+        report.setQuery(query);
+        const QString pdf = out.path() + QStringLiteral("/r.pdf");
+        EXPECT_TRUE(report.renderToPdf(pdf));
+        return hv::test::pdfText(pdf);
+    }
+};
+
+// ---------------------------------------------------------------- income, expenses
+
+struct Ledger {
+    const char* library;
+    const char* table;
+    const char* dateField;
+    const char* amountField;
+    const char* category;  // its combo: 组合框_ + field
+    const char* countWords;
+    const char* totalWords;
+    QList<int> widths;
+    const char* reportTemplate;
+};
+
+void PrintTo(const Ledger& ledger, std::ostream* out) {
+    *out << ledger.library;
+}
+
+const Ledger kLedgers[] = {
+    {"mod_income.so",
+     "收入管理",
+     "收入日期",
+     "收入金额",
+     "收入来源",
+     "收入笔数为：",
+     " 笔     收入总金额为：",
+     {60, 100, 100, 100, 100, 100, 220},
+     "财务收入信息表.grf"},
+    {"mod_expense.so",
+     "支出管理",
+     "支出日期",
+     "支出金额",
+     "支出分类",
+     "支出笔数为：",
+     " 笔     支出总金额为：",
+     {50, 100, 100, 100, 100, 100, 100, 220},
+     "财务支出信息表.grf"},
+};
+
+class LedgerTest : public FinanceTest, public ::testing::WithParamInterface<Ledger> {
+  public:
+    LedgerTest() : FinanceTest(GetParam().library) {}
+
+    QString field(const char* name) const { return QString::fromUtf8(name); }
+    QString table() const { return field(GetParam().table); }
+    QString amountBox() const { return QStringLiteral("编辑框_") + field(GetParam().amountField); }
+
+    QString totals() const {
+        return mainWindow()->findChild<QLabel*>(QStringLiteral("透明标签1"))->text();
+    }
+    QString totalsOf(int rows, const char* sum) const {
+        return field(GetParam().countWords) + QString::number(rows) + field(GetParam().totalWords) +
+               QString::fromUtf8(sum) + QStringLiteral(" 元");
+    }
+
+    void insert(int number, const char* date, const QString& amount) {
+        ASSERT_TRUE(db().execute(
+            QStringLiteral("insert into ") + table() + " (编号, " + field(GetParam().dateField) +
+                ", " + field(GetParam().amountField) + ", " + field(GetParam().category) +
+                ", 经手人, 审核, 备注) " + "values (?, ?, ?, '奉献', '甲', '乙', '丙')",
+            {number, QString::fromUtf8(date), amount}));
+    }
+
+    // Every input of the edit window, filled.
+    Inputs complete(const QString& number, const QString& amount) const {
+        return {{"编辑框_编号", number},
+                {"日期框1", "2009-11-08"},
+                {amountBox(), amount},
+                {QStringLiteral("组合框_") + field(GetParam().category), "什一"},
+                {"组合框_经手人", "张三"},
+                {"组合框_审核", "李四"},
+                {"编辑框_备注", "无"}};
+    }
+
+    // Saves in the edit window opened by a toolbar button, once per input set.
+    void saveIn(const char* button, const QList<Inputs>& saves) {
+        inNextModal([&](QDialog& window) {
+            for (const Inputs& inputs : saves) {
+                fill(window, inputs);
+                click(&window, "超级按钮1");
+            }
+        });
+        clickTool(QString::fromUtf8(button));
+    }
+};
+
+TEST_P(LedgerTest, TotalsLineCountsTheRowsAndAddsEveryCent) {
+    ASSERT_NE(openModule(), nullptr);
+    EXPECT_EQ(mainWindow()->windowTitle(), table());
+    EXPECT_EQ(totals(), totalsOf(0, "0"));
+    EXPECT_EQ(columnWidths(list()), GetParam().widths);
+    const struct {
+        const char* amount;
+        const char* total;
+    } steps[] = {{"0.10", "0.10"},
+                 {"0.20", "0.30"},
+                 {"100", "100.30"},
+                 {"-0.3", "100"},
+                 {"0.005", "100.005"}};
+    int number = 0;
+    for (const auto& step : steps) {
+        insert(++number, "2009-11-08", QString::fromUtf8(step.amount));
+        clickTool(QStringLiteral("恢复显示"));
+        EXPECT_EQ(totals(), totalsOf(number, step.total)) << step.amount;
+    }
+    EXPECT_EQ(column(1).first(), QStringLiteral("2009年11月8日"));
+    // The list follows the window's height, the totals line under it.
+    mainWindow()->resize(800, 700);
+    EXPECT_EQ(list().height(), 580);
+    EXPECT_EQ(mainWindow()->findChild<QLabel*>(QStringLiteral("透明标签1"))->y(), 647);
+}
+
+TEST_P(LedgerTest, SavesRefuseWhatIsNotANumberOrEmptyAndSaySuccessOnlyWhenStored) {
+    ASSERT_NE(openModule(), nullptr);
+    Inputs noRemark = complete("1", "5");
+    noRemark[6].second = "";
+    Inputs notANumber = complete("1", "五元");
+    Inputs badNumber = complete("第一", "5");
+    saveIn("增加",
+           {noRemark, notANumber, complete("1", "0.10"), complete("2", " 0.20"), badNumber});
+    EXPECT_EQ(user.texts(),
+              QStringList({"输入的信息不能有空！若信息不确定，则可用“无”或“未知”填写！",
+                           "“" + field(GetParam().amountField) + "”必须是数字！", "添加数据成功！",
+                           "添加数据成功！", "添加数据失败！"}));
+    EXPECT_EQ(user.boxes()[1].icon, MessageIcon::Stop);
+    EXPECT_EQ(user.boxes()[4].icon, MessageIcon::Stop);
+    EXPECT_EQ(values("select 编号 || '|' || " + field(GetParam().dateField) + " || '|' || " +
+                     field(GetParam().amountField) + " from " + table()),
+              QStringList({"1|2009-11-08|0.10", "2|2009-11-08| 0.20"}));
+    EXPECT_EQ(totals(), totalsOf(2, "0.30"));
+}
+
+TEST_P(LedgerTest, ModifyShowsTheSelectedRecordAndNeedsOne) {
+    insert(1, "2009-01-05", "10");
+    insert(2, "2009-02-06", "20");
+    ASSERT_NE(openModule(), nullptr);
+    clickTool(QStringLiteral("修改"));
+    EXPECT_EQ(user.texts(), QStringList{"请选择要修改的数据！"});
+    user.clear();
+    selectRow(1);
+    QStringList shown;
+    Inputs emptied = complete("2", "");
+    inNextModal([&](QDialog& window) {
+        shown << hv::forms::controlText(&window, "编辑框_编号")
+              << hv::forms::controlText(&window, "日期框1")
+              << hv::forms::controlText(&window, amountBox());
+        fill(window, emptied);
+        click(&window, "超级按钮1");
+        fill(window, complete("2", "20.5"));
+        click(&window, "超级按钮1");
+        // The refill left no row selected: a second modify writes nothing.
+        click(&window, "超级按钮1");
+    });
+    clickTool(QStringLiteral("修改"));
+    EXPECT_EQ(shown, QStringList({"2", "2009-02-06", "20"}));
+    EXPECT_EQ(user.texts(),
+              QStringList({"输入的信息不能有空！若信息不确定，则可用[无]或[未知]填写！",
+                           "修改数据成功！", "请选择要修改的数据！"}));
+    EXPECT_EQ(values("select " + field(GetParam().amountField) + " from " + table()),
+              QStringList({"10", "20.5"}));
+    EXPECT_EQ(totals(), totalsOf(2, "30.50"));
+}
+
+TEST_P(LedgerTest, HasNoFindButtonAndItsReportAddsEveryCent) {
+    insert(1, "2009-11-08", "0.10");
+    insert(2, "2009-11-09", "0.20");
+    ASSERT_NE(openModule(), nullptr);
+    auto* toolbar = mainWindow()->findChild<hv::forms::ToolBar*>(QStringLiteral("工具条"));
+    QStringList captions;
+    for (int i = 0; i < toolbar->buttonCount(); ++i) {
+        captions << toolbar->caption(i);
+    }
+    EXPECT_EQ(captions, QStringList({"增加", "修改", "删除", "缩放显示", "恢复显示", "打印",
+                                     "导出数据", "退出"}));
+    const QString text = renderReport(GetParam().reportTemplate, "select * from " + table());
+    EXPECT_TRUE(text.contains(QStringLiteral("2009年11月9日"))) << text.toStdString();
+    EXPECT_TRUE(lineWith(text, "合计：2 条").endsWith(QStringLiteral(" 0.30")))
+        << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ledgers, LedgerTest, ::testing::ValuesIn(kLedgers));
+
+}  // namespace
