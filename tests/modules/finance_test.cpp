@@ -249,3 +249,173 @@ TEST_P(LedgerTest, HasNoFindButtonAndItsReportAddsEveryCent) {
 INSTANTIATE_TEST_SUITE_P(Ledgers, LedgerTest, ::testing::ValuesIn(kLedgers));
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- deposits
+
+class DepositsTest : public FinanceTest {
+  public:
+    DepositsTest() : FinanceTest("mod_deposits.so") {}
+
+    static Inputs deposit(const char* date, const char* amount, const char* term,
+                          const char* rate) {
+        return {
+            {"编辑框_支票编号", "Z1"}, {"日期框_存款日期", date},       {"编辑框_存入金额", amount},
+            {"编辑框_存入年限", term}, {"组合框_存款银行", "工商银行"}, {"编辑框_利率", rate},
+            {"组合框_存款人", "张三"}, {"组合框_存款帐号", "6222"},     {"编辑框_备注", "无"}};
+    }
+
+    void saveIn(const char* button, const QList<Inputs>& saves) {
+        inNextModal([&](QDialog& window) {
+            for (const Inputs& inputs : saves) {
+                fill(window, inputs);
+                click(&window, "超级按钮1");
+            }
+        });
+        clickTool(QString::fromUtf8(button));
+    }
+
+    QStringList worked() {
+        return values(
+            "select 是否已到期 || '|' || 存款日期 || '|' || 到期日期 || '|' || 到期利息 "
+            "from 存款管理");
+    }
+};
+
+TEST_F(DepositsTest, MaturityAndOneYearsInterestAsWorkedOutAtEverySave) {
+    ASSERT_NE(openModule(), nullptr);
+    EXPECT_EQ(mainWindow()->windowTitle(), QStringLiteral("存款管理"));
+    const struct {
+        const char* date;
+        const char* amount;
+        const char* term;
+        const char* rate;
+        const char* stored;  // 是否已到期|存款日期|到期日期|到期利息
+    } cases[] = {
+        {"2009-11-08", "10000", "3", "2.25%", "|2009-11-08|2012年11月8日|225"},
+        {"2009-11-08", "10000", "3", "2.25", "|2009-11-08|2012年11月8日|225"},  // every digit
+        {"2009-11-08", "10000.50", "1", " 2.25% ", "|2009-11-08|2010年11月8日|225.01125"},
+        {"2020-02-29", "1000", "1", "3%", "|2020-02-29|2021年2月28日|30"},
+        {"2020-02-29", "1000", "4", "3%", "|2020-02-29|2024年2月29日|30"},
+        {"2009-11-08", "0.10", "0", "10%", "|2009-11-08|2009年11月8日|0.01"},
+        {"2009-12-31", "100", "2", "1.5", "|2009-12-31|2011年12月31日|1.50"},
+    };
+    QList<Inputs> saves;
+    QStringList expected;
+    for (const auto& c : cases) {
+        saves << deposit(c.date, c.amount, c.term, c.rate);
+        expected << QString::fromUtf8(c.stored);
+    }
+    saveIn("增加", saves);
+    EXPECT_EQ(worked(), expected);
+    EXPECT_EQ(user.texts(), QStringList(saves.size(), QStringLiteral("添加数据成功！")));
+    EXPECT_EQ(mainWindow()->findChild<QLabel*>(QStringLiteral("透明标签1"))->text(),
+              QStringLiteral("存款笔数为：7 笔     存款总金额为：32100.60 元"));
+    EXPECT_EQ(list().cell(0, 3), QStringLiteral("2009年11月8日"));
+}
+
+TEST_F(DepositsTest, WhatIsNoNumberIsRefusedBeforeAnythingIsWritten) {
+    ASSERT_NE(openModule(), nullptr);
+    Inputs noBank = deposit("2009-11-08", "1", "1", "1%");
+    noBank[4].second = "";
+    saveIn("增加",
+           {deposit("2009-11-08", "一万", "1", "2%"), deposit("2009-11-08", "1", "1.5", "2%"),
+            deposit("2009-11-08", "1", "三", "2%"), deposit("2009-11-08", "1", "1", "2%%"),
+            deposit("2009-11-08", "1", "1", "abc"), noBank});
+    EXPECT_EQ(user.texts(),
+              QStringList({"“存入金额”必须是数字！", "“存入年限”必须是整数！",
+                           "“存入年限”必须是整数！", "“利率”必须是数字！", "“利率”必须是数字！",
+                           "输入的信息不能有空！若信息不确定，则可用“无”或“未知”"
+                           "填写！"}));
+    for (const auto& box : user.boxes()) {
+        EXPECT_EQ(box.icon, MessageIcon::Stop);
+    }
+    EXPECT_TRUE(worked().isEmpty());
+}
+
+TEST_F(DepositsTest, ModifyClearsTheMarkAndShowsTheSelectedDeposit) {
+    ASSERT_NE(openModule(), nullptr);
+    saveIn("增加",
+           {deposit("2001-05-01", "500", "1", "2%"), deposit("2002-06-02", "600", "2", "3%")});
+    ASSERT_TRUE(db().execute("update 存款管理 set 是否已到期 = '√'"));
+    user.clear();
+    clickTool(QStringLiteral("恢复显示"));
+    selectRow(1);
+    QStringList shown;
+    inNextModal([&](QDialog& window) {
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("存款信息修改"));
+        for (const char* box : {"日期框_存款日期", "编辑框_存入金额", "编辑框_利率"}) {
+            shown << hv::forms::controlText(&window, QString::fromUtf8(box));
+        }
+        hv::forms::setControlText(&window, "编辑框_存入年限", "5");
+        click(&window, "超级按钮1");
+    });
+    clickTool(QStringLiteral("修改"));
+    EXPECT_EQ(shown, QStringList({"2002-06-02", "600", "3%"}));
+    EXPECT_EQ(user.texts(), QStringList{"修改数据成功！"});
+    EXPECT_EQ(worked(),
+              QStringList({"√|2001-05-01|2002年5月1日|10", "|2002-06-02|2007年6月2日|18"}));
+}
+
+TEST_F(DepositsTest, FindMatchesAnExactDayAndSubstringsAndSaysWhenNothingIsFound) {
+    ASSERT_NE(openModule(), nullptr);
+    saveIn("增加",
+           {deposit("2009-11-08", "1000", "1", "2%"), deposit("2009-11-09", "1500", "1", "2%"),
+            deposit("2009-11-08", "2000", "1", "3%")});
+    user.clear();
+    QList<QStringList> seen;
+    QList<int> widthsBefore;
+    QList<int> widthsAfter;
+    QStringList dates;
+    inNextModal([&](QDialog& window) {
+        auto& results = list(&window);
+        widthsBefore = columnWidths(results);
+        seen << column(4, &window);
+        // The typed date runs no search by itself...
+        type(&window, "编辑框_存款日期", "2009年11月8日");
+        seen << column(4, &window);
+        // ...it takes part in the next one another criterion starts.
+        type(&window, "编辑框_存入金额", "0");
+        seen << column(4, &window);
+        dates = column(3, &window);
+        widthsAfter = columnWidths(results);
+        type(&window, "编辑框_利率", "3");
+        seen << column(4, &window);
+        type(&window, "编辑框_存款日期", "2009-2-30");
+        type(&window, "编辑框_利率", "");
+        seen << column(4, &window);
+        EXPECT_EQ(results.columnCount(), 13);
+        type(&window, "编辑框_存款日期", "");
+        type(&window, "编辑框_支票编号", "Z");
+        seen << column(4, &window);
+        type(&window, "编辑框_备注", "'; drop table 存款管理; --");
+        seen << column(4, &window);
+    });
+    clickTool(QStringLiteral("查找"));
+    EXPECT_EQ(seen, QList<QStringList>({{"1000", "1500", "2000"},
+                                        {"1000", "1500", "2000"},
+                                        {"1000", "2000"},
+                                        {"2000"},
+                                        {},
+                                        {"1000", "1500", "2000"},
+                                        {}}));
+    EXPECT_EQ(dates, QStringList({"2009年11月8日", "2009年11月8日"}));
+    EXPECT_EQ(widthsBefore, QList<int>({30, 60, 80, 100, 60, 60, 80, 40, 60, 100, 60, 100, 60}));
+    EXPECT_EQ(widthsAfter,
+              QList<int>({50, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100}));
+    EXPECT_EQ(user.texts(), QStringList(2, QStringLiteral("查询失败！共查到：0条记录！")));
+    EXPECT_EQ(values("select count(*) from 存款管理"), QStringList{"3"});
+}
+
+TEST_F(DepositsTest, ReportTotalsTheAmountsExactly) {
+    ASSERT_NE(openModule(), nullptr);
+    saveIn("增加",
+           {deposit("2009-11-08", "0.10", "1", "2%"), deposit("2009-11-09", "0.20", "1", "2%")});
+    const QString text = renderReport("财务存款信息表.grf", "select * from 存款管理");
+    EXPECT_TRUE(text.contains(QStringLiteral("2009年11月9日"))) << text.toStdString();
+    EXPECT_TRUE(lineWith(text, "合计：2 条").endsWith(QStringLiteral(" 0.30")))
+        << text.toStdString();
+}
+
+}  // namespace
