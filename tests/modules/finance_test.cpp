@@ -419,3 +419,110 @@ TEST_F(DepositsTest, ReportTotalsTheAmountsExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- ledger query
+
+class LedgerQueryTest : public FinanceTest {
+  public:
+    LedgerQueryTest() : FinanceTest("mod_ledgerquery.so") {}
+
+    void SetUp() override {
+        FinanceTest::SetUp();
+        const char* income[][7] = {
+            {"1", "2008-11-02", "5", "奉献", "张三", "李四", "主日"},
+            {"2", "2008-11-02", "15", "什一", "王五", "李四", "O'Neil"},
+            {"3", "2008-11-03", "25.5", "奉献", "张三", "赵六", "感恩"},
+            {"4", "2008-11-04", "7", "奉献", "张三", "李四", "无"},
+        };
+        for (const auto& row : income) {
+            QVariantList values;
+            values << QString::fromUtf8(row[0]).toInt();
+            for (int k = 1; k < 7; ++k) {
+                values << QString::fromUtf8(row[k]);
+            }
+            ASSERT_TRUE(db().execute("insert into 收入管理 values (?, ?, ?, ?, ?, ?, ?)", values));
+        }
+        ASSERT_TRUE(
+            db().execute("insert into 收入管理 (编号, 收入日期, 收入金额) "
+                         "values (5, '2008-11-02', '50')"));  // NULLs: never listed
+        ASSERT_TRUE(
+            db().execute("insert into 支出管理 values (1, '2008-11-02', '30', '灯油', "
+                         "'日常', '张三', '李四', '无'), (2, '2008-12-01', '40', '诗本', "
+                         "'圣工', '王五', '李四', '无')"));
+    }
+
+    void choose(const char* category) {
+        auto* box = mainWindow()->findChild<QComboBox*>(QStringLiteral("组合框_查询分类"));
+        box->setCurrentIndex(box->findText(QString::fromUtf8(category)));
+    }
+
+    // Runs one query with these inputs (the others emptied) and gives the
+    // 编号 column of the result.
+    QStringList query(const Inputs& inputs) {
+        for (const char* box :
+             {"编辑框_收入编号", "编辑框_收入日期", "编辑框_收入金额", "组合框_收入来源",
+              "组合框_收入经手人", "组合框_收入审核", "编辑框_收入备注", "编辑框_支出编号",
+              "编辑框_支出日期", "编辑框_支出金额", "组合框_支出分类", "编辑框_支出用途",
+              "组合框_支出经手人", "组合框_支出审核", "编辑框_支出备注"}) {
+            hv::forms::setControlText(mainWindow(), QString::fromUtf8(box), {});
+        }
+        fill(*mainWindow(), inputs);
+        click(mainWindow(), "超级按钮1");
+        return column(0);
+    }
+};
+
+TEST_F(LedgerQueryTest, CriteriaPerCategoryWithAnExactDay) {
+    ASSERT_NE(openModule(), nullptr);
+    EXPECT_EQ(mainWindow()->windowTitle(), QStringLiteral("收支查询"));
+    query({});
+    EXPECT_EQ(user.texts(), QStringList{"请选择相应的分类！"});
+    choose("收入管理");
+    EXPECT_FALSE(mainWindow()->findChild<QWidget*>(QStringLiteral("编辑框_支出编号"))->isEnabled());
+    const struct {
+        Inputs inputs;
+        QStringList found;
+    } incomeCases[] = {
+        {{}, {"1", "2", "3", "4"}},
+        {{{"编辑框_收入日期", "2008-11-2"}}, {"1", "2"}},
+        {{{"编辑框_收入日期", "2008年11月2日"}}, {"1", "2"}},
+        {{{"编辑框_收入日期", "2008-11-02"}, {"组合框_收入来源", "奉献"}}, {"1"}},
+        {{{"编辑框_收入金额", "5"}}, {"1", "2", "3"}},
+        {{{"组合框_收入经手人", "张"}, {"组合框_收入审核", "李"}}, {"1", "4"}},
+        {{{"编辑框_收入备注", "O'Neil"}}, {"2"}},
+        {{{"编辑框_支出编号", "2"}}, {"1", "2", "3", "4"}},  // the other category's inputs
+    };
+    for (const auto& c : incomeCases) {
+        user.clear();
+        EXPECT_EQ(query(c.inputs), c.found) << c.found.join(',').toStdString();
+        EXPECT_EQ(user.texts(),
+                  QStringList{QStringLiteral("查询成功！共查到：%1条记录！").arg(c.found.size())});
+    }
+    EXPECT_EQ(captions(),
+              QStringList({"编号", "收入日期", "收入金额", "收入来源", "经手人", "审核", "备注"}));
+    EXPECT_EQ(columnWidths(list()), QList<int>({50, 100, 100, 100, 100, 100, 230}));
+    EXPECT_EQ(column(1).first(), QStringLiteral("2008年11月2日"));
+
+    choose("支出管理");
+    EXPECT_EQ(query({{"编辑框_支出日期", "2008年12月1日"}}), QStringList{"2"});
+    EXPECT_EQ(query({{"编辑框_支出用途", "灯"}, {"组合框_支出分类", "日"}}), QStringList{"1"});
+    EXPECT_EQ(columnWidths(list()), QList<int>({40, 100, 100, 100, 100, 100, 100, 140}));
+
+    // No match, a blank or impossible day, a value with SQL in it: nothing
+    // listed, the columns kept.
+    for (const Inputs& inputs : QList<Inputs>{{{"编辑框_支出金额", "999"}},
+                                              {{"编辑框_支出日期", " "}},
+                                              {{"编辑框_支出日期", "2008-2-30"}},
+                                              {{"编辑框_支出备注", "' or '1'='1"}}}) {
+        user.clear();
+        EXPECT_EQ(query(inputs), QStringList());
+        EXPECT_EQ(user.texts(), QStringList{"查询失败！共查到：0条记录！"});
+        EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Stop);
+        EXPECT_EQ(captions().size(), 8);
+    }
+    EXPECT_EQ(values("select count(*) from 支出管理"), QStringList{"2"});
+}
+
+}  // namespace
