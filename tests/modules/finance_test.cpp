@@ -526,3 +526,151 @@ TEST_F(LedgerQueryTest, CriteriaPerCategoryWithAnExactDay) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---------------------------------------------------------------- category summary
+
+class SummaryTest : public FinanceTest {
+  public:
+    SummaryTest() : FinanceTest("mod_financereport.so") {}
+
+    void SetUp() override {
+        FinanceTest::SetUp();
+        const char* income[][4] = {
+            {"2019-12-31", "100", "奉献", "乙"},  {"2020-01-01", "0.10", "奉献", "乙"},
+            {"2020-01-15", "0.20", "什一", "甲"}, {"2020-01-31", "0.20", "奉献", "乙"},
+            {"2020-02-01", "0.70", "奉献", "乙"}, {"2020-02-29", "1", "什一", "甲"},
+            {"2020-03-01", "2", "奉献", "乙"},    {"2020-04-01", "3", "奉献", "乙"},
+            {"2021-01-01", "100", "奉献", "乙"},
+        };
+        int number = 0;
+        for (const auto& row : income) {
+            ASSERT_TRUE(
+                db().execute("insert into 收入管理 (编号, 收入日期, 收入金额, 收入来源, "
+                             "经手人) values (?, ?, ?, ?, ?)",
+                             {++number, QString::fromUtf8(row[0]), QString::fromUtf8(row[1]),
+                              QString::fromUtf8(row[2]), QString::fromUtf8(row[3])}));
+        }
+        ASSERT_TRUE(
+            db().execute("insert into 支出管理 (编号, 支出日期, 支出金额, 支出分类) values "
+                         "(1, '2020-02-29', '9', '日常'), (2, '2020-03-01', '1.5', '日常'), "
+                         "(3, '2020-03-31', '2.5', '圣工'), (4, '2020-03-15', '0.25', "
+                         "'日常')"));
+    }
+
+    void choose(const char* combo, const char* item) {
+        auto* box = mainWindow()->findChild<QComboBox*>(QString::fromUtf8(combo));
+        box->setCurrentIndex(box->findText(QString::fromUtf8(item)));
+    }
+
+    // Presses a way's button and gives the text of the report it printed.
+    QString press(const char* button) {
+        const qsizetype before = printed.texts.size();
+        click(mainWindow(), button);
+        return printed.texts.size() > before ? printed.texts.last() : QString();
+    }
+
+    // Checks a summary: its subtitle, each group's subtotal in order, and
+    // the totals line.
+    static void expectSummary(const QString& text, const char* subtitle,
+                              const QList<std::pair<const char*, const char*>>& groups,
+                              const char* totals, const char* sum) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(subtitle))) << subtitle << "\n"
+                                                                << text.toStdString();
+        qsizetype at = -1;
+        for (const auto& [group, subtotal] : groups) {
+            const QString line = lineWith(text, (std::string(group) + " 小计").c_str());
+            EXPECT_TRUE(line.endsWith(QLatin1Char(' ') + QString::fromUtf8(subtotal)))
+                << group << ": " << line.toStdString();
+            const qsizetype here = text.indexOf(QString::fromUtf8(group) + " 小计");
+            EXPECT_GT(here, at) << group << " out of order";
+            at = here;
+        }
+        EXPECT_EQ(text.count(QStringLiteral(" 小计")), groups.size()) << text.toStdString();
+        EXPECT_TRUE(lineWith(text, totals).endsWith(QLatin1Char(' ') + QString::fromUtf8(sum)))
+            << lineWith(text, totals).toStdString();
+    }
+
+    hv::test::PrintedReports printed;
+};
+
+TEST_F(SummaryTest, EachWayReportsItsBoundsByCategoryWithSubtotals) {
+    ASSERT_NE(openModule(), nullptr);
+    EXPECT_EQ(mainWindow()->windowTitle(), QStringLiteral("财务分类汇总报表"));
+
+    // The refusals, in order; a button of another way does nothing.
+    press("超级按钮1");
+    choose("组合框_分类", "收入管理");
+    EXPECT_EQ(hv::forms::controlText(mainWindow(), "编辑框_分类名称"), QStringLiteral("收入来源"));
+    press("超级按钮1");
+    choose("组合框_方式", "方式二");
+    press("超级按钮2");
+    press("超级按钮1");
+    EXPECT_EQ(user.texts(),
+              QStringList({"请选择相应的分类！", "请选择相应的方式！", "请选择相应的年份！"}));
+    EXPECT_TRUE(printed.texts.isEmpty());
+
+    // 方式二 and 方式三 before any month or quarter is clicked: the whole year.
+    hv::forms::setControlText(mainWindow(), "组合框_年份", "2020年");
+    expectSummary(press("超级按钮2"), "2020年", {{"什一", "1.20"}, {"奉献", "6"}}, "合计：7 条",
+                  "7.20");
+    EXPECT_EQ(hv::forms::controlText(mainWindow(), "组合框_年份"), QStringLiteral("2020"));
+    choose("组合框_方式", "方式三");
+    EXPECT_EQ(press("超级按钮2"), QString());
+    expectSummary(press("超级按钮3"), "2020年 所有季度", {{"奉献", "6"}, {"什一", "1.20"}},
+                  "合计：7 条", "7.20");
+
+    // A month: 29 February belongs to February alone.
+    choose("组合框_方式", "方式二");
+    EXPECT_FALSE(mainWindow()->findChild<QWidget*>(QStringLiteral("分组框_方式一"))->isEnabled());
+    click(mainWindow(), "单选框2");
+    expectSummary(press("超级按钮2"), "2020年2月", {{"什一", "1"}, {"奉献", "0.70"}}, "合计：2 条",
+                  "1.70");
+    click(mainWindow(), "单选框3");
+    expectSummary(press("超级按钮2"), "2020年3月", {{"奉献", "2"}}, "合计：1 条", "2");
+
+    // A quarter.
+    choose("组合框_方式", "方式三");
+    click(mainWindow(), "单选框14");
+    expectSummary(press("超级按钮3"), "2020年 第2季度", {{"奉献", "3"}}, "合计：1 条", "3");
+
+    // 方式一 holds its first and its last day; the sort field is a field of
+    // the table or the category's own.
+    choose("组合框_方式", "方式一");
+    EXPECT_FALSE(mainWindow()->findChild<QWidget*>(QStringLiteral("组合框_年份"))->isEnabled());
+    hv::forms::setControlText(mainWindow(), "日期框_起始日期", "2020-01-01");
+    hv::forms::setControlText(mainWindow(), "日期框_截止日期", "2020-01-31");
+    for (const char* sort : {"*", "收入来源", "收入来源; drop table 收入管理", "没有"}) {
+        hv::forms::setControlText(mainWindow(), "编辑框_分类名称", QString::fromUtf8(sort));
+        expectSummary(press("超级按钮1"), "2020年1月1日 至 2020年1月31日",
+                      {{"什一", "0.20"}, {"奉献", "0.30"}}, "合计：3 条", "0.50");
+    }
+    hv::forms::setControlText(mainWindow(), "编辑框_分类名称", "经手人");  // 乙 before 甲
+    expectSummary(press("超级按钮1"), "2020年1月1日 至 2020年1月31日",
+                  {{"奉献", "0.30"}, {"什一", "0.20"}}, "合计：3 条", "0.50");
+    EXPECT_EQ(values("select count(*) from 收入管理"), QStringList{"9"});
+
+    // Expenses, and the month kept by the library across windows.
+    closeModule();
+    ASSERT_NE(openModule(), nullptr);
+    choose("组合框_分类", "支出管理");
+    EXPECT_EQ(hv::forms::controlText(mainWindow(), "编辑框_分类名称"), QStringLiteral("支出分类"));
+    choose("组合框_方式", "方式二");
+    hv::forms::setControlText(mainWindow(), "组合框_年份", "2020");
+    const QString expenses = press("超级按钮2");
+    expectSummary(expenses, "2020年3月", {{"圣工", "2.50"}, {"日常", "1.75"}}, "合计：3 条",
+                  "4.25");
+    EXPECT_FALSE(expenses.contains(QStringLiteral("2020年2月29日")));
+    EXPECT_EQ(printed.headers.last(),
+              QStringLiteral("教会名称：本地教会  地址：本市教堂路1号  联系电话：0000-0000000"));
+
+    // A year that is no year is refused before any query.
+    user.clear();
+    hv::forms::setControlText(mainWindow(), "组合框_年份", "二〇二〇");
+    EXPECT_EQ(press("超级按钮2"), QString());
+    EXPECT_EQ(user.boxes().size(), 1);
+    EXPECT_EQ(user.boxes().value(0).icon, MessageIcon::Stop);
+}
+
+}  // namespace
