@@ -64,6 +64,17 @@ class FinanceTest : public ModuleTest {
         EXPECT_TRUE(report.renderToPdf(pdf));
         return hv::test::pdfText(pdf);
     }
+
+    // Saves in the edit window opened by a toolbar button, once per input set.
+    void saveIn(const char* button, const QList<Inputs>& saves) {
+        inNextModal([&](QDialog& window) {
+            for (const Inputs& inputs : saves) {
+                fill(window, inputs);
+                click(&window, "超级按钮1");
+            }
+        });
+        clickTool(QString::fromUtf8(button));
+    }
 };
 
 // ---------------------------------------------------------------- income, expenses
@@ -138,17 +149,6 @@ class LedgerTest : public FinanceTest, public ::testing::WithParamInterface<Ledg
                 {"组合框_经手人", "张三"},
                 {"组合框_审核", "李四"},
                 {"编辑框_备注", "无"}};
-    }
-
-    // Saves in the edit window opened by a toolbar button, once per input set.
-    void saveIn(const char* button, const QList<Inputs>& saves) {
-        inNextModal([&](QDialog& window) {
-            for (const Inputs& inputs : saves) {
-                fill(window, inputs);
-                click(&window, "超级按钮1");
-            }
-        });
-        clickTool(QString::fromUtf8(button));
     }
 };
 
@@ -264,16 +264,6 @@ class DepositsTest : public FinanceTest {
             {"编辑框_支票编号", "Z1"}, {"日期框_存款日期", date},       {"编辑框_存入金额", amount},
             {"编辑框_存入年限", term}, {"组合框_存款银行", "工商银行"}, {"编辑框_利率", rate},
             {"组合框_存款人", "张三"}, {"组合框_存款帐号", "6222"},     {"编辑框_备注", "无"}};
-    }
-
-    void saveIn(const char* button, const QList<Inputs>& saves) {
-        inNextModal([&](QDialog& window) {
-            for (const Inputs& inputs : saves) {
-                fill(window, inputs);
-                click(&window, "超级按钮1");
-            }
-        });
-        clickTool(QString::fromUtf8(button));
     }
 
     QStringList worked() {

@@ -210,35 +210,34 @@ class 汇总窗口 : public common::单窗口 {
     }
 
     void 汇总_按月份生成() {
-        if (!可以生成(1)) {
-            return;
-        }
-        const common::报表期间 period = 期间(common::k按月份生成, 汇总_月份文本);
-        if (period.outcome == common::报表期间::Outcome::BadYear) {
-            return;
-        }
-        报表_副标题文本 =
-            period.year + QStringLiteral("年") +
-            (period.range.isEmpty() ? QString() : period.range + QStringLiteral("月"));
-        const 汇总分类& category = *分类();
-        生成(category,
-             期间查询(category, period.bounds) + QStringLiteral(" order by ") + 排序字段(category));
+        按年内期间生成(1, common::k按月份生成, 汇总_月份文本, [](const QString& month) {
+            return month.isEmpty() ? QStringLiteral("年") : "年" + month + "月";
+        });
     }
 
     void 汇总_按季度生成() {
-        if (!可以生成(2)) {
+        按年内期间生成(2, common::k按季度生成, 汇总_季度文本, [](const QString& quarter) {
+            return quarter.isEmpty() ? QStringLiteral("年 所有季度") : "年 第" + quarter + "季度";
+        });
+    }
+
+    // 方式二 and 方式三: a month or a quarter of the year, or the whole year
+    // when none was clicked yet; the subtitle is the year and `words` of the
+    // range. Only the months are sorted.
+    void 按年内期间生成(int way, const QString& type, QString& kept,
+                        QString (*words)(const QString&)) {
+        if (!可以生成(way)) {
             return;
         }
-        const common::报表期间 period = 期间(common::k按季度生成, 汇总_季度文本);
+        const common::报表期间 period = 期间(type, kept);
         if (period.outcome == common::报表期间::Outcome::BadYear) {
             return;
         }
-        报表_副标题文本 =
-            period.year + (period.range.isEmpty()
-                               ? QStringLiteral("年 所有季度")
-                               : QStringLiteral("年 第") + period.range + QStringLiteral("季度"));
+        报表_副标题文本 = period.year + words(period.range);
         const 汇总分类& category = *分类();
-        生成(category, 期间查询(category, period.bounds));
+        const QString query = 期间查询(category, period.bounds);
+        生成(category,
+             way == 1 ? query + QStringLiteral(" order by ") + 排序字段(category) : query);
     }
 
     // The month or quarter of the year box: the year box then shows the year
