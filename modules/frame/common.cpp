@@ -29,6 +29,11 @@ void 通用_填充列表(data::数据库连接& connection, data::记录集& rec
     connection.open(databasePath(), databasePassword());
     records.bind(connection);
     records.open(text, kind, values);
+    通用_列出记录(records, list, columns);
+}
+
+void 通用_列出记录(data::记录集& records, forms::ReportList& list,
+                   const QList<ListColumn>& columns) {
     list.clearColumns();
     const int fields = records.fieldCount();
     QList<bool> dates(fields, false);
@@ -99,6 +104,16 @@ void 填充选择列表(const forms::Controls& controls, data::记录集& record
             }
         }
     }
+}
+
+QString 报表_系统信息文本(data::数据库连接& connection, data::记录集& records) {
+    records.bind(connection);
+    records.open(QStringLiteral("系统信息表"), data::OpenKind::Table);
+    const QString line = QStringLiteral("教会名称：") + records.text(QStringLiteral("教会名称")) +
+                         QStringLiteral("  地址：") + records.text(QStringLiteral("教会地址")) +
+                         QStringLiteral("  联系电话：") + records.text(QStringLiteral("联系电话"));
+    records.close();
+    return line;
 }
 
 QString 查询_模糊条件(const QString& value) {

@@ -5,11 +5,13 @@
 #include <QList>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 #include "runtime/data/connection.h"
 #include "runtime/data/record_set.h"
 
 class QComboBox;
+class QWidget;
 
 namespace hv::forms {
 class Controls;
@@ -38,6 +40,11 @@ void 通用_填充列表(data::数据库连接& connection, data::记录集& rec
                    data::OpenKind kind, forms::ReportList& list, const QList<ListColumn>& columns,
                    const QVariantList& values = {});
 
+// The list filling of 通用_填充列表 from a record set already open: columns
+// and rows as it makes them; the record set is closed after.
+void 通用_列出记录(data::记录集& records, forms::ReportList& list,
+                   const QList<ListColumn>& columns);
+
 // The largest value of a field as text ("" for an empty table).
 QString 通用_取字段最大值(data::数据库连接& connection, data::记录集& records, const QString& table,
                           const QString& field);
@@ -53,6 +60,16 @@ void 通用_填充字典组合框(data::记录集& records, const PickerSource& 
 // Fills each picker's combo box among `controls` from its sources in order.
 void 填充选择列表(const forms::Controls& controls, data::记录集& records,
                   const QList<Picker>& pickers);
+
+// Shows the print preview of a template (below 报表) over the rows of a
+// query, titled with the owner's title, through the module's one report
+// object; `initialize` runs as each generation starts (the static boxes).
+void 通用_预览报表(QWidget& owner, const QString& templateName, const QString& query,
+                   const std::function<void(report::Report&)>& initialize);
+
+// The church line every report shows in its static box "系统信息", from
+// the first row of 系统信息表 (the record set is closed after).
+QString 报表_系统信息文本(data::数据库连接& connection, data::记录集& records);
 
 // The LIKE pattern of a typed search value: a substring anywhere.
 QString 查询_模糊条件(const QString& value);

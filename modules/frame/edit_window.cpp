@@ -101,9 +101,12 @@ void 增改窗口::增改窗口_载入按钮图片() {
     }
 }
 
+// Offered where there is a number box (a table the database numbers has none).
 void 增改窗口::增改窗口_取新编号() {
-    setText(QStringLiteral("编辑框_编号"),
-            下一个编号(owner_.数据库连接1(), owner_.记录集1(), 模块().表名));
+    const QString box = QStringLiteral("编辑框_编号");
+    if (controls_.contains(box)) {
+        setText(box, 下一个编号(owner_.数据库连接1(), owner_.记录集1(), 模块().表名));
+    }
 }
 
 void 增改窗口::增改窗口_默认照片() {
@@ -117,13 +120,14 @@ void 增改窗口::增改窗口_默认照片() {
 // beside it, in one transaction. Success is reported only when all of it
 // was stored.
 void 增改窗口::保存() {
+    const bool adding = mode_ == EditMode::Add;
     for (const QString& control : 模块().增改.required) {
         if (text(control).isEmpty()) {
-            forms::messageBox(messages::kEmptyInput, MessageIcon::Stop);
+            forms::messageBox(adding ? messages::kEmptyInput : 模块().增改.emptyInputOnModify,
+                              MessageIcon::Stop);
             return;
         }
     }
-    const bool adding = mode_ == EditMode::Add;
     if (!adding && owner_.超级列表框1().selectedRow() < 0) {
         forms::messageBox(messages::kSelectToModify, MessageIcon::Stop);
         return;

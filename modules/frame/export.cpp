@@ -12,7 +12,9 @@
 #include "runtime/data/external_database.h"
 #include "runtime/excel/record_set_export.h"
 #include "runtime/excel/workbook.h"
+#include "runtime/forms/file_dialog.h"
 #include "runtime/forms/message_box.h"
+#include "runtime/forms/messages.h"
 #include "runtime/forms/report_list.h"
 
 namespace hv::frame {
@@ -117,6 +119,20 @@ bool 导出_列表到Excel(const forms::ReportList& list, const QString& workboo
     }
     database.close();
     return written;
+}
+
+void 查找窗口_导出结果(QWidget* owner, const forms::ReportList& list) {
+    const QString workbook = forms::chooseFileToSave(owner, kExcelFilter);
+    if (workbook.isEmpty()) {
+        return;
+    }
+    int cut = 0;
+    forms::messageBox(
+        导出_列表到Excel(list, workbook, QString(), false, &cut)
+            ? (cut == 0 ? messages::kExported
+                        : messages::kExported + QStringLiteral("\r\n") + 导出_截断说明(cut))
+            : messages::kExportFailed,
+        forms::MessageIcon::Information);
 }
 
 }  // namespace hv::frame

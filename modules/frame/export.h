@@ -7,6 +7,8 @@
 
 #include "runtime/data/connection.h"
 
+class QWidget;
+
 namespace hv::forms {
 class ReportList;
 }
@@ -48,5 +50,10 @@ class 临时数据库 {
     QTemporaryDir folder_;
     bool written_ = false;
 };
+
+// 导出结果: asks for a workbook ("EXCEL文件（*.xls）"), copies the list into
+// it and says "导出成功！" (with the cut cells, if any) or "导出失败！";
+// nothing when no file is chosen.
+void 查找窗口_导出结果(QWidget* owner, const forms::ReportList& list);
 
 }  // namespace hv::frame

@@ -8,7 +8,6 @@
 #include "modules/frame/common.h"
 #include "modules/frame/export.h"
 #include "modules/frame/main_window.h"
-#include "runtime/forms/file_dialog.h"
 #include "runtime/forms/message_box.h"
 #include "runtime/forms/messages.h"
 #include "runtime/forms/program.h"
@@ -90,11 +89,14 @@ void 查找窗口::查找窗口_条件改变() {
     const BoundQuery query = 模块().查询(*this);
     data::记录集& records = owner_.记录集1();
     records.bind(owner_.数据库连接1());
-    if (records.open(query.sql, data::OpenKind::Sql, query.values)) {
-        查找窗口_填充结果();
-        return;
-    }
     const FindWindowValues& values = 模块().查找;
+    if (records.open(query.sql, data::OpenKind::Sql, query.values)) {
+        if (!values.noRowsFails || records.recordCount() > 0) {
+            查找窗口_填充结果();
+            return;
+        }
+        records.close();
+    }
     const FindFailure failure = values.failure;
     if (超出查找长度(query.values)) {
         forms::messageBox(QStringLiteral("查找内容过长，请缩短后再查找！"),
@@ -109,6 +111,12 @@ void 查找窗口::查找窗口_条件改变() {
 
 void 查找窗口::查找窗口_填充结果() {
     data::记录集& records = owner_.记录集1();
+    const QList<ListColumn>& columns = 模块().查找.resultColumns;
+    if (!columns.isEmpty() && records.isOpen()) {
+        通用_列出记录(records, *results_, columns);
+        forms::通用_整理内存();
+        return;
+    }
     results_->clearRows();
     records.first();
     const QStringList fields = owner_.超级列表框1().columnCaptions();
@@ -126,17 +134,7 @@ void 查找窗口::查找窗口_填充结果() {
 }
 
 void 查找窗口::查找窗口_导出结果() {
-    const QString workbook = forms::chooseFileToSave(this, kExcelFilter);
-    if (workbook.isEmpty()) {
-        return;
-    }
-    int cut = 0;
-    forms::messageBox(
-        导出_列表到Excel(*results_, workbook, QString(), false, &cut)
-            ? (cut == 0 ? messages::kExported
-                        : messages::kExported + QStringLiteral("\r\n") + 导出_截断说明(cut))
-            : messages::kExportFailed,
-        forms::MessageIcon::Information);
+    frame::查找窗口_导出结果(this, *results_);
 }
 
 }  // namespace hv::frame

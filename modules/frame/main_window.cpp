@@ -219,23 +219,23 @@ void 主窗口::主窗口_打开报表窗口() {
 // The rows of the query, in the order it gives, through the module's one
 // report object.
 void 主窗口::通用_打印(const QString& templateName, const QString& query) {
+    通用_预览报表(*this, templateName, query,
+                  [this](report::Report& started) { 报表_初始化表头(started); });
+}
+
+void 通用_预览报表(QWidget& owner, const QString& templateName, const QString& query,
+                   const std::function<void(report::Report&)>& initialize) {
     report::Report& report = 模块报表();
     report.loadFromFile(programPath(QStringLiteral("报表/") + templateName));
     report.setConnectionText(data::reportConnectionText(programFolder(), databasePassword()));
-    report.setTitle(windowTitle());
-    report.setInitializeHandler([this](report::Report& started) { 报表_初始化表头(started); });
+    report.setTitle(owner.windowTitle());
+    report.setInitializeHandler(initialize);
     report.setQuery(query);
-    report.showPreview(this);
+    report.showPreview(&owner);
 }
 
 void 主窗口::报表_初始化表头(report::Report& report) {
-    记录集1_.bind(数据库连接1_);
-    记录集1_.open(QStringLiteral("系统信息表"), data::OpenKind::Table);
-    const QString line = QStringLiteral("教会名称：") + 记录集1_.text(QStringLiteral("教会名称")) +
-                         QStringLiteral("  地址：") + 记录集1_.text(QStringLiteral("教会地址")) +
-                         QStringLiteral("  联系电话：") + 记录集1_.text(QStringLiteral("联系电话"));
-    记录集1_.close();
-    report.setStaticBoxText(QStringLiteral("系统信息"), line);
+    report.setStaticBoxText(QStringLiteral("系统信息"), 报表_系统信息文本(数据库连接1_, 记录集1_));
     forms::processPendingEvents();
 }
 

@@ -127,6 +127,8 @@ struct EditWindowValues {
     QList<FieldBinding> fields = {};
     // Controls that must not be empty at a save, in the order they are tested.
     QStringList required = {};
+    // The refusal of an empty one when modifying (adding: kEmptyInput).
+    QString emptyInputOnModify = messages::kEmptyInput;
 };
 
 // A search whose query does not open: the frame refills the results from it
@@ -145,6 +147,10 @@ struct FindWindowValues {
     QList<FieldBinding> criteria = {};
     FindFailure failure = FindFailure::Empty;
     QString failureText = messages::kFindFailed;
+    bool noRowsFails = false;  // a search that finds nothing fails too
+    // After a search that found rows, the results take these columns, one
+    // per field of the result (none: they keep theirs, every field as text).
+    QList<ListColumn> resultColumns = {};
     bool trimOnClose = false;  // the working-set trim when the window goes
 };
 

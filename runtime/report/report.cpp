@@ -12,6 +12,7 @@
 #include "runtime/forms/busy.h"
 #include "runtime/forms/program.h"
 #include "runtime/text/dates.h"
+#include "runtime/text/decimal.h"
 
 namespace hv::report {
 namespace {
@@ -21,15 +22,11 @@ std::function<void(Report&)>& previewResponder() {
     return responder;
 }
 
-QString sumText(double sum) {
-    return QString::number(sum, 'g', 15);
-}
-
 // One row as the template shows it: the texts of its columns and the values
 // of the fields it adds up.
 struct Row {
     QStringList cells;
-    QList<double> sums;
+    QList<Decimal> sums;
 };
 
 // The texts of the current record's columns; a photograph's is empty.
@@ -195,7 +192,7 @@ class PageWriter {
 
     // A line of sums under the columns they belong to; the label takes the
     // room before the first of them.
-    void sums(const QString& label, const QStringList& fields, const QList<double>& values) {
+    void sums(const QString& label, const QStringList& fields, const QList<Decimal>& values) {
         painter_.setFont(fonts_.bold);
         double x = 0;
         double labelWidth = -1;
@@ -206,7 +203,7 @@ class PageWriter {
                 if (labelWidth < 0) {
                     labelWidth = x;
                 }
-                cells.append({QRectF(x, 0, widths_[c], 0), sumText(values.value(sum))});
+                cells.append({QRectF(x, 0, widths_[c], 0), values.value(sum).text()});
             }
             x += widths_[c];
         }
@@ -419,7 +416,7 @@ void Report::generate(QPrinter& printer) {
     }
     const QStringList sumFields =
         template_.groupField.isEmpty() ? template_.totalSums : template_.groupSums;
-    QList<double> totals(template_.totalSums.size(), 0.0);
+    QList<Decimal> totals(template_.totalSums.size());
     // Groups are kept in the order their first row came, whatever the order
     // of the rows: only grouped reports hold their rows until the end.
     QStringList groupOrder;
@@ -428,10 +425,10 @@ void Report::generate(QPrinter& printer) {
     for (; !records.eof(); records.next()) {
         Row row{cellTexts(records, columns), {}};
         for (const QString& field : sumFields) {
-            row.sums << records.text(field).toDouble();
+            row.sums << Decimal::valueOr0(records.text(field));
         }
         for (int t = 0; t < template_.totalSums.size(); ++t) {
-            totals[t] += records.text(template_.totalSums[t]).toDouble();
+            totals[t] += Decimal::valueOr0(records.text(template_.totalSums[t]));
         }
         ++count;
         if (template_.groupField.isEmpty()) {
@@ -446,7 +443,7 @@ void Report::generate(QPrinter& printer) {
         groups[key].push_back(std::move(row));
     }
     for (const QString& key : groupOrder) {
-        QList<double> subtotal(template_.groupSums.size(), 0.0);
+        QList<Decimal> subtotal(template_.groupSums.size());
         for (const Row& row : groups[key]) {
             pages.row(row.cells, {});
             for (int s = 0; s < subtotal.size(); ++s) {

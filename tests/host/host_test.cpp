@@ -20,6 +20,7 @@
 #include "runtime/core/settings.h"
 #include "runtime/data/connection.h"
 #include "runtime/data/record_set.h"
+#include "runtime/forms/form_builder.h"
 #include "runtime/forms/program.h"
 #include "runtime/forms/report_list.h"
 #include "runtime/forms/rollup_menu.h"
@@ -618,6 +619,110 @@ TEST_F(HostAdministrationTest, LibraryModulesOpenForRightsThatGrantThem) {
         closeWindow(opened);
     }
     EXPECT_TRUE(user.boxes().isEmpty());
+}
+
+// The finance libraries, reached through the host's menu.
+class HostFinanceTest : public HostAdministrationTest {
+  public:
+    void SetUp() override {
+        HostAdministrationTest::SetUp();
+        for (const char* library : {"mod_income.so", "mod_expense.so", "mod_deposits.so",
+                                    "mod_ledgerquery.so", "mod_financereport.so"}) {
+            ASSERT_TRUE(QFile::copy(QStringLiteral(HV_APP_DIR "/") + library,
+                                    folder() + QLatin1Char('/') + library));
+        }
+    }
+
+    // Opens the deposits through the menu and saves one deposit a row of
+    // `deposits` (deposit date, term) in its add window.
+    void saveDeposits(const QList<std::pair<const char*, const char*>>& deposits) {
+        clickFinanceItem(QStringLiteral("存款管理"));
+        QWidget* module = openWindow(QStringLiteral("存款管理"));
+        ASSERT_NE(module, nullptr);
+        hv::forms::setModalHook([&](QDialog& window) {
+            hv::forms::setModalHook(nullptr);
+            for (const auto& [date, term] : deposits) {
+                const QList<std::pair<const char*, const char*>> inputs = {
+                    {"编辑框_支票编号", "Z"},    {"日期框_存款日期", date},
+                    {"编辑框_存入金额", "100"},  {"编辑框_存入年限", term},
+                    {"组合框_存款银行", "银行"}, {"编辑框_利率", "2%"},
+                    {"组合框_存款人", "甲"},     {"组合框_存款帐号", "1"},
+                    {"编辑框_备注", "无"}};
+                for (const auto& [control, text] : inputs) {
+                    hv::forms::setControlText(&window, QString::fromUtf8(control),
+                                              QString::fromUtf8(text));
+                }
+                window.findChild<QAbstractButton*>(QStringLiteral("超级按钮1"))->click();
+            }
+            window.reject();
+        });
+        emit module->findChild<hv::forms::ToolBar*>(QStringLiteral("工具条"))->buttonClicked(0);
+        closeWindow(module);
+    }
+
+    void clickFinanceItem(const QString& caption) {
+        const int button = static_cast<int>(buttons().indexOf(QStringLiteral("财务管理")));
+        ASSERT_GE(button, 0);
+        window->主程序_工具条被单击(button);
+        const int item = static_cast<int>(items().indexOf(caption));
+        ASSERT_GE(item, 0) << caption.toStdString();
+        rollup()->clickItem(item);
+    }
+
+    QStringList marks() {
+        hv::data::记录集 deposits;
+        deposits.bind(db);
+        QStringList found;
+        EXPECT_TRUE(
+            deposits.open(QStringLiteral("select 到期日期 || '|' || 是否已到期 from 存款管理"),
+                          hv::data::OpenKind::Sql));
+        for (; !deposits.eof(); deposits.next()) {
+            found << deposits.text(0);
+        }
+        return found;
+    }
+};
+
+TEST_F(HostFinanceTest, AllFiveOpenForAUserGrantedTheFinanceMenu) {
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into 用户管理 (用户名, 用户密码, 用户组, 权限) "
+                                          "values ('会计', '', '普通用户', ?)"),
+                           {QStringLiteral(",1004,1004_01,1004_02,1004_03,1004_04,1004_05,")}));
+    signInAs(QStringLiteral("会计"));
+    ASSERT_TRUE(start());
+    const QStringList titles = {"收入管理", "支出管理", "存款管理", "收支查询", "财务分类汇总报表"};
+    for (int item = 0; item < titles.size(); ++item) {
+        window->主程序_工具条被单击(
+            static_cast<int>(buttons().indexOf(QStringLiteral("财务管理"))));
+        ASSERT_EQ(items(),
+                  QStringList({"收入管理", "支出管理", "存款管理", "收支查询", "财务分类汇总"}));
+        rollup()->clickItem(item);
+        QWidget* opened = openWindow(titles[item]);
+        ASSERT_NE(opened, nullptr) << titles[item].toStdString();
+        closeWindow(opened);
+    }
+    EXPECT_TRUE(user.boxes().isEmpty()) << user.texts().join(' ').toStdString();
+}
+
+TEST_F(HostFinanceTest, DepositsSavedByTheModuleAreMarkedWhenTheyHaveMatured) {
+    hv::setTodayForTests(QDate(2009, 11, 8));
+    ASSERT_TRUE(start());
+    saveDeposits({{"2008-11-08", "1"},
+                  {"2008-11-09", "1"},
+                  {"2008-11-10", "1"},
+                  {"2008-09-01", "1"},
+                  {"2009-01-01", "1"},
+                  {"2007-12-31", "1"},
+                  {"2008-02-29", "1"},
+                  {"2009-11-08", "0"}});
+    const QStringList unmarked = marks();
+    window.reset();
+    ASSERT_TRUE(start());
+    EXPECT_EQ(marks(), QStringList({"2009年11月8日|√", "2009年11月9日|", "2009年11月10日|",
+                                    "2009年9月1日|√", "2010年1月1日|", "2008年12月31日|√",
+                                    "2009年2月28日|√", "2009年11月8日|√"}));
+    for (const QString& mark : unmarked) {
+        EXPECT_TRUE(mark.endsWith(QLatin1Char('|'))) << mark.toStdString();
+    }
 }
 
 }  // namespace

@@ -1,0 +1,109 @@
+#pragma once
+
+// What the finance record modules (income, expenses, deposits) share: the
+// totals line under the list, exact sums of amount fields, the checks of
+// amounts and dates before a save, and the main window that carries the
+// totals line.
+
+#include <QSize>
+#include <QString>
+
+#include "modules/frame/main_window.h"
+#include "modules/frame/record_module.h"
+
+class QLabel;
+
+namespace hv::finance {
+
+// The sum of an amount field over the whole table, exact to the last digit
+// of the amounts ("0.30" for 0.10 and 0.20); "" when the table has no rows.
+// A stored text that is no number adds nothing. The record set is closed
+// after.
+QString 通用_取字段合计(data::数据库连接& connection, data::记录集& records, const QString& table,
+                        const QString& field);
+
+// The words of a totals line: "收入笔数为：" + rows + " 笔     收入总金额为：" +
+// total + " 元".
+struct 合计文字 {
+    QString 笔数;  // "收入笔数为："
+    QString 金额;  // " 笔     收入总金额为："
+};
+QString 收支_合计行(const 合计文字& words, int rows, const QString& sum);
+
+// A box of the edit window and the name its refusals give it.
+struct 输入框 {
+    QString control;
+    QString name;
+};
+
+// The refusals of a save before anything is written (stop icon).
+QString 收支_不是数字(const QString& name);  // "“收入金额”必须是数字！"
+QString 收支_不是日期(const QString& name);  // "“收入日期”不是有效的日期！"
+QString 收支_不是整数(const QString& name);  // "“存入年限”必须是整数！"
+
+// The values a finance module adds to the frame's.
+struct 收支值 {
+    合计文字 合计 = {};
+    QString 金额字段 = {};  // summed over the table for the totals line
+    输入框 日期 = {};       // must name a real day
+    输入框 金额 = {};       // must be a number
+};
+
+// A finance record module: the frame's module with the totals line after
+// every list fill and the amount and date checks before every save.
+class 收支模块 : public frame::记录模块 {
+  public:
+    收支模块(frame::模块值 values, 收支值 finance)
+        : 记录模块(std::move(values)), 收支_(std::move(finance)) {}
+
+    const 收支值& 收支() const { return 收支_; }
+    // The list, then the totals line (收支_刷新列表和合计).
+    void 填充主列表(frame::主窗口& window) const override;
+    QString 保存前检查(frame::增改窗口& window, data::记录集& records) const override;
+    // The totals line of the main window's list and table.
+    void 收支_刷新合计(frame::主窗口& window) const;
+
+  private:
+    收支值 收支_;
+};
+
+// A row of labelled inputs inside `group` at height `y`, from the left:
+// each label 60 wide, then its input as wide as it says.
+struct 行内输入 {
+    forms::ControlKind kind;
+    QString name;
+    QString label;
+    int width = 90;
+};
+QList<forms::ControlSpec> 收支_输入行(const QString& group, int y, const QList<行内输入>& inputs);
+
+// Income and expenses: one design, these values differ.
+struct 收支定义 {
+    QString 模块名称;       // also the table
+    QString 增加标题;       // "收入信息增加"
+    QString 修改标题;       // "收入信息修改"
+    QSize 窗口大小;         // of the edit window
+    QString 信息;           // the edit window's group box, "收入信息"
+    QString 日期字段;       // 收入日期
+    QString 金额字段;       // 收入金额
+    QString 分类字段;       // 收入来源, chosen from 字典_<分类字段>
+    QString 用途字段 = {};  // 支出用途 (may stay empty), or none
+    QList<int> 列宽;        // main list
+    合计文字 合计;
+    QString 报表模板;
+};
+收支模块 收支_记录模块(const 收支定义& values);
+
+// The main window of a finance module: the frame's, with a shorter list and
+// the totals label 透明标签1 under it, both following the window's height.
+class 收支主窗口 : public frame::主窗口 {
+  public:
+    explicit 收支主窗口(const 收支模块& module);
+
+    void 收支_尺寸被改变();
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+}  // namespace hv::finance

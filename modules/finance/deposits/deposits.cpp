@@ -1,0 +1,194 @@
+// The church's bank deposits: each saved with its maturity date and one
+// year's interest worked out; the host marks the matured ones at start.
+
+#include <QRegularExpression>
+
+#include "modules/finance/common/finance.h"
+#include "modules/frame/edit_window.h"
+#include "modules/frame/find_window.h"
+#include "modules/frame/module_interface.h"
+#include "runtime/text/dates.h"
+#include "runtime/text/decimal.h"
+
+namespace hv::finance {
+namespace {
+
+using forms::ControlKind;
+
+const QString kGroup = QStringLiteral("分组框1");
+const QString kDate = QStringLiteral("日期框_存款日期");
+const QString kTypedDate = QStringLiteral("编辑框_存款日期");
+const QString kAmount = QStringLiteral("编辑框_存入金额");
+const QString kTerm = QStringLiteral("编辑框_存入年限");
+const QString kRate = QStringLiteral("编辑框_利率");
+
+// The criteria rows of the edit and find windows; `date` is a date box in
+// the one and an edit box for a typed date in the other.
+QList<forms::ControlSpec> inputs(ControlKind date, const QString& dateName) {
+    return 收支_输入行(kGroup, 20,
+                       {{ControlKind::Edit, "编辑框_支票编号", "支票编号："},
+                        {date, dateName, "存款日期："},
+                        {ControlKind::Edit, kAmount, "存入金额："}}) +
+           收支_输入行(kGroup, 46,
+                       {{ControlKind::Edit, kTerm, "存入年限："},
+                        {ControlKind::Combo, "组合框_存款银行", "存款银行："},
+                        {ControlKind::Edit, kRate, "利    率："}}) +
+           收支_输入行(kGroup, 72,
+                       {{ControlKind::Combo, "组合框_存款人", "存 款 人："},
+                        {ControlKind::Combo, "组合框_存款帐号", "存款帐号：", 240}}) +
+           收支_输入行(kGroup, 98, {{ControlKind::Edit, "编辑框_备注", "备    注：", 410}});
+}
+
+const QList<frame::ListColumn> kListColumns =
+    frame::列表列({30, 60, 80, 100, 60, 60, 80, 40, 60, 100, 60, 100, 60}, {3});
+
+const QList<frame::Picker> kPickers = {
+    frame::字典选择("组合框_存款人", "字典_出纳"),
+    frame::字典选择("组合框_存款帐号", "字典_存款帐号"),
+    frame::字典选择("组合框_存款银行", "字典_存款银行"),
+};
+
+// A rate as typed: one trailing "%" removed, every digit kept.
+std::optional<Decimal> rateOf(const QString& typed) {
+    QString rate = typed.trimmed();
+    if (rate.endsWith(QLatin1Char('%'))) {
+        rate.chop(1);
+    }
+    return Decimal::parse(rate);
+}
+
+// A term in whole years.
+std::optional<int> termOf(const QString& typed) {
+    static const QRegularExpression years(QStringLiteral("^[0-9]{1,3}$"));
+    const QString term = typed.trimmed();
+    return years.match(term).hasMatch() ? std::optional<int>(term.toInt()) : std::nullopt;
+}
+
+// One year's interest at the rate, exact: amount × rate / 100.
+std::optional<Decimal> interestOf(const QString& amount, const QString& rate) {
+    const std::optional<Decimal> a = Decimal::parse(amount);
+    const std::optional<Decimal> r = rateOf(rate);
+    if (!a || !r) {
+        return std::nullopt;
+    }
+    const std::optional<Decimal> product = a->times(*r);
+    return product ? std::optional<Decimal>(product->shifted(2)) : std::nullopt;
+}
+
+class 存款模块 : public 收支模块 {
+  public:
+    using 收支模块::收支模块;
+
+    QString 保存前检查(frame::增改窗口& window, data::记录集& records) const override {
+        const QString refusal = 收支模块::保存前检查(window, records);
+        if (!refusal.isEmpty()) {
+            return refusal;
+        }
+        if (!termOf(window.text(kTerm))) {
+            return 收支_不是整数(QStringLiteral("存入年限"));
+        }
+        if (!interestOf(window.text(kAmount), window.text(kRate))) {
+            return 收支_不是数字(QStringLiteral("利率"));
+        }
+        return {};
+    }
+
+    // The inputs, the mark cleared until the host's next start, and what the
+    // save works out: the maturity (29 February becomes 28 February in a
+    // common year) and one year's interest.
+    void 写入字段(const frame::增改窗口& window, data::记录集& records) const override {
+        收支模块::写入字段(window, records);
+        const QDate deposited = parseDateText(window.text(kDate));
+        records.setText(QStringLiteral("是否已到期"), QString());
+        records.setText(QStringLiteral("到期日期"),
+                        年月日文本(deposited.addYears(termOf(window.text(kTerm)).value_or(0))));
+        records.setText(
+            QStringLiteral("到期利息"),
+            interestOf(window.text(kAmount), window.text(kRate)).value_or(Decimal()).text());
+    }
+
+    // The substring criteria, and with a typed date that exact day.
+    frame::BoundQuery 查询(const frame::查找窗口& window) const override {
+        frame::BoundQuery query = 收支模块::查询(window);
+        const QString typed = window.text(kTypedDate);
+        if (!typed.isEmpty()) {
+            const QDate day = parseDateText(typedDateToLiteral(typed));
+            // A text that names no day matches nothing.
+            query.sql.replace(QStringLiteral(" WHERE "),
+                              QStringLiteral(" WHERE 存款日期 = ? and "));
+            query.values.prepend(day.isValid() ? isoDateText(day) : typed);
+        }
+        return query;
+    }
+};
+
+QList<frame::FieldBinding> bindings() {
+    return {{"支票编号", "编辑框_支票编号"}, {"存款日期", kDate},
+            {"存入金额", kAmount},           {"存入年限", kTerm},
+            {"存款银行", "组合框_存款银行"}, {"利率", kRate},
+            {"存款人", "组合框_存款人"},     {"存款帐号", "组合框_存款帐号"},
+            {"备注", "编辑框_备注"}};
+}
+
+const 存款模块& module() {
+    const QRect group(8, 8, 504, 128);
+    static const 存款模块 deposits(
+        {.模块名称 = "存款管理",
+         .表名 = "存款管理",
+         .主列表 = kListColumns,
+         .删除成功图标 = forms::MessageIcon::Information,
+         .菜单 = frame::改名(frame::标准菜单(), frame::Command::Print, "打印数据"),
+         .增改 = {.size = {520, 215},
+                  .addTitle = "存款信息增加",
+                  .modifyTitle = "存款信息修改",
+                  .controls =
+                      QList<forms::ControlSpec>{{ControlKind::Group, kGroup, "存款信息", group}} +
+                      inputs(ControlKind::Date, kDate) +
+                      QList<forms::ControlSpec>{
+                          {ControlKind::Button, "超级按钮1", {}, QRect(150, 160, 80, 20)},
+                          {ControlKind::Button, "超级按钮2", "返回", QRect(290, 160, 80, 20)}},
+                  .pickers = kPickers,
+                  .fields = bindings(),
+                  .required = {"编辑框_支票编号", kAmount, kTerm, "组合框_存款银行", kRate,
+                               "组合框_存款人", "组合框_存款帐号", "编辑框_备注"}},
+         .查找 = {.title = "存款信息查找",
+                  .size = {520, 350},
+                  .controls =
+                      QList<forms::ControlSpec>{{ControlKind::Group, kGroup, "存款信息", group}} +
+                      inputs(ControlKind::Edit, kTypedDate) +
+                      QList<forms::ControlSpec>{
+                          {ControlKind::ReportList, "超级列表框1", {}, QRect(10, 142, 500, 175)}},
+                  .pickers = kPickers,
+                  .columns = kListColumns,
+                  .criteria = {{"支票编号", "编辑框_支票编号"},
+                               {"存入金额", kAmount},
+                               {"存入年限", kTerm},
+                               {"存款银行", "组合框_存款银行"},
+                               {"利率", kRate},
+                               {"存款人", "组合框_存款人"},
+                               {"备注", "编辑框_备注"},
+                               {"存款帐号", "组合框_存款帐号"}},
+                  .failure = frame::FindFailure::ReportAndEmpty,
+                  .failureText = "查询失败！共查到：0条记录！",
+                  .noRowsFails = true,
+                  .resultColumns = frame::列表列(
+                      {50, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100}, {3})},
+         .打印 = {.mode = frame::PrintMode::Period,
+                  .templateName = "财务存款信息表.grf",
+                  .dateField = "存款日期"}},
+        {.合计 = {.笔数 = "存款笔数为：", .金额 = " 笔     存款总金额为："},
+         .金额字段 = "存入金额",
+         .日期 = {kDate, "存款日期"},
+         .金额 = {kAmount, "存入金额"}});
+    return deposits;
+}
+
+}  // namespace
+}  // namespace hv::finance
+
+const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+    // The module information of the income module, as the menu has always shown it.
+    static const ModuleDefinition definition{
+        "016", "收入管理", [] { return new hv::finance::收支主窗口(hv::finance::module()); }};
+    return definition;
+}
