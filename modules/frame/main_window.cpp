@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 
+#include "modules/common/report_setup.h"
 #include "modules/frame/common.h"
 #include "modules/frame/edit_window.h"
 #include "modules/frame/export.h"
@@ -10,7 +11,6 @@
 #include "modules/frame/period_window.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
-#include "runtime/data/connection_texts.h"
 #include "runtime/forms/file_dialog.h"
 #include "runtime/forms/image_list.h"
 #include "runtime/forms/message_box.h"
@@ -206,22 +206,14 @@ void 主窗口::主窗口_打开报表窗口() {
 // report object.
 void 主窗口::通用_打印(const QString& templateName, const QString& query) {
     report::Report& report = 模块报表();
-    report.loadFromFile(programPath(QStringLiteral("报表/") + templateName));
-    report.setConnectionText(data::reportConnectionText(programFolder(), databasePassword()));
-    report.setTitle(windowTitle());
+    common::报表_载入模板(report, templateName, windowTitle());
     report.setInitializeHandler([this](report::Report& started) { 报表_初始化表头(started); });
     report.setQuery(query);
     report.showPreview(this);
 }
 
 void 主窗口::报表_初始化表头(report::Report& report) {
-    记录集1_.bind(数据库连接1_);
-    记录集1_.open(QStringLiteral("系统信息表"), data::OpenKind::Table);
-    const QString line = QStringLiteral("教会名称：") + 记录集1_.text(QStringLiteral("教会名称")) +
-                         QStringLiteral("  地址：") + 记录集1_.text(QStringLiteral("教会地址")) +
-                         QStringLiteral("  联系电话：") + 记录集1_.text(QStringLiteral("联系电话"));
-    记录集1_.close();
-    report.setStaticBoxText(QStringLiteral("系统信息"), line);
+    common::报表_填写系统信息(report, 数据库连接1_, 记录集1_);
     forms::processPendingEvents();
 }
 
