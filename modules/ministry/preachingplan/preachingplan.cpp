@@ -40,58 +40,64 @@ QList<Picker> pickers() {
     return all;
 }
 
-QList<ControlSpec> editControls() {
-    const QString group = QStringLiteral("分组框1");
-    QList<ControlSpec> controls = {
-        {ControlKind::Group, group, QStringLiteral("增加信息"), QRect(8, 8, 470, 175)},
-        {ControlKind::Label, {}, QStringLiteral("日期："), QRect(10, 22, 38, 16), group},
-        {ControlKind::Date, QStringLiteral("日期框1"), {}, QRect(48, 20, 108, 20), group},
-    };
+// The four people, each behind its label at `places[i]`, and the remark
+// box behind its label.
+QList<ControlSpec> peopleAndRemarkInputs(const QString& group, const QList<QPoint>& places,
+                                         const QRect& remark) {
+    QList<ControlSpec> controls;
     for (int i = 0; i < kPeople.size(); ++i) {
-        const int x = i % 2 == 0 ? 227 : 380;
-        const int y = i < 2 ? 20 : 50;
+        const QPoint at = places[i];
         controls += {
             {ControlKind::Label,
              {},
              kPeople[i] + QStringLiteral("："),
-             QRect(x - 62, y + 1, 62, 16),
+             QRect(at.x() - 62, at.y() + 1, 62, 16),
              group},
-            {ControlKind::Combo, comboOf(kPeople[i]), {}, QRect(x, y, 80, 18), group},
+            {ControlKind::Combo, comboOf(kPeople[i]), {}, QRect(at, QSize(80, 18)), group},
         };
     }
     controls += {
-        {ControlKind::Label, {}, QStringLiteral("备注："), QRect(10, 82, 35, 16), group},
-        {ControlKind::Edit, QStringLiteral("编辑框_备注"), {}, QRect(45, 80, 415, 60), group},
-        {ControlKind::Button, QStringLiteral("超级按钮1"), {}, QRect(128, 147, 80, 20), group},
-        {ControlKind::Button, QStringLiteral("超级按钮2"), QStringLiteral("返回"),
-         QRect(264, 147, 80, 20), group},
+        {ControlKind::Label,
+         {},
+         QStringLiteral("备注："),
+         QRect(10, remark.y() + 2, remark.x() - 10, 16),
+         group},
+        {ControlKind::Edit, QStringLiteral("编辑框_备注"), {}, remark, group},
     };
     return controls;
 }
 
+QList<ControlSpec> editControls() {
+    const QString group = QStringLiteral("分组框1");
+    return QList<ControlSpec>{
+               {ControlKind::Group, group, QStringLiteral("增加信息"), QRect(8, 8, 470, 175)},
+               {ControlKind::Label, {}, QStringLiteral("日期："), QRect(10, 22, 38, 16), group},
+               {ControlKind::Date, QStringLiteral("日期框1"), {}, QRect(48, 20, 108, 20), group},
+           } +
+           peopleAndRemarkInputs(group, {{227, 20}, {380, 20}, {227, 50}, {380, 50}},
+                                 QRect(45, 80, 415, 60)) +
+           QList<ControlSpec>{
+               {ControlKind::Button,
+                QStringLiteral("超级按钮1"),
+                {},
+                QRect(128, 147, 80, 20),
+                group},
+               {ControlKind::Button, QStringLiteral("超级按钮2"), QStringLiteral("返回"),
+                QRect(264, 147, 80, 20), group},
+           };
+}
+
 QList<ControlSpec> findControls() {
     const QString group = QStringLiteral("分组框1");
-    QList<ControlSpec> controls = {
-        {ControlKind::Group, group, QStringLiteral("查找信息"), QRect(7, 8, 610, 88)},
-    };
-    for (int i = 0; i < kPeople.size(); ++i) {
-        const int x = 71 + i * 151;
-        const int y = i < 2 ? 15 : 17;
-        controls += {
-            {ControlKind::Label,
-             {},
-             kPeople[i] + QStringLiteral("："),
-             QRect(x - 62, y + 1, 62, 16),
-             group},
-            {ControlKind::Combo, comboOf(kPeople[i]), {}, QRect(x, y, 80, 18), group},
-        };
-    }
-    controls += {
-        {ControlKind::Label, {}, QStringLiteral("备注："), QRect(10, 45, 35, 16), group},
-        {ControlKind::Edit, QStringLiteral("编辑框_备注"), {}, QRect(45, 43, 556, 35), group},
-        {ControlKind::ReportList, QStringLiteral("超级列表框1"), {}, QRect(7, 103, 610, 175)},
-    };
-    return controls;
+    return QList<ControlSpec>{
+               {ControlKind::Group, group, QStringLiteral("查找信息"), QRect(7, 8, 610, 88)},
+               {ControlKind::ReportList,
+                QStringLiteral("超级列表框1"),
+                {},
+                QRect(7, 103, 610, 175)},
+           } +
+           peopleAndRemarkInputs(group, {{71, 15}, {222, 15}, {373, 17}, {524, 17}},
+                                 QRect(45, 43, 556, 35));
 }
 
 QList<FieldBinding> peopleAndRemark() {
