@@ -4,6 +4,7 @@
 
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
+#include "runtime/forms/form_builder.h"
 #include "runtime/forms/program.h"
 
 namespace hv::common {
@@ -19,13 +20,16 @@ namespace hv::common {
     记录集1_.close();
 }
 
-void 单窗口::通用_创建时连接数据库(const QList<std::function<void()>>& setUp) {
-    数据库连接1_.open(databasePath(), databasePassword());
+bool 单窗口::通用_创建时连接数据库(const QList<std::function<void()>>& setUp) {
+    if (!数据库连接1_.open(databasePath(), databasePassword())) {
+        return false;
+    }
     记录集1_.bind(数据库连接1_);
     for (const auto& routine : setUp) {
         routine();
     }
     forms::通用_整理内存();
+    return true;
 }
 
 void 单窗口::closeEvent(QCloseEvent* event) {

@@ -21,13 +21,26 @@ class 单窗口 : public QWidget {
 
   protected:
     // Connects, binds the record set, runs the window's set-up routines in
-    // order, trims the working set.
-    void 通用_创建时连接数据库(const QList<std::function<void()>>& setUp);
+    // order, trims the working set. False when the connection failed: then
+    // nothing more was done.
+    bool 通用_创建时连接数据库(const QList<std::function<void()>>& setUp);
     void closeEvent(QCloseEvent* event) override;
 
   private:
     data::数据库连接 数据库连接1_;
     data::记录集 记录集1_;
 };
+
+// Makes a window that may fail at creation (its failed() tells): nullptr
+// then, so that the module interface shows nothing.
+template <typename Window>
+QWidget* 创建窗口() {
+    auto* window = new Window();
+    if (window->failed()) {
+        delete window;
+        return nullptr;
+    }
+    return window;
+}
 
 }  // namespace hv::common

@@ -106,16 +106,6 @@ void 填充选择列表(const forms::Controls& controls, data::记录集& record
     }
 }
 
-QString 报表_系统信息文本(data::数据库连接& connection, data::记录集& records) {
-    records.bind(connection);
-    records.open(QStringLiteral("系统信息表"), data::OpenKind::Table);
-    const QString line = QStringLiteral("教会名称：") + records.text(QStringLiteral("教会名称")) +
-                         QStringLiteral("  地址：") + records.text(QStringLiteral("教会地址")) +
-                         QStringLiteral("  联系电话：") + records.text(QStringLiteral("联系电话"));
-    records.close();
-    return line;
-}
-
 QString 查询_模糊条件(const QString& value) {
     return QLatin1Char('%') + value + QLatin1Char('%');
 }

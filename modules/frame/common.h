@@ -67,10 +67,6 @@ void 填充选择列表(const forms::Controls& controls, data::记录集& record
 void 通用_预览报表(QWidget& owner, const QString& templateName, const QString& query,
                    const std::function<void(report::Report&)>& initialize);
 
-// The church line every report shows in its static box "系统信息", from
-// the first row of 系统信息表 (the record set is closed after).
-QString 报表_系统信息文本(data::数据库连接& connection, data::记录集& records);
-
 // The LIKE pattern of a typed search value: a substring anywhere.
 QString 查询_模糊条件(const QString& value);
 

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 
+#include "modules/common/report_setup.h"
 #include "modules/frame/common.h"
 #include "modules/frame/edit_window.h"
 #include "modules/frame/export.h"
@@ -10,7 +11,6 @@
 #include "modules/frame/period_window.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
-#include "runtime/data/connection_texts.h"
 #include "runtime/data/transaction.h"
 #include "runtime/forms/busy.h"
 #include "runtime/forms/file_dialog.h"
@@ -226,16 +226,14 @@ void 主窗口::通用_打印(const QString& templateName, const QString& query)
 void 通用_预览报表(QWidget& owner, const QString& templateName, const QString& query,
                    const std::function<void(report::Report&)>& initialize) {
     report::Report& report = 模块报表();
-    report.loadFromFile(programPath(QStringLiteral("报表/") + templateName));
-    report.setConnectionText(data::reportConnectionText(programFolder(), databasePassword()));
-    report.setTitle(owner.windowTitle());
+    common::报表_载入模板(report, templateName, owner.windowTitle());
     report.setInitializeHandler(initialize);
     report.setQuery(query);
     report.showPreview(&owner);
 }
 
 void 主窗口::报表_初始化表头(report::Report& report) {
-    report.setStaticBoxText(QStringLiteral("系统信息"), 报表_系统信息文本(数据库连接1_, 记录集1_));
+    common::报表_填写系统信息(report, 数据库连接1_, 记录集1_);
     forms::processPendingEvents();
 }
 

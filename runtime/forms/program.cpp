@@ -9,6 +9,8 @@
 #include <QTranslator>
 #include <cstdlib>
 
+#include "runtime/forms/busy.h"
+
 namespace hv::forms {
 namespace {
 
@@ -51,6 +53,9 @@ void setModalHook(ModalHook hook) {
 }
 
 int runModal(QDialog& dialog) {
+    // The window under a modal one stays until the modal one is done: a
+    // close asked for meanwhile would delete the dialog with it.
+    const BusyScope busy(dialog.parentWidget());
     if (modalHook()) {
         // A copy: the hook may install another one while it runs.
         const ModalHook hook = modalHook();

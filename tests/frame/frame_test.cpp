@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
 
+#include "modules/common/period.h"
 #include "runtime/forms/file_dialog.h"
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/messages.h"
@@ -106,6 +109,23 @@ class FrameTest : public hv::test::ModuleTest {
             }
         }
         ADD_FAILURE() << "no menu item " << caption.toStdString();
+    }
+
+    // The period-report window: a type chosen from its list, the year and
+    // the range typed, then 生成报表.
+    static void generate(QDialog& window, const QString& kind, const QString& year = {},
+                         const QString& range = {}) {
+        auto* types = window.findChild<QComboBox*>("组合框_报表类型");
+        types->setCurrentIndex(types->findText(kind));
+        type(&window, "组合框_报表年份", year);
+        type(&window, "组合框_时间范围", range);
+        click(&window, "超级按钮1");
+    }
+
+    // 打印 of the period-report variant, reporting every row.
+    void printEverything(const std::function<void()>& print) {
+        inNextModal([](QDialog& window) { generate(window, "全部生成"); });
+        print();
     }
 
     // The saves the after-save hook noted: number, name and mode.
@@ -364,7 +384,11 @@ TEST_F(FrameTest, CommandItemsAndPrintModesAreTheModulesValues) {
             if (!c.answers.isEmpty()) {
                 user.answer(c.answers[i]);
             }
-            clickTool("打印");
+            if (c.variant == kFinanceLike) {
+                printEverything([&] { clickTool("打印"); });
+            } else {
+                clickTool("打印");
+            }
         }
         EXPECT_EQ(user.boxes().size(), c.answers.size());
         ASSERT_EQ(printed.texts.size(), c.printedCaptions.size());
@@ -374,13 +398,137 @@ TEST_F(FrameTest, CommandItemsAndPrintModesAreTheModulesValues) {
             EXPECT_TRUE(printed.headers[i].startsWith(QStringLiteral("教会名称："))) << i;
         }
         if (c.variant == kFinanceLike) {
-            triggerMenu("打印数据");
+            printEverything([&] { triggerMenu("打印数据"); });
             EXPECT_EQ(printed.texts.size(), 2);
         }
         // 退出 is found by its item, wherever it stands.
         clickTool("退出");
         EXPECT_FALSE(mainWindow()->isVisible());
     }
+}
+
+TEST_F(FrameTest, PeriodWindowReportsTheRowsOfTheChosenPeriod) {
+    // The first and the last day of every month of a leap and a common
+    // year, and the days around them; each row is named after its date.
+    QList<QDate> dates = {QDate(2007, 12, 31), QDate(2010, 1, 1)};
+    const auto nameOf = [](const QDate& date) { return date.toString("'行'yyyyMMdd"); };
+    for (int year : {2008, 2009}) {
+        for (int month = 1; month <= 12; ++month) {
+            const QDate first(year, month, 1);
+            dates << first << first.addMonths(1).addDays(-1);
+        }
+    }
+    for (int i = 0; i < dates.size(); ++i) {
+        store(i + 1, nameOf(dates[i]), dates[i].toString(Qt::ISODate));
+    }
+    const auto between = [&](QDate from, QDate to) {
+        QStringList names;
+        for (const QDate& date : dates) {
+            if (date >= from && date <= to) {
+                names << nameOf(date);
+            }
+        }
+        return names;
+    };
+    struct Case {
+        QString type = {}, year = {}, range = {};
+        QStringList rows = {};  // reported
+        QString subtitle = {};  // "" when no report is shown
+        QString refusal = {};   // the stop box instead of a report
+    };
+    QList<Case> cases;
+    for (const QString year : {"2008", "2009年"}) {
+        const int y = QString(year).remove("年").toInt();
+        for (int month = 1; month <= 12; ++month) {
+            const QDate first(y, month, 1);
+            const QString range = QString::number(month) + "月";
+            cases.append({"按月份生成", year, range, between(first, first.addMonths(1).addDays(-1)),
+                          year + range});
+        }
+    }
+    for (int quarter = 1; quarter <= 4; ++quarter) {
+        const QDate first(2009, quarter * 3 - 2, 1);
+        const QString range = QStringLiteral("第%1季度").arg(quarter);
+        cases.append({"按季度生成", "2009", range, between(first, first.addMonths(3).addDays(-1)),
+                      "2009" + range});
+    }
+    cases.append({"按月份生成", "2008年", "", between({2008, 1, 1}, {2008, 12, 31}), "2008年"});
+    cases.append({"按季度生成", "2009", "", between({2009, 1, 1}, {2009, 12, 31}), "2009"});
+    cases.append({"全部生成", "2009", "3月", between({1, 1, 1}, {9999, 1, 1}), "全部记录"});
+    cases.append({"按月份生成", "2009", "13月", {}, "200913月"});
+    cases.append({"按月份生成", "二〇〇九", "3月", {}, {}, hv::common::k年份无效});
+    cases.append({"按季度生成", "2009) or (1=1", "", {}, {}, hv::common::k年份无效});
+    cases.append({"", "2009", "3月", {}, {}, "请选择相应的报表类型！"});
+
+    hv::test::PrintedReports printed;
+    ASSERT_NE(open(kFinanceLike), nullptr);
+    inNextModal([&](QDialog& window) {
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("生成报表"));
+        EXPECT_EQ(items(window, "组合框_报表年份"), values("select 年份 from 字典_年份"));
+        for (const Case& c : cases) {
+            SCOPED_TRACE((c.type + " " + c.year + " " + c.range).toStdString());
+            user.clear();
+            const qsizetype before = printed.texts.size();
+            generate(window, c.type, c.year, c.range);
+            if (!c.refusal.isEmpty()) {
+                EXPECT_EQ(printed.texts.size(), before);
+                EXPECT_EQ(user.texts(), QStringList{c.refusal});
+                ASSERT_EQ(user.boxes().size(), 1);
+                EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Stop);
+                continue;
+            }
+            ASSERT_EQ(printed.texts.size(), before + 1);
+            EXPECT_TRUE(user.boxes().isEmpty());
+            EXPECT_EQ(printed.subtitles.last(), c.subtitle);
+            EXPECT_TRUE(printed.headers.last().startsWith("教会名称："));
+            QStringList reported;
+            for (const QDate& date : dates) {
+                const QString name = nameOf(date);
+                if (printed.texts.last().contains(name)) {
+                    reported << name;
+                }
+            }
+            EXPECT_EQ(reported, c.rows);
+            // The year and the range are to be chosen again.
+            EXPECT_EQ(hv::forms::controlText(&window, "组合框_报表年份"), QString());
+            EXPECT_EQ(hv::forms::controlText(&window, "组合框_时间范围"), QString());
+        }
+    });
+    clickTool("打印");
+}
+
+TEST_F(FrameTest, PeriodWindowOffersRangesByTypeAndShowsTrimmedTexts) {
+    ASSERT_NE(open(kFinanceLike), nullptr);
+    QStringList shownDuringPreview;
+    hv::report::Report::setPreviewResponder([&](hv::report::Report&) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QStringLiteral("报表窗口")) {
+                shownDuringPreview << hv::forms::controlText(top, "组合框_报表年份")
+                                   << hv::forms::controlText(top, "组合框_时间范围");
+            }
+        }
+    });
+    inNextModal([&](QDialog& window) {
+        EXPECT_EQ(hv::forms::controlText(&window, "透明标签2"), QStringLiteral("范围："));
+        EXPECT_TRUE(items(window, "组合框_时间范围").isEmpty());
+        auto* types = window.findChild<QComboBox*>("组合框_报表类型");
+        auto* year = window.findChild<QComboBox*>("组合框_报表年份");
+        types->setCurrentIndex(types->findText("按季度生成"));
+        EXPECT_EQ(items(window, "组合框_时间范围"),
+                  QStringList({"第1季度", "第2季度", "第3季度", "第4季度"}));
+        EXPECT_EQ(hv::forms::controlText(&window, "透明标签2"), QStringLiteral("季度："));
+        types->setCurrentIndex(types->findText("全部生成"));
+        EXPECT_FALSE(year->isEnabled());
+        types->setCurrentIndex(types->findText("按月份生成"));
+        EXPECT_TRUE(year->isEnabled());
+        EXPECT_EQ(items(window, "组合框_时间范围").size(), 12);
+        EXPECT_EQ(items(window, "组合框_时间范围").last(), QStringLiteral("12月"));
+        EXPECT_EQ(hv::forms::controlText(&window, "透明标签2"), QStringLiteral("月份："));
+        generate(window, "按月份生成", "2009年", "3月");
+    });
+    clickTool("打印");
+    hv::report::Report::setPreviewResponder(nullptr);
+    EXPECT_EQ(shownDuringPreview, QStringList({"2009", "3"}));
 }
 
 TEST_F(FrameTest, ExportsTheWholeTableAndTheFoundRows) {

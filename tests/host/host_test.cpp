@@ -592,6 +592,30 @@ TEST_F(HostAdministrationTest, UserAndRightsModulesOpenForAdministratorsOnly) {
     }
 }
 
+// The ministry plans, reached through 圣工事工.
+class HostMinistryTest : public HostAdministrationTest {};
+
+TEST_F(HostMinistryTest, PlansOpenFromTheirMenu) {
+    for (const char* library : {"mod_preachingplan.so", "mod_weeklyplan.so"}) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(HV_APP_DIR "/") + library,
+                                folder() + QLatin1Char('/') + library));
+    }
+    ASSERT_TRUE(start());
+    const int button = static_cast<int>(buttons().indexOf(QStringLiteral("圣工事工")));
+    ASSERT_GE(button, 0);
+    window->主程序_工具条被单击(button);
+    for (const auto& [item, title] :
+         {std::pair{"主日证道安排", "主日证道事工安排"}, {"每周聚会安排", "每周聚会事工安排"}}) {
+        const int index = static_cast<int>(items().indexOf(QString::fromUtf8(item)));
+        ASSERT_GE(index, 0) << item;
+        rollup()->clickItem(index);
+        QWidget* opened = openWindow(QString::fromUtf8(title));
+        ASSERT_NE(opened, nullptr) << title;
+        closeWindow(opened);
+    }
+    EXPECT_TRUE(user.boxes().isEmpty());
+}
+
 }  // namespace
 
 namespace {

@@ -18,6 +18,7 @@ class PrintedReports {
             const QString pdf = out_.path() + QStringLiteral("/%1.pdf").arg(texts.size());
             report.renderToPdf(pdf);
             headers << report.staticBoxText(QStringLiteral("系统信息"));
+            subtitles << report.staticBoxText(QStringLiteral("副标题"));
             texts << pdfText(pdf);
             images << pdfImageCount(pdf);
         });
@@ -26,9 +27,10 @@ class PrintedReports {
     PrintedReports(const PrintedReports&) = delete;
     PrintedReports& operator=(const PrintedReports&) = delete;
 
-    QStringList texts;    // each report's text
-    QStringList headers;  // each report's church line
-    QList<int> images;    // how many pictures each report draws
+    QStringList texts;      // each report's text
+    QStringList headers;    // each report's church line
+    QStringList subtitles;  // each report's static box "副标题"
+    QList<int> images;      // how many pictures each report draws
 
   private:
     QTemporaryDir out_;

@@ -7,6 +7,7 @@
 #include <QDateEdit>
 
 #include "modules/common/period.h"
+#include "modules/common/report_setup.h"
 #include "modules/common/selected_text.h"
 #include "modules/common/single_window.h"
 #include "modules/frame/common.h"
@@ -259,7 +260,7 @@ class 汇总窗口 : public common::单窗口 {
         frame::通用_预览报表(*this, category.templateName, query, [this](report::Report& report) {
             report.setStaticBoxText(QStringLiteral("副标题"), 报表_副标题文本);
             report.setStaticBoxText(QStringLiteral("系统信息"),
-                                    frame::报表_系统信息文本(数据库连接1(), 记录集1()));
+                                    common::报表_教会信息(数据库连接1(), 记录集1()));
         });
     }
 

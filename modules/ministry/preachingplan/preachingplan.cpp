@@ -1,0 +1,174 @@
+// The plan of Sunday services: for each Sunday its date, the communion mark,
+// who presides and who preaches in the morning and in the evening. Printed
+// for a month, a quarter or a year through the period-report window.
+
+#include <QDate>
+
+#include "modules/frame/edit_window.h"
+#include "modules/frame/main_window.h"
+#include "modules/frame/module_interface.h"
+#include "modules/frame/record_module.h"
+#include "runtime/text/dates.h"
+
+namespace hv::ministry {
+namespace {
+
+using forms::ControlKind;
+using forms::ControlSpec;
+using frame::FieldBinding;
+using frame::Picker;
+
+const QString kTable = QStringLiteral("事工安排_主日事工");
+const QString kPreachers = QStringLiteral("人员管理_证道人员管理");
+const QString kCommittee = QStringLiteral("人员管理_堂委人员管理");
+
+// The four people of a Sunday, in the order their inputs are tested.
+const QStringList kPeople = {"上午主礼", "上午证道", "晚上主礼", "晚上证道"};
+
+QString comboOf(const QString& field) {
+    return QStringLiteral("组合框_") + field;
+}
+
+// Presiders come from the committee, preachers from the preachers' roster.
+QList<Picker> pickers() {
+    QList<Picker> all;
+    for (const QString& field : kPeople) {
+        const QString& roster = field.endsWith(QStringLiteral("证道")) ? kPreachers : kCommittee;
+        all << Picker{.control = comboOf(field),
+                      .sources = {{.table = roster, .field = QStringLiteral("姓名")}}};
+    }
+    return all;
+}
+
+// The four people, each behind its label at `places[i]`, and the remark
+// box behind its label.
+QList<ControlSpec> peopleAndRemarkInputs(const QString& group, const QList<QPoint>& places,
+                                         const QRect& remark) {
+    QList<ControlSpec> controls;
+    for (int i = 0; i < kPeople.size(); ++i) {
+        const QPoint at = places[i];
+        controls += {
+            {ControlKind::Label,
+             {},
+             kPeople[i] + QStringLiteral("："),
+             QRect(at.x() - 62, at.y() + 1, 62, 16),
+             group},
+            {ControlKind::Combo, comboOf(kPeople[i]), {}, QRect(at, QSize(80, 18)), group},
+        };
+    }
+    controls += {
+        {ControlKind::Label,
+         {},
+         QStringLiteral("备注："),
+         QRect(10, remark.y() + 2, remark.x() - 10, 16),
+         group},
+        {ControlKind::Edit, QStringLiteral("编辑框_备注"), {}, remark, group},
+    };
+    return controls;
+}
+
+QList<ControlSpec> editControls() {
+    const QString group = QStringLiteral("分组框1");
+    return QList<ControlSpec>{
+               {ControlKind::Group, group, QStringLiteral("增加信息"), QRect(8, 8, 470, 175)},
+               {ControlKind::Label, {}, QStringLiteral("日期："), QRect(10, 22, 38, 16), group},
+               {ControlKind::Date, QStringLiteral("日期框1"), {}, QRect(48, 20, 108, 20), group},
+           } +
+           peopleAndRemarkInputs(group, {{227, 20}, {380, 20}, {227, 50}, {380, 50}},
+                                 QRect(45, 80, 415, 60)) +
+           QList<ControlSpec>{
+               {ControlKind::Button,
+                QStringLiteral("超级按钮1"),
+                {},
+                QRect(128, 147, 80, 20),
+                group},
+               {ControlKind::Button, QStringLiteral("超级按钮2"), QStringLiteral("返回"),
+                QRect(264, 147, 80, 20), group},
+           };
+}
+
+QList<ControlSpec> findControls() {
+    const QString group = QStringLiteral("分组框1");
+    return QList<ControlSpec>{
+               {ControlKind::Group, group, QStringLiteral("查找信息"), QRect(7, 8, 610, 88)},
+               {ControlKind::ReportList,
+                QStringLiteral("超级列表框1"),
+                {},
+                QRect(7, 103, 610, 175)},
+           } +
+           peopleAndRemarkInputs(group, {{71, 15}, {222, 15}, {373, 17}, {524, 17}},
+                                 QRect(45, 43, 556, 35));
+}
+
+QList<FieldBinding> peopleAndRemark() {
+    QList<FieldBinding> fields;
+    for (const QString& field : kPeople) {
+        fields << FieldBinding{field, comboOf(field)};
+    }
+    fields << FieldBinding{QStringLiteral("备注"), QStringLiteral("编辑框_备注")};
+    return fields;
+}
+
+QStringList controlsOf(const QList<FieldBinding>& fields) {
+    QStringList controls;
+    for (const FieldBinding& field : fields) {
+        controls << field.control;
+    }
+    return controls;
+}
+
+frame::模块值 values() {
+    const QList<frame::ListColumn> columns =
+        frame::列表列({60, 100, 100, 100, 100, 100, 100, 120}, {1});
+    return {
+        .模块名称 = QStringLiteral("主日证道事工安排"),
+        .表名 = kTable,
+        .主列表 = columns,
+        .删除成功图标 = forms::MessageIcon::Information,
+        .增改 = {.size = {490, 220},
+                 .addTitle = QStringLiteral("主日证道事工安排增加"),
+                 .modifyTitle = QStringLiteral("主日证道事工安排修改"),
+                 .controls = editControls(),
+                 .pickers = pickers(),
+                 .fields =
+                     QList<FieldBinding>{{QStringLiteral("日期"), QStringLiteral("日期框1")}} +
+                     peopleAndRemark(),
+                 .required = controlsOf(peopleAndRemark())},
+        .查找 = {.title = QStringLiteral("主日证道事工信息查找"),
+                 .size = {630, 320},
+                 .controls = findControls(),
+                 .pickers = pickers(),
+                 .columns = columns,
+                 .criteria = peopleAndRemark(),
+                 .failure = frame::FindFailure::ReportAndKeep,
+                 .failureText = messages::kQueryFailed},
+        .打印 = {.mode = frame::PrintMode::Period,
+                 .templateName = QStringLiteral("主日证道安排表.grf"),
+                 .dateField = QStringLiteral("日期")},
+    };
+}
+
+class 主日证道模块 : public frame::记录模块 {
+  public:
+    using 记录模块::记录模块;
+
+    // The communion mark follows the date at every save: the first Sunday
+    // of a month (days 1 to 7) is a communion Sunday.
+    void 写入字段(const frame::增改窗口& window, data::记录集& records) const override {
+        记录模块::写入字段(window, records);
+        const QDate date = parseDateText(window.text(QStringLiteral("日期框1")));
+        records.setText(QStringLiteral("是否圣餐"),
+                        date.isValid() && date.day() <= 7 ? QStringLiteral("√") : QString());
+    }
+};
+
+}  // namespace
+}  // namespace hv::ministry
+
+const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+    static const hv::ministry::主日证道模块 module(hv::ministry::values());
+    static const ModuleDefinition definition{QStringLiteral("026"),
+                                             QStringLiteral("主日证道事工安排"),
+                                             [] { return new 主窗口(module); }};
+    return definition;
+}

@@ -1,0 +1,269 @@
+// The church's regular weekly meetings as a week grid: one row per meeting
+// (its name and time), one column per weekday, the meeting's day marked.
+
+#include <QAbstractButton>
+#include <QComboBox>
+
+#include "modules/common/report_setup.h"
+#include "modules/common/selected_text.h"
+#include "modules/common/single_window.h"
+#include "modules/frame/common.h"
+#include "modules/frame/module_interface.h"
+#include "runtime/forms/form_builder.h"
+#include "runtime/forms/grid.h"
+#include "runtime/forms/message_box.h"
+#include "runtime/forms/messages.h"
+#include "runtime/forms/program.h"
+#include "runtime/report/report.h"
+
+namespace hv::ministry {
+namespace {
+
+using forms::ControlKind;
+using forms::MessageIcon;
+
+const QString kTable = QStringLiteral("事工安排_每周聚会");
+const QString kNameAndTime = QStringLiteral("聚会名称、时间");
+const QStringList kWeekdays = {"星期日", "星期一", "星期二", "星期三",
+                               "星期四", "星期五", "星期六"};
+const QString kName = QStringLiteral("编辑框_聚会名称");
+const QString kWeekday = QStringLiteral("组合框_星期");
+const QString kTime = QStringLiteral("编辑框_时间");
+const QString kGrid = QStringLiteral("高级表格1");
+constexpr int kFirstWeekdayColumn = 2;
+
+// Blanks inside the time are kept as no-break spaces, so that the last
+// blank of the stored "name blank time" is the one between the two.
+const QChar kTimeBlank(0x00A0);
+
+// The weekday chosen last, from the box or by a row of the grid: the field
+// that 添加 and 修改 mark.
+QString 每周_选中星期;
+
+QString 存储文本(const QString& name, const QString& time) {
+    return name + QLatin1Char(' ') + QString(time).replace(QLatin1Char(' '), kTimeBlank);
+}
+
+// The name and the time of a stored text; a text without a blank is a name.
+std::pair<QString, QString> 拆分文本(const QString& stored) {
+    const qsizetype blank = stored.lastIndexOf(QLatin1Char(' '));
+    if (blank < 0) {
+        return {stored, QString()};
+    }
+    return {stored.left(blank), stored.mid(blank + 1).replace(kTimeBlank, QLatin1Char(' '))};
+}
+
+QList<forms::ControlSpec> controls() {
+    const QString inputs = QStringLiteral("分组框1");
+    const QString actions = QStringLiteral("分组框2");
+    return {
+        {ControlKind::Group, inputs, QStringLiteral("增加信息"), QRect(8, 8, 470, 255)},
+        {ControlKind::Label, {}, QStringLiteral("聚会名称："), QRect(8, 15, 64, 16), inputs},
+        {ControlKind::Edit, kName, {}, QRect(72, 13, 140, 20), inputs},
+        {ControlKind::Label, {}, QStringLiteral("星期："), QRect(218, 15, 38, 16), inputs},
+        {ControlKind::Combo, kWeekday, kWeekdays.join(QLatin1Char('\n')), QRect(256, 13, 80, 18),
+         inputs},
+        {ControlKind::Label, {}, QStringLiteral("时间："), QRect(342, 15, 38, 16), inputs},
+        {ControlKind::Edit, kTime, {}, QRect(380, 13, 80, 20), inputs},
+        {ControlKind::Grid, kGrid, {}, QRect(7, 38, 455, 210), inputs},
+        {ControlKind::Group, actions, QStringLiteral("操作"), QRect(483, 8, 96, 255)},
+        {ControlKind::Button, QStringLiteral("超级按钮1"), QStringLiteral("添加"),
+         QRect(8, 24, 80, 20), actions},
+        {ControlKind::Button, QStringLiteral("超级按钮2"), QStringLiteral("修改"),
+         QRect(8, 68, 80, 20), actions},
+        {ControlKind::Button, QStringLiteral("超级按钮3"), QStringLiteral("删除"),
+         QRect(8, 112, 80, 20), actions},
+        {ControlKind::Button, QStringLiteral("超级按钮4"), QStringLiteral("生成报表"),
+         QRect(8, 160, 80, 20), actions},
+        {ControlKind::Button, QStringLiteral("超级按钮5"), QStringLiteral("返回"),
+         QRect(8, 205, 80, 20), actions},
+    };
+}
+
+class 每周聚会窗口 : public common::单窗口 {
+  public:
+    每周聚会窗口() : 单窗口(QStringLiteral("每周聚会事工安排"), QSize(590, 300)) {
+        controls_ = forms::buildControls(this, controls());
+        grid_ = controls_.get<forms::Grid>(kGrid);
+        auto* weekday = controls_.get<QComboBox>(kWeekday);
+        weekday->setEditable(false);  // only the seven days can be marked
+        weekday->setCurrentIndex(-1);
+        connect(weekday, &QComboBox::currentIndexChanged, this, [this](int index) {
+            if (index >= 0) {
+                common::通用_记下选中文本(*this, kWeekday, 每周_选中星期);
+            }
+        });
+        connect(grid_, &forms::Grid::cellSelected, this,
+                [this](int row, int /*column*/) { 每周_表格行选中(row); });
+        const QList<std::pair<const char*, void (每周聚会窗口::*)()>> buttons = {
+            {"超级按钮1", &每周聚会窗口::每周_添加},
+            {"超级按钮2", &每周聚会窗口::每周_修改},
+            {"超级按钮3", &每周聚会窗口::每周_删除},
+            {"超级按钮4", &每周聚会窗口::每周_生成报表},
+            {"超级按钮5", &每周聚会窗口::每周_关闭窗口},
+        };
+        for (const auto& [button, routine] : buttons) {
+            connect(controls_.get<QAbstractButton>(QString::fromUtf8(button)),
+                    &QAbstractButton::clicked, this, routine);
+        }
+        if (!通用_创建时连接数据库({[this] { 每周_填充表格(); }})) {
+            forms::messageBox(messages::kConnectFailed, MessageIcon::Stop);
+            failed_ = true;
+        }
+    }
+
+    bool failed() const { return failed_; }
+
+  private:
+    void 每周_关闭窗口() { close(); }
+
+    void 每周_填充表格() {
+        data::记录集& records = 记录集1();
+        records.bind(数据库连接1());
+        records.open(kTable, data::OpenKind::Table);
+        const auto count = static_cast<int>(records.recordCount());
+        grid_->setCounts(count + 1, records.fieldCount());
+        grid_->setText(0, 0, QStringLiteral("编号"));
+        grid_->setColumnWidth(0, 35);
+        grid_->setText(0, 1, kNameAndTime);
+        grid_->setColumnWidth(1, 150);
+        const auto* weekday = controls_.get<QComboBox>(kWeekday);
+        for (int item = 0; item < weekday->count(); ++item) {
+            grid_->setText(0, kFirstWeekdayColumn + item, weekday->itemText(item));
+        }
+        grid_->setRangeColor(0, kFirstWeekdayColumn, 0, kFirstWeekdayColumn, QColor(255, 0, 0));
+        records.first();
+        for (int row = 1; row <= count; ++row) {
+            grid_->setText(row, 0, records.text(0));
+            grid_->setText(row, 1, records.text(1));
+            for (int day = 0; day < kWeekdays.size(); ++day) {
+                grid_->setText(row, kFirstWeekdayColumn + day, records.text(kWeekdays[day]));
+            }
+            records.next();
+        }
+        records.close();
+    }
+
+    // A data row of the grid into the inputs: its marked weekday, its name
+    // and its time.
+    void 每周_表格行选中(int row) {
+        auto* weekday = controls_.get<QComboBox>(kWeekday);
+        for (int column = kFirstWeekdayColumn; column < grid_->columnCount(); ++column) {
+            if (!grid_->text(row, column).isEmpty()) {
+                weekday->setCurrentIndex(weekday->findText(grid_->text(0, column)));
+            }
+        }
+        const auto [name, time] = 拆分文本(grid_->text(row, 1));
+        controls_.setText(kName, name);
+        controls_.setText(kTime, time);
+    }
+
+    bool inputsComplete() const {
+        for (const QString& control : {kName, kWeekday, kTime}) {
+            if (controls_.text(control).isEmpty()) {
+                forms::messageBox(messages::kEmptyInput, MessageIcon::Stop);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // The position of the record of the grid's current row; with no row or
+    // the header row current, -1 and `noRow` is said.
+    int 当前记录位置(const QString& noRow) const {
+        const int position = grid_->currentRow() - grid_->headerRows();
+        if (grid_->currentRow() < 0 || position < 0) {
+            forms::messageBox(noRow, MessageIcon::Stop);
+            return -1;
+        }
+        return position;
+    }
+
+    bool 打开并定位(int position) {
+        data::记录集& records = 记录集1();
+        records.bind(数据库连接1());
+        return records.open(kTable, data::OpenKind::Table) && records.move(position);
+    }
+
+    bool 写入聚会(data::记录集& records) const {
+        return records.setText(kNameAndTime,
+                               存储文本(controls_.text(kName), controls_.text(kTime))) &&
+               records.setText(每周_选中星期, QStringLiteral("√"));
+    }
+
+    void 报告结果(bool stored, const QString& success, const QString& failure) {
+        记录集1().close();
+        if (stored) {
+            forms::messageBox(success, MessageIcon::Information);
+            每周_填充表格();
+        } else {
+            forms::messageBox(failure, MessageIcon::Stop);
+        }
+    }
+
+    void 每周_添加() {
+        if (!inputsComplete()) {
+            return;
+        }
+        data::记录集& records = 记录集1();
+        records.bind(数据库连接1());
+        const bool stored = records.open(kTable, data::OpenKind::Table) && records.add() &&
+                            写入聚会(records) && records.update();
+        报告结果(stored, messages::kAdded, messages::kAddFailed);
+    }
+
+    // Every field but the counter is emptied first, so that the meeting
+    // keeps one marked weekday.
+    void 每周_修改() {
+        if (!inputsComplete()) {
+            return;
+        }
+        const int position = 当前记录位置(messages::kSelectToModify);
+        if (position < 0) {
+            return;
+        }
+        data::记录集& records = 记录集1();
+        bool stored = 打开并定位(position);
+        for (int field = 1; stored && field < records.fieldCount(); ++field) {
+            stored = records.setText(field, QString());
+        }
+        stored = stored && 写入聚会(records) && records.update();
+        报告结果(stored, messages::kModified, messages::kModifyFailed);
+    }
+
+    void 每周_删除() {
+        const int position = 当前记录位置(QStringLiteral("请选择要删除的数据！"));
+        if (position < 0) {
+            return;
+        }
+        if (forms::messageBox(QStringLiteral("你真的确定要删除此条记录吗?"), MessageIcon::None,
+                              forms::MessageButtons::YesNo) != forms::MessageAnswer::Yes) {
+            return;
+        }
+        const bool removed = 打开并定位(position) && 记录集1().remove();
+        报告结果(removed, QStringLiteral("删除数据成功！"), QStringLiteral("删除数据失败！"));
+    }
+
+    void 每周_生成报表() {
+        report::Report& report = frame::模块报表();
+        common::报表_载入模板(report, QStringLiteral("每周聚会事工安排表.grf"), windowTitle());
+        report.setInitializeHandler({});
+        report.setQuery(QStringLiteral("select * from 事工安排_每周聚会 order by 编号"));
+        common::报表_填写系统信息(report, 数据库连接1(), 记录集1());
+        report.showPreview(this);
+    }
+
+    forms::Controls controls_;
+    forms::Grid* grid_ = nullptr;
+    bool failed_ = false;
+};
+
+}  // namespace
+}  // namespace hv::ministry
+
+const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+    static const ModuleDefinition definition{
+        QStringLiteral("031"), QStringLiteral("每周聚会事工安排"),
+        [] { return hv::common::创建窗口<hv::ministry::每周聚会窗口>(); }};
+    return definition;
+}
