@@ -76,15 +76,6 @@ class FrameTest : public hv::test::ModuleTest {
         type(&window, "编辑框_聚会点情况备注", "无");
     }
 
-    static QStringList items(const QWidget& window, const char* combo) {
-        QStringList texts;
-        const auto* box = window.findChild<QComboBox*>(combo);
-        for (int i = 0; box != nullptr && i < box->count(); ++i) {
-            texts << box->itemText(i);
-        }
-        return texts;
-    }
-
     QStringList toolCaptions() const {
         auto* toolbar = mainWindow()->findChild<hv::forms::ToolBar*>("工具条");
         QStringList captions;
@@ -160,9 +151,10 @@ TEST_F(FrameTest, AddOffersTheNextNumberFillsPickersAndRunsTheHook) {
         EXPECT_EQ(window.findChild<QAbstractButton*>("超级按钮1")->text(), QStringLiteral("增加"));
         offered = hv::forms::controlText(&window, "编辑框_编号");
         // Several sources, appended in order, repeats kept; by position or name.
-        EXPECT_EQ(items(window, "组合框_组长"), QStringList({"委甲", "同名", "同名", "诗乙"}));
-        EXPECT_EQ(items(window, "组合框_副组长"), QStringList{"讲丙"});
-        EXPECT_EQ(items(window, "组合框_聚会时间"), values("select 聚会时间 from 字典_聚会时间"));
+        EXPECT_EQ(comboItems(window, "组合框_组长"), QStringList({"委甲", "同名", "同名", "诗乙"}));
+        EXPECT_EQ(comboItems(window, "组合框_副组长"), QStringList{"讲丙"});
+        EXPECT_EQ(comboItems(window, "组合框_聚会时间"),
+                  values("select 聚会时间 from 字典_聚会时间"));
         fill(window, "新点");
         click(&window, "超级按钮1");
         click(&window, "超级按钮1");  // the window stays open: a second record

@@ -106,24 +106,6 @@ QString controlOf(const QString& field) {
            field;
 }
 
-QList<int> columnWidths(const hv::forms::ReportList& list) {
-    QList<int> widths;
-    for (int j = 0; j < list.columnCount(); ++j) {
-        widths << list.columnWidth(j);
-    }
-    return widths;
-}
-
-QStringList comboItems(const QWidget& window, const QString& control) {
-    QStringList items;
-    if (const auto* combo = window.findChild<QComboBox*>(control)) {
-        for (int i = 0; i < combo->count(); ++i) {
-            items << combo->itemText(i);
-        }
-    }
-    return items;
-}
-
 QByteArray fileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -218,13 +200,12 @@ class RosterTest : public ModuleTest, public ::testing::WithParamInterface<Roste
 TEST_P(RosterTest, OpensItsWindowsWithItsValues) {
     store(1, "甲");
     ASSERT_NE(openModule(), nullptr);
-    auto* version = reinterpret_cast<hv::取文本函数>(entry(hv::k取版本信息));
-    EXPECT_TRUE(hv::fromGbk(QByteArray(version()))
-                    .startsWith(QStringLiteral("模块编号：") + roster().number +
-                                QStringLiteral("\r\n模块名称：") + roster().title + "\r\n"));
+    EXPECT_TRUE(versionText().startsWith(QStringLiteral("模块编号：") + roster().number +
+                                         QStringLiteral("\r\n模块名称：") + roster().title +
+                                         "\r\n"));
     EXPECT_EQ(mainWindow()->windowTitle(), QString::fromUtf8(roster().title));
     EXPECT_EQ(captions(), roster().fields);
-    EXPECT_EQ(columnWidths(list()), roster().mainWidths.mid(0, roster().fields.size()));
+    EXPECT_EQ(columnWidths(), roster().mainWidths.mid(0, roster().fields.size()));
 
     inNextModal([&](QDialog& window) {
         expectWindow(window, roster().addTitle, roster().editSize);
@@ -246,7 +227,7 @@ TEST_P(RosterTest, OpensItsWindowsWithItsValues) {
     inNextModal([&](QDialog& window) {
         expectWindow(window, roster().findTitle, roster().findSize);
         EXPECT_EQ(captions(&window), roster().fields);
-        EXPECT_EQ(columnWidths(list(&window)), roster().findWidths);
+        EXPECT_EQ(columnWidths(&window), roster().findWidths);
         EXPECT_EQ(list(&window).rowCount(), 1);
     });
     clickTool("查找");
@@ -396,11 +377,10 @@ TEST_P(RosterTest, PrintsWithItsTemplates) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rosters, RosterTest, ::testing::ValuesIn(kRosters),
-    [](const ::testing::TestParamInfo<Roster>& info) {
-        return QString::fromUtf8(info.param.library).section('.', 0, 0).toStdString();
-    });
+INSTANTIATE_TEST_SUITE_P(Rosters, RosterTest, ::testing::ValuesIn(kRosters),
+                         [](const ::testing::TestParamInfo<Roster>& info) {
+                             return hv::test::libraryTestName(info.param.library);
+                         });
 
 // The post box of the choir follows its category; the band's never changes.
 class RosterPostTest : public ModuleTest, public ::testing::WithParamInterface<const char*> {
@@ -469,7 +449,7 @@ TEST_P(RosterPostTest, ADisabledPostIsStillRequiredAndSaved) {
 
 INSTANTIATE_TEST_SUITE_P(Rosters, RosterPostTest, ::testing::Values("mod_choir.so", "mod_band.so"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
-                             return QString::fromUtf8(info.param).section('.', 0, 0).toStdString();
+                             return hv::test::libraryTestName(info.param);
                          });
 
 class RosterCopyTest : public ModuleTest {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <string>
 
 #include "runtime/data/connection.h"
 #include "tests/support/forms_harness.h"
@@ -15,6 +16,9 @@ class ReportList;
 }
 
 namespace hv::test {
+
+// The name of a test over a library: its file name without ".so".
+std::string libraryTestName(const char* library);
 
 // Drives a real module library in-process: loads it from the built program
 // folder (or from an absolute path), opens its main window through the module entry, and acts in
@@ -36,8 +40,12 @@ class ModuleTest : public ProgramFolderTest {
     void closeModule();
     QWidget* mainWindow() const { return window_; }
 
+    // The module information text, from the library's own entry.
+    QString versionText() const;
+
     forms::ReportList& list(QWidget* window = nullptr) const;
     QStringList captions(QWidget* window = nullptr) const;
+    QList<int> columnWidths(QWidget* window = nullptr) const;
     QList<QStringList> rows(QWidget* window = nullptr) const;
     QStringList column(int index, QWidget* window = nullptr) const;
     // Clicks the toolbar button with this caption.
@@ -48,6 +56,8 @@ class ModuleTest : public ProgramFolderTest {
     void inNextModal(std::function<void(QDialog&)> act);
     static void type(QWidget* window, const QString& control, const QString& text);
     static void click(QWidget* window, const QString& button);
+    // The items a combo box offers; none where there is no such box.
+    static QStringList comboItems(const QWidget& window, const QString& combo);
 
     data::数据库连接& db() { return db_; }
     QStringList values(const QString& sql);
