@@ -235,30 +235,14 @@ class MinistryTest : public ModuleTest, public ::testing::WithParamInterface<Min
     }
 
     void store(int number, const QString& prefix) {
-        QStringList places;
-        QVariantList values;
-        for (const QString& value : expected(number, prefix)) {
-            places << QStringLiteral("?");
-            values << (values.isEmpty() ? QVariant(number) : QVariant(value));
+        QVariantList values = {number};
+        for (const QString& value : expected(number, prefix).mid(1)) {
+            values << value;
         }
-        ASSERT_TRUE(db().execute(QStringLiteral("insert into ") + table() +
-                                     QStringLiteral(" values (") + places.join(',') + ")",
-                                 values))
-            << db().lastError().toStdString();
+        insertRow(table(), values);
     }
 
-    // The fields of the record at a position, in table order, as text.
-    QStringList record(int position) {
-        hv::data::记录集 records;
-        records.bind(db());
-        EXPECT_TRUE(records.open(table(), hv::data::OpenKind::Table));
-        records.move(position);
-        QStringList texts;
-        for (int j = 0; j < records.fieldCount(); ++j) {
-            texts << records.text(j);
-        }
-        return texts;
-    }
+    QStringList record(int position) { return recordTexts(table(), position); }
 
     static QStringList shown(const QWidget& window, const QStringList& controls) {
         QStringList texts;
@@ -473,9 +457,7 @@ TEST_P(MinistryTest, DeletesWithItsIconAndPrintsItsTemplateAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ministry, MinistryTest, ::testing::ValuesIn(kMinistries),
-                         [](const ::testing::TestParamInfo<Ministry>& info) {
-                             return hv::test::libraryTestName(info.param.library);
-                         });
+                         hv::test::LibraryTestName());
 
 // The founding date of the groups: typed as text, stored as a date, and
 // refused, naming the box, when it names no real day.
@@ -540,9 +522,7 @@ TEST_P(GroupDateTest, ATypedDateMustNameARealDay) {
 
 INSTANTIATE_TEST_SUITE_P(Groups, GroupDateTest,
                          ::testing::Values("mod_meetingpoints.so", "mod_canteen.so"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return hv::test::libraryTestName(info.param);
-                         });
+                         hv::test::LibraryTestName());
 
 // The preachers' roster feeds the Sunday service and funeral pickers.
 class PreacherPickerTest : public ModuleTest {

@@ -137,31 +137,17 @@ class RosterTest : public ModuleTest, public ::testing::WithParamInterface<Roste
     }
 
     void store(int number, const QString& prefix, const QByteArray& photo = QByteArray()) {
-        QStringList places;
         QVariantList values;
         for (const QString& field : roster().fields) {
-            places << QStringLiteral("?");
             values << (field == QStringLiteral("照片")   ? QVariant(photo)
                        : field == QStringLiteral("编号") ? QVariant(number)
                                                          : QVariant(prefix + field));
         }
-        ASSERT_TRUE(db().execute(QStringLiteral("insert into ") + table() +
-                                     QStringLiteral(" values (") + places.join(',') + ")",
-                                 values));
+        insertRow(table(), values);
     }
 
     // The text fields of the record at a position, in table order.
-    QStringList record(int position) {
-        hv::data::记录集 records;
-        records.bind(db());
-        EXPECT_TRUE(records.open(table(), hv::data::OpenKind::Table));
-        records.move(position);
-        QStringList texts;
-        for (const QString& field : inputs()) {
-            texts << records.text(field);
-        }
-        return texts;
-    }
+    QStringList record(int position) { return recordTexts(table(), position, inputs()); }
 
     QByteArray photo(int position) {
         hv::data::记录集 records;
@@ -378,9 +364,7 @@ TEST_P(RosterTest, PrintsWithItsTemplates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rosters, RosterTest, ::testing::ValuesIn(kRosters),
-                         [](const ::testing::TestParamInfo<Roster>& info) {
-                             return hv::test::libraryTestName(info.param.library);
-                         });
+                         hv::test::LibraryTestName());
 
 // The post box of the choir follows its category; the band's never changes.
 class RosterPostTest : public ModuleTest, public ::testing::WithParamInterface<const char*> {
@@ -448,9 +432,7 @@ TEST_P(RosterPostTest, ADisabledPostIsStillRequiredAndSaved) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rosters, RosterPostTest, ::testing::Values("mod_choir.so", "mod_band.so"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return hv::test::libraryTestName(info.param);
-                         });
+                         hv::test::LibraryTestName());
 
 class RosterCopyTest : public ModuleTest {
   public:

@@ -18,7 +18,7 @@
 
 namespace hv::test {
 
-std::string libraryTestName(const char* library) {
+std::string LibraryTestName::of(const char* library) {
     return QString::fromUtf8(library).section(QLatin1Char('.'), 0, 0).toStdString();
 }
 
@@ -192,6 +192,31 @@ QStringList ModuleTest::values(const QString& sql) {
         found << records.text(0);
     }
     return found;
+}
+
+void ModuleTest::insertRow(const QString& table, const QVariantList& values) {
+    const QStringList places(values.size(), QStringLiteral("?"));
+    EXPECT_TRUE(db_.execute(QStringLiteral("insert into ") + table + QStringLiteral(" values (") +
+                                places.join(QLatin1Char(',')) + QLatin1Char(')'),
+                            values))
+        << db_.lastError().toStdString();
+}
+
+QStringList ModuleTest::recordTexts(const QString& table, int position, const QStringList& fields) {
+    data::记录集 records;
+    records.bind(db_);
+    EXPECT_TRUE(records.open(table, data::OpenKind::Table));
+    records.move(position);
+    QStringList texts;
+    if (fields.isEmpty()) {
+        for (int j = 0; j < records.fieldCount(); ++j) {
+            texts << records.text(j);
+        }
+    }
+    for (const QString& field : fields) {
+        texts << records.text(field);
+    }
+    return texts;
 }
 
 }  // namespace hv::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -17,8 +18,18 @@ class ReportList;
 
 namespace hv::test {
 
-// The name of a test over a library: its file name without ".so".
-std::string libraryTestName(const char* library);
+// Names the tests over a library by its file name without ".so"; the
+// parameter is that file name, or has it as `library`.
+struct LibraryTestName {
+    static std::string of(const char* library);
+    std::string operator()(const ::testing::TestParamInfo<const char*>& info) const {
+        return of(info.param);
+    }
+    template <class Param>
+    std::string operator()(const ::testing::TestParamInfo<Param>& info) const {
+        return of(info.param.library);
+    }
+};
 
 // Drives a real module library in-process: loads it from the built program
 // folder (or from an absolute path), opens its main window through the module entry, and acts in
@@ -61,6 +72,11 @@ class ModuleTest : public ProgramFolderTest {
 
     data::数据库连接& db() { return db_; }
     QStringList values(const QString& sql);
+    // Adds a row of these values, in field order, to a table.
+    void insertRow(const QString& table, const QVariantList& values);
+    // The fields of the record at a position of a table, as text: those
+    // named, or every field in table order.
+    QStringList recordTexts(const QString& table, int position, const QStringList& fields = {});
 
     FormsHarness user;
     // The current user handed to the open entry.
