@@ -8,6 +8,7 @@
 #include "modules/frame/edit_window.h"
 #include "modules/frame/export.h"
 #include "modules/frame/find_window.h"
+#include "modules/frame/module_interface.h"
 #include "modules/frame/period_window.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
@@ -27,6 +28,10 @@ namespace hv::frame {
 report::Report& 模块报表() {
     static report::Report report;
     return report;
+}
+
+ModuleDefinition 记录模块定义(const QString& number, const 记录模块& module) {
+    return {number, module.模块名称, [&module] { return new 主窗口(module); }};
 }
 
 void 记录模块::填充主列表(主窗口& window) const {

@@ -62,7 +62,10 @@ struct PrintValues {
 };
 
 // A column of a list that shows every field of the module table in field
-// order: its width, and how the field is shown.
+// order: its width, and how the field is shown. A main list with date
+// columns is the list filler of its own that some modules have
+// (主窗口_创建完毕_自有列表): the frame fills it at creation and at every
+// refresh.
 enum class ColumnFormat {
     Text,  // the field read as text
     Date,  // the field read as a date, shown as 年月日文本

@@ -79,15 +79,6 @@ class FrameTest : public hv::test::ModuleTest {
         type(&window, "编辑框_聚会点情况备注", "无");
     }
 
-    static QStringList items(const QWidget& window, const char* combo) {
-        QStringList texts;
-        const auto* box = window.findChild<QComboBox*>(combo);
-        for (int i = 0; box != nullptr && i < box->count(); ++i) {
-            texts << box->itemText(i);
-        }
-        return texts;
-    }
-
     QStringList toolCaptions() const {
         auto* toolbar = mainWindow()->findChild<hv::forms::ToolBar*>("工具条");
         QStringList captions;
@@ -180,9 +171,10 @@ TEST_F(FrameTest, AddOffersTheNextNumberFillsPickersAndRunsTheHook) {
         EXPECT_EQ(window.findChild<QAbstractButton*>("超级按钮1")->text(), QStringLiteral("增加"));
         offered = hv::forms::controlText(&window, "编辑框_编号");
         // Several sources, appended in order, repeats kept; by position or name.
-        EXPECT_EQ(items(window, "组合框_组长"), QStringList({"委甲", "同名", "同名", "诗乙"}));
-        EXPECT_EQ(items(window, "组合框_副组长"), QStringList{"讲丙"});
-        EXPECT_EQ(items(window, "组合框_聚会时间"), values("select 聚会时间 from 字典_聚会时间"));
+        EXPECT_EQ(comboItems(window, "组合框_组长"), QStringList({"委甲", "同名", "同名", "诗乙"}));
+        EXPECT_EQ(comboItems(window, "组合框_副组长"), QStringList{"讲丙"});
+        EXPECT_EQ(comboItems(window, "组合框_聚会时间"),
+                  values("select 聚会时间 from 字典_聚会时间"));
         fill(window, "新点");
         click(&window, "超级按钮1");
         click(&window, "超级按钮1");  // the window stays open: a second record
@@ -464,7 +456,7 @@ TEST_F(FrameTest, PeriodWindowReportsTheRowsOfTheChosenPeriod) {
     ASSERT_NE(open(kFinanceLike), nullptr);
     inNextModal([&](QDialog& window) {
         EXPECT_EQ(window.windowTitle(), QStringLiteral("生成报表"));
-        EXPECT_EQ(items(window, "组合框_报表年份"), values("select 年份 from 字典_年份"));
+        EXPECT_EQ(comboItems(window, "组合框_报表年份"), values("select 年份 from 字典_年份"));
         for (const Case& c : cases) {
             SCOPED_TRACE((c.type + " " + c.year + " " + c.range).toStdString());
             user.clear();
@@ -510,19 +502,19 @@ TEST_F(FrameTest, PeriodWindowOffersRangesByTypeAndShowsTrimmedTexts) {
     });
     inNextModal([&](QDialog& window) {
         EXPECT_EQ(hv::forms::controlText(&window, "透明标签2"), QStringLiteral("范围："));
-        EXPECT_TRUE(items(window, "组合框_时间范围").isEmpty());
+        EXPECT_TRUE(comboItems(window, "组合框_时间范围").isEmpty());
         auto* types = window.findChild<QComboBox*>("组合框_报表类型");
         auto* year = window.findChild<QComboBox*>("组合框_报表年份");
         types->setCurrentIndex(types->findText("按季度生成"));
-        EXPECT_EQ(items(window, "组合框_时间范围"),
+        EXPECT_EQ(comboItems(window, "组合框_时间范围"),
                   QStringList({"第1季度", "第2季度", "第3季度", "第4季度"}));
         EXPECT_EQ(hv::forms::controlText(&window, "透明标签2"), QStringLiteral("季度："));
         types->setCurrentIndex(types->findText("全部生成"));
         EXPECT_FALSE(year->isEnabled());
         types->setCurrentIndex(types->findText("按月份生成"));
         EXPECT_TRUE(year->isEnabled());
-        EXPECT_EQ(items(window, "组合框_时间范围").size(), 12);
-        EXPECT_EQ(items(window, "组合框_时间范围").last(), QStringLiteral("12月"));
+        EXPECT_EQ(comboItems(window, "组合框_时间范围").size(), 12);
+        EXPECT_EQ(comboItems(window, "组合框_时间范围").last(), QStringLiteral("12月"));
         EXPECT_EQ(hv::forms::controlText(&window, "透明标签2"), QStringLiteral("月份："));
         generate(window, "按月份生成", "2009年", "3月");
     });

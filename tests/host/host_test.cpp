@@ -551,6 +551,38 @@ TEST_F(HostAdministrationTest, MenusFollowRightsJustSaved) {
     }
 }
 
+TEST_F(HostAdministrationTest, GroupAndMinistryModulesOpenFromTheMenu) {
+    const struct {
+        const char* button;
+        const char* item;  // the roll-up item and the module's window title
+        const char* library;
+    } cases[] = {
+        {"小组管理", "聚会点管理", "mod_meetingpoints.so"},
+        {"小组管理", "食堂小组管理", "mod_canteen.so"},
+        {"圣工事工", "主日圣工管理", "mod_sundayservice.so"},
+        {"圣工事工", "丧事圣工管理", "mod_funerals.so"},
+        {"圣工事工", "探访圣工管理", "mod_visitations.so"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(QFile::copy(QStringLiteral(HV_APP_DIR "/") + c.library,
+                                folder() + QLatin1Char('/') + c.library));
+    }
+    ASSERT_TRUE(start());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        const int button = static_cast<int>(buttons().indexOf(QString::fromUtf8(c.button)));
+        ASSERT_GE(button, 0);
+        window->主程序_工具条被单击(button);
+        const int item = static_cast<int>(items().indexOf(QString::fromUtf8(c.item)));
+        ASSERT_GE(item, 0);
+        rollup()->clickItem(item);
+        QWidget* opened = openWindow(QString::fromUtf8(c.item));
+        ASSERT_NE(opened, nullptr);
+        closeWindow(opened);
+    }
+    EXPECT_TRUE(user.boxes().isEmpty());
+}
+
 TEST_F(HostAdministrationTest, UserAndRightsModulesOpenForAdministratorsOnly) {
     hv::test::addUsers(db);
     for (const char* library : {"mod_users.so", "mod_rights.so"}) {

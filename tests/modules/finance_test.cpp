@@ -39,7 +39,7 @@ QString lineWith(const QString& text, const char* label) {
     return {};
 }
 
-QList<int> columnWidths(const hv::forms::ReportList& list) {
+QList<int> listWidths(const hv::forms::ReportList& list) {
     QList<int> widths;
     for (int j = 0; j < list.columnCount(); ++j) {
         widths << list.columnWidth(j);
@@ -156,7 +156,7 @@ TEST_P(LedgerTest, TotalsLineCountsTheRowsAndAddsEveryCent) {
     ASSERT_NE(openModule(), nullptr);
     EXPECT_EQ(mainWindow()->windowTitle(), table());
     EXPECT_EQ(totals(), totalsOf(0, "0"));
-    EXPECT_EQ(columnWidths(list()), GetParam().widths);
+    EXPECT_EQ(listWidths(list()), GetParam().widths);
     const struct {
         const char* amount;
         const char* total;
@@ -360,7 +360,7 @@ TEST_F(DepositsTest, FindMatchesAnExactDayAndSubstringsAndSaysWhenNothingIsFound
     QStringList dates;
     inNextModal([&](QDialog& window) {
         auto& results = list(&window);
-        widthsBefore = columnWidths(results);
+        widthsBefore = listWidths(results);
         seen << column(4, &window);
         // The typed date runs no search by itself...
         type(&window, "编辑框_存款日期", "2009年11月8日");
@@ -369,7 +369,7 @@ TEST_F(DepositsTest, FindMatchesAnExactDayAndSubstringsAndSaysWhenNothingIsFound
         type(&window, "编辑框_存入金额", "0");
         seen << column(4, &window);
         dates = column(3, &window);
-        widthsAfter = columnWidths(results);
+        widthsAfter = listWidths(results);
         type(&window, "编辑框_利率", "3");
         seen << column(4, &window);
         type(&window, "编辑框_存款日期", "2009-2-30");
@@ -492,13 +492,13 @@ TEST_F(LedgerQueryTest, CriteriaPerCategoryWithAnExactDay) {
     }
     EXPECT_EQ(captions(),
               QStringList({"编号", "收入日期", "收入金额", "收入来源", "经手人", "审核", "备注"}));
-    EXPECT_EQ(columnWidths(list()), QList<int>({50, 100, 100, 100, 100, 100, 230}));
+    EXPECT_EQ(listWidths(list()), QList<int>({50, 100, 100, 100, 100, 100, 230}));
     EXPECT_EQ(column(1).first(), QStringLiteral("2008年11月2日"));
 
     choose("支出管理");
     EXPECT_EQ(query({{"编辑框_支出日期", "2008年12月1日"}}), QStringList{"2"});
     EXPECT_EQ(query({{"编辑框_支出用途", "灯"}, {"组合框_支出分类", "日"}}), QStringList{"1"});
-    EXPECT_EQ(columnWidths(list()), QList<int>({40, 100, 100, 100, 100, 100, 100, 140}));
+    EXPECT_EQ(listWidths(list()), QList<int>({40, 100, 100, 100, 100, 100, 100, 140}));
 
     // No match, a blank or impossible day, a value with SQL in it: nothing
     // listed, the columns kept.

@@ -106,24 +106,6 @@ QString controlOf(const QString& field) {
            field;
 }
 
-QList<int> columnWidths(const hv::forms::ReportList& list) {
-    QList<int> widths;
-    for (int j = 0; j < list.columnCount(); ++j) {
-        widths << list.columnWidth(j);
-    }
-    return widths;
-}
-
-QStringList comboItems(const QWidget& window, const QString& control) {
-    QStringList items;
-    if (const auto* combo = window.findChild<QComboBox*>(control)) {
-        for (int i = 0; i < combo->count(); ++i) {
-            items << combo->itemText(i);
-        }
-    }
-    return items;
-}
-
 QByteArray fileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -155,31 +137,17 @@ class RosterTest : public ModuleTest, public ::testing::WithParamInterface<Roste
     }
 
     void store(int number, const QString& prefix, const QByteArray& photo = QByteArray()) {
-        QStringList places;
         QVariantList values;
         for (const QString& field : roster().fields) {
-            places << QStringLiteral("?");
             values << (field == QStringLiteral("照片")   ? QVariant(photo)
                        : field == QStringLiteral("编号") ? QVariant(number)
                                                          : QVariant(prefix + field));
         }
-        ASSERT_TRUE(db().execute(QStringLiteral("insert into ") + table() +
-                                     QStringLiteral(" values (") + places.join(',') + ")",
-                                 values));
+        insertRow(table(), values);
     }
 
     // The text fields of the record at a position, in table order.
-    QStringList record(int position) {
-        hv::data::记录集 records;
-        records.bind(db());
-        EXPECT_TRUE(records.open(table(), hv::data::OpenKind::Table));
-        records.move(position);
-        QStringList texts;
-        for (const QString& field : inputs()) {
-            texts << records.text(field);
-        }
-        return texts;
-    }
+    QStringList record(int position) { return recordTexts(table(), position, inputs()); }
 
     QByteArray photo(int position) {
         hv::data::记录集 records;
@@ -218,13 +186,12 @@ class RosterTest : public ModuleTest, public ::testing::WithParamInterface<Roste
 TEST_P(RosterTest, OpensItsWindowsWithItsValues) {
     store(1, "甲");
     ASSERT_NE(openModule(), nullptr);
-    auto* version = reinterpret_cast<hv::取文本函数>(entry(hv::k取版本信息));
-    EXPECT_TRUE(hv::fromGbk(QByteArray(version()))
-                    .startsWith(QStringLiteral("模块编号：") + roster().number +
-                                QStringLiteral("\r\n模块名称：") + roster().title + "\r\n"));
+    EXPECT_TRUE(versionText().startsWith(QStringLiteral("模块编号：") + roster().number +
+                                         QStringLiteral("\r\n模块名称：") + roster().title +
+                                         "\r\n"));
     EXPECT_EQ(mainWindow()->windowTitle(), QString::fromUtf8(roster().title));
     EXPECT_EQ(captions(), roster().fields);
-    EXPECT_EQ(columnWidths(list()), roster().mainWidths.mid(0, roster().fields.size()));
+    EXPECT_EQ(columnWidths(), roster().mainWidths.mid(0, roster().fields.size()));
 
     inNextModal([&](QDialog& window) {
         expectWindow(window, roster().addTitle, roster().editSize);
@@ -246,7 +213,7 @@ TEST_P(RosterTest, OpensItsWindowsWithItsValues) {
     inNextModal([&](QDialog& window) {
         expectWindow(window, roster().findTitle, roster().findSize);
         EXPECT_EQ(captions(&window), roster().fields);
-        EXPECT_EQ(columnWidths(list(&window)), roster().findWidths);
+        EXPECT_EQ(columnWidths(&window), roster().findWidths);
         EXPECT_EQ(list(&window).rowCount(), 1);
     });
     clickTool("查找");
@@ -396,11 +363,8 @@ TEST_P(RosterTest, PrintsWithItsTemplates) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rosters, RosterTest, ::testing::ValuesIn(kRosters),
-    [](const ::testing::TestParamInfo<Roster>& info) {
-        return QString::fromUtf8(info.param.library).section('.', 0, 0).toStdString();
-    });
+INSTANTIATE_TEST_SUITE_P(Rosters, RosterTest, ::testing::ValuesIn(kRosters),
+                         hv::test::LibraryTestName());
 
 // The post box of the choir follows its category; the band's never changes.
 class RosterPostTest : public ModuleTest, public ::testing::WithParamInterface<const char*> {
@@ -468,9 +432,7 @@ TEST_P(RosterPostTest, ADisabledPostIsStillRequiredAndSaved) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rosters, RosterPostTest, ::testing::Values("mod_choir.so", "mod_band.so"),
-                         [](const ::testing::TestParamInfo<const char*>& info) {
-                             return QString::fromUtf8(info.param).section('.', 0, 0).toStdString();
-                         });
+                         hv::test::LibraryTestName());
 
 class RosterCopyTest : public ModuleTest {
   public:

@@ -18,6 +18,10 @@
 
 namespace hv::test {
 
+std::string LibraryTestName::of(const char* library) {
+    return QString::fromUtf8(library).section(QLatin1Char('.'), 0, 0).toStdString();
+}
+
 void ModuleTest::SetUp() {
     ProgramFolderTest::SetUp();
     for (const QString& shared : {QStringLiteral("style"), QStringLiteral("报表")}) {
@@ -82,6 +86,11 @@ QWidget* ModuleTest::openModule(const char* otherLibrary) {
     return window_;
 }
 
+QString ModuleTest::versionText() const {
+    auto* version = reinterpret_cast<取文本函数>(entry(k取版本信息));
+    return version == nullptr ? QString() : fromGbk(QByteArray(version()));
+}
+
 forms::ReportList& ModuleTest::list(QWidget* window) const {
     return *(window == nullptr ? window_.data() : window)
                 ->findChild<forms::ReportList*>(QStringLiteral("超级列表框1"));
@@ -89,6 +98,15 @@ forms::ReportList& ModuleTest::list(QWidget* window) const {
 
 QStringList ModuleTest::captions(QWidget* window) const {
     return list(window).columnCaptions();
+}
+
+QList<int> ModuleTest::columnWidths(QWidget* window) const {
+    forms::ReportList& view = list(window);
+    QList<int> widths;
+    for (int j = 0; j < view.columnCount(); ++j) {
+        widths << view.columnWidth(j);
+    }
+    return widths;
 }
 
 QList<QStringList> ModuleTest::rows(QWidget* window) const {
@@ -155,6 +173,16 @@ void ModuleTest::click(QWidget* window, const QString& button) {
     target->click();
 }
 
+QStringList ModuleTest::comboItems(const QWidget& window, const QString& combo) {
+    QStringList items;
+    if (const auto* box = window.findChild<QComboBox*>(combo)) {
+        for (int i = 0; i < box->count(); ++i) {
+            items << box->itemText(i);
+        }
+    }
+    return items;
+}
+
 QStringList ModuleTest::values(const QString& sql) {
     data::记录集 records;
     records.bind(db_);
@@ -164,6 +192,31 @@ QStringList ModuleTest::values(const QString& sql) {
         found << records.text(0);
     }
     return found;
+}
+
+void ModuleTest::insertRow(const QString& table, const QVariantList& values) {
+    const QStringList places(values.size(), QStringLiteral("?"));
+    EXPECT_TRUE(db_.execute(QStringLiteral("insert into ") + table + QStringLiteral(" values (") +
+                                places.join(QLatin1Char(',')) + QLatin1Char(')'),
+                            values))
+        << db_.lastError().toStdString();
+}
+
+QStringList ModuleTest::recordTexts(const QString& table, int position, const QStringList& fields) {
+    data::记录集 records;
+    records.bind(db_);
+    EXPECT_TRUE(records.open(table, data::OpenKind::Table));
+    records.move(position);
+    QStringList texts;
+    if (fields.isEmpty()) {
+        for (int j = 0; j < records.fieldCount(); ++j) {
+            texts << records.text(j);
+        }
+    }
+    for (const QString& field : fields) {
+        texts << records.text(field);
+    }
+    return texts;
 }
 
 }  // namespace hv::test

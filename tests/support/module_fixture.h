@@ -1,10 +1,12 @@
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QDialog>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <string>
 
 #include "runtime/data/connection.h"
 #include "tests/support/forms_harness.h"
@@ -15,6 +17,19 @@ class ReportList;
 }
 
 namespace hv::test {
+
+// Names the tests over a library by its file name without ".so"; the
+// parameter is that file name, or has it as `library`.
+struct LibraryTestName {
+    static std::string of(const char* library);
+    std::string operator()(const ::testing::TestParamInfo<const char*>& info) const {
+        return of(info.param);
+    }
+    template <class Param>
+    std::string operator()(const ::testing::TestParamInfo<Param>& info) const {
+        return of(info.param.library);
+    }
+};
 
 // Drives a real module library in-process: loads it from the built program
 // folder (or from an absolute path), opens its main window through the module entry, and acts in
@@ -36,8 +51,12 @@ class ModuleTest : public ProgramFolderTest {
     void closeModule();
     QWidget* mainWindow() const { return window_; }
 
+    // The module information text, from the library's own entry.
+    QString versionText() const;
+
     forms::ReportList& list(QWidget* window = nullptr) const;
     QStringList captions(QWidget* window = nullptr) const;
+    QList<int> columnWidths(QWidget* window = nullptr) const;
     QList<QStringList> rows(QWidget* window = nullptr) const;
     QStringList column(int index, QWidget* window = nullptr) const;
     // Clicks the toolbar button with this caption.
@@ -48,9 +67,16 @@ class ModuleTest : public ProgramFolderTest {
     void inNextModal(std::function<void(QDialog&)> act);
     static void type(QWidget* window, const QString& control, const QString& text);
     static void click(QWidget* window, const QString& button);
+    // The items a combo box offers; none where there is no such box.
+    static QStringList comboItems(const QWidget& window, const QString& combo);
 
     data::数据库连接& db() { return db_; }
     QStringList values(const QString& sql);
+    // Adds a row of these values, in field order, to a table.
+    void insertRow(const QString& table, const QVariantList& values);
+    // The fields of the record at a position of a table, as text: those
+    // named, or every field in table order.
+    QStringList recordTexts(const QString& table, int position, const QStringList& fields = {});
 
     FormsHarness user;
     // The current user handed to the open entry.

@@ -109,8 +109,7 @@ void 岗位跟随类别(frame::增改窗口& window, PostRule enabled) {
                 {7, 151, 465, 160}}) {}
 
 const frame::ModuleDefinition& 名册定义(const QString& number, const frame::记录模块& module) {
-    static const frame::ModuleDefinition definition{
-        number, module.模块名称, [&module] { return new frame::主窗口(module); }};
+    static const frame::ModuleDefinition definition = frame::记录模块定义(number, module);
     return definition;
 }
 
