@@ -16,7 +16,7 @@ namespace {
 
 enum class FieldType { Text, Number, Date, Bytes };
 
-// Rows read together when a row is visited.
+// Rows read together when rows are visited in turn.
 constexpr int kWindow = 64;
 
 const QString kNoRecord = QStringLiteral("没有当前记录！");
@@ -155,6 +155,9 @@ struct 记录集::Impl {
     std::unique_ptr<Statement> rowQuery;
     mutable std::map<int, std::unique_ptr<Statement>> byteQueries;
     mutable std::unordered_map<qint64, QVariantList> window;
+    // Where the next read in turn would start: a row read there brings the
+    // rows that follow it too, a row reached by a jump comes alone.
+    mutable qint64 nextInTurn = 0;
     // Other sets: every row, read at open.
     std::shared_ptr<std::vector<QVariantList>> rows = std::make_shared<std::vector<QVariantList>>();
 
@@ -311,9 +314,11 @@ struct 记录集::Impl {
     // Reads the rows from the current position on, one statement for many.
     void readWindow() const {
         window.clear();
+        const qint64 rows = pos == nextInTurn ? kWindow : 1;
+        nextInTurn = pos + rows;
         QVariantList ids;
         for (qint64 p = pos; ids.size() < kWindow; ++p) {
-            ids << rowidAt(std::min(p, count() - 1));
+            ids << rowidAt(std::min({p, pos + rows - 1, count() - 1}));
         }
         rowQuery->reset();
         rowQuery->bind(ids);
