@@ -192,6 +192,18 @@ struct 记录集::Impl {
         connection = std::move(bound);
     }
 
+    // The end of a failed open: nothing open, and why.
+    bool failOpen(const QString& why) {
+        reset();
+        error = why;
+        return false;
+    }
+    bool opened() {
+        open = true;
+        pos = 0;
+        return true;
+    }
+
     int indexOf(const FieldRef& ref) const {
         if (!ref.byName()) {
             return ref.index() >= 0 && ref.index() < static_cast<int>(fields.size()) ? ref.index()
@@ -519,21 +531,14 @@ bool 记录集::open(const QString& text, OpenKind kind, const QVariantList& par
         }
         sql = QStringLiteral("SELECT * FROM ") + quoteIdentifier(text.trimmed());
     } else if (!translateJet(text, &sql)) {
-        d_->reset();
-        d_->error = QStringLiteral("语句中的日期不是有效日期！");
-        return false;
+        return d_->failOpen(QStringLiteral("语句中的日期不是有效日期！"));
     }
     Statement statement(*d_->db, sql);
     if (!d_->loadFields(sql, params, statement)) {
-        const QString why =
-            statement.hasTail() ? QStringLiteral("一次只能执行一条语句！") : d_->db->engineError();
-        d_->reset();
-        d_->error = why;
-        return false;
+        return d_->failOpen(statement.hasTail() ? QStringLiteral("一次只能执行一条语句！")
+                                                : d_->db->engineError());
     }
-    d_->open = true;
-    d_->pos = 0;
-    return true;
+    return d_->opened();
 }
 
 bool 记录集::openRows(const 记录集& source) {
@@ -554,14 +559,9 @@ bool 记录集::openRows(const 记录集& source) {
     d_->rowids = from.rowids;
     d_->rows = from.rows;
     if (d_->keyed && !d_->prepareRowQuery(d_->table)) {
-        const QString why = d_->db->engineError();
-        d_->reset();
-        d_->error = why;
-        return false;
+        return d_->failOpen(d_->db->engineError());
     }
-    d_->open = true;
-    d_->pos = 0;
-    return true;
+    return d_->opened();
 }
 
 bool 记录集::isKeyed() const {
