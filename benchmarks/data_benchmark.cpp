@@ -6,11 +6,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <map>
 #include <memory>
 
+#include "benchmarks/believers.h"
+#include "runtime/core/program_folder.h"
+#include "runtime/core/settings.h"
 #include "runtime/data/connection.h"
 #include "runtime/data/record_set.h"
 
@@ -20,57 +21,22 @@ using hv::data::OpenKind;
 using hv::data::数据库连接;
 using hv::data::记录集;
 
-const QString kTable = QStringLiteral("人员管理_信徒人员管理");
+const QString kTable = hv::bench::kBelievers;
 
-// One database per row count, filled once and shared by the benchmarks.
-class Fixture {
-  public:
-    static Fixture& of(int rows) {
-        static std::map<int, std::unique_ptr<Fixture>> made;
-        auto& slot = made[rows];
-        if (!slot) {
-            slot.reset(new Fixture(rows));
-        }
-        return *slot;
+// A connection on the believer folder of `rows`, kept for the benchmarks.
+数据库连接& connectionOf(int rows) {
+    static std::map<int, std::unique_ptr<数据库连接>> made;
+    hv::bench::useBelieverFolder(rows);
+    auto& slot = made[rows];
+    if (!slot) {
+        slot = std::make_unique<数据库连接>();
+        slot->open(hv::databasePath(), hv::databasePassword());
     }
-    数据库连接& connection() { return connection_; }
-
-  private:
-    explicit Fixture(int rows) {
-        const QString path = dir_.path() + QStringLiteral("/data.dll");
-        QFile::copy(QStringLiteral(HV_PRISTINE_DATABASE), path);
-        QFile(path).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        connection_.open(path, settingsPassword());
-        const QByteArray photo(8 * 1024, 'p');
-        connection_.execute(QStringLiteral("BEGIN"));
-        for (int n = 1; n <= rows; ++n) {
-            connection_.execute(
-                QStringLiteral("insert into 人员管理_信徒人员管理 values "
-                               "(?, ?, '男', '无', '40', '13800000000', '教堂路1号', '已婚', "
-                               "'本地', '高中', '工人', '诗班', '已受洗', '2000年', ?)"),
-                {n, QStringLiteral("信徒%1").arg(n), photo});
-        }
-        connection_.execute(QStringLiteral("COMMIT"));
-    }
-
-    // The pristine file is keyed with the settings template's password.
-    static QString settingsPassword() {
-        QFile settings(QStringLiteral(HV_SETTINGS_TEMPLATE));
-        settings.open(QIODevice::ReadOnly);
-        for (const QByteArray& line : settings.readAll().split('\n')) {
-            if (line.startsWith("password=")) {
-                return QString::fromUtf8(line.mid(9).trimmed());
-            }
-        }
-        return {};
-    }
-
-    QTemporaryDir dir_;
-    数据库连接 connection_;
-};
+    return *slot;
+}
 
 void FillList(benchmark::State& state) {
-    数据库连接& connection = Fixture::of(static_cast<int>(state.range(0))).connection();
+    数据库连接& connection = connectionOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         记录集 records;
         records.bind(connection);
@@ -89,7 +55,7 @@ void FillList(benchmark::State& state) {
 }
 
 void SelectRow(benchmark::State& state) {
-    数据库连接& connection = Fixture::of(static_cast<int>(state.range(0))).connection();
+    数据库连接& connection = connectionOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         记录集 records;
         records.bind(connection);
@@ -100,7 +66,7 @@ void SelectRow(benchmark::State& state) {
 }
 
 void Search(benchmark::State& state) {
-    数据库连接& connection = Fixture::of(static_cast<int>(state.range(0))).connection();
+    数据库连接& connection = connectionOf(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         记录集 records;
         records.bind(connection);

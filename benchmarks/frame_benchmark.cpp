@@ -1,126 +1,152 @@
-// The record-module frame at scale: filling the main list of the believer
-// roster, and one search of its find window with a criterion typed, at
-// 1,000 to 100,000 believers with photographs.
+// The record-module frame at scale, on the believer roster with an 8 KiB
+// photograph per row, from 1,000 to 100,000 believers: opening the roster
+// (its main window and list), a row click, a keystroke in the find window,
+// and the report with photographs. Beside each figure: the same work done
+// with plain SQLCipher calls in the same run (plain_ms) and the ratio.
 //
-//   build/bin/frame_benchmark
+//   build/bin/frame_benchmark [--benchmark_filter=...]
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QTemporaryDir>
-#include <map>
+#include <QLineEdit>
 #include <memory>
 
-#include "modules/frame/common.h"
-#include "modules/frame/record_module.h"
+#include "benchmarks/believers.h"
+#include "modules/frame/find_window.h"
+#include "modules/frame/main_window.h"
+#include "modules/rosters/common/roster_module.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/data/connection_texts.h"
+#include "runtime/data/record_set.h"
 #include "runtime/forms/report_list.h"
 #include "runtime/report/report.h"
 
 namespace {
 
-using hv::data::OpenKind;
+using hv::bench::kBelievers;
+using hv::bench::millisecondsOf;
+using hv::bench::PlainDatabase;
 
-const QString kTable = QStringLiteral("人员管理_信徒人员管理");
-const QList<hv::frame::ListColumn> kColumns =
-    hv::frame::列表列({40, 50, 40, 80, 40, 80, 90, 60, 40, 40, 40, 60, 60, 60, 60});
-const QStringList kCriteria = {"编号",     "姓名", "年龄",     "联系电话", "家庭住址",
-                               "受洗时间", "性别", "职务",     "婚姻情况", "籍贯",
-                               "学历",     "职业", "受洗情况", "侍奉类别"};
-
-// A program folder per row count, filled once.
-class Folder {
-  public:
-    static Folder& of(int rows) {
-        static std::map<int, std::unique_ptr<Folder>> made;
-        auto& slot = made[rows];
-        if (!slot) {
-            slot.reset(new Folder(rows));
-        }
-        hv::setProgramFolder(slot->dir_.path());
-        return *slot;
-    }
-
-  private:
-    explicit Folder(int rows) {
-        const QString folder = dir_.path();
-        QDir(folder).mkpath(QStringLiteral("data"));
-        QFile::copy(QStringLiteral(HV_PRISTINE_DATABASE),
-                    folder + QStringLiteral("/data/data.dll"));
-        QFile::copy(QStringLiteral(HV_SETTINGS_TEMPLATE),
-                    folder + QStringLiteral("/halvorin.conf"));
-        QFile(folder + QStringLiteral("/data/data.dll"))
-            .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        hv::setProgramFolder(folder);
-        hv::data::数据库连接 db;
-        db.open(hv::databasePath(), hv::databasePassword());
-        QFile picture(QStringLiteral(HV_APP_DIR "/style/1/touxiang.jpg"));
-        picture.open(QIODevice::ReadOnly);
-        const QByteArray photo = picture.readAll();
-        db.execute(QStringLiteral("BEGIN"));
-        for (int n = 1; n <= rows; ++n) {
-            db.execute(QStringLiteral("insert into 人员管理_信徒人员管理 values (?, ?, '男', '无', "
-                                      "'40', '13800000000', '教堂路1号', '已婚', '本地', '高中', "
-                                      "'工人', '诗班', '已受洗', '2000年', ?)"),
-                       {n, QStringLiteral("信徒%1").arg(n), photo});
-        }
-        db.execute(QStringLiteral("COMMIT"));
-    }
-
-    QTemporaryDir dir_;
-};
-
-void FillMainList(benchmark::State& state) {
-    Folder::of(static_cast<int>(state.range(0)));
-    hv::data::数据库连接 connection;
-    hv::data::记录集 records;
-    hv::forms::ReportList list;
-    for (auto _ : state) {
-        hv::frame::通用_填充列表(connection, records, kTable, OpenKind::Table, list, kColumns);
-        benchmark::DoNotOptimize(list.rowCount());
-    }
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+// The believer roster as the frame sees it: the believer layout over the
+// believer table.
+const hv::frame::记录模块& roster() {
+    static const hv::rosters::服务名册 module({.模块名称 = QStringLiteral("信徒人员管理"),
+                                               .表名 = kBelievers,
+                                               .增加标题 = QStringLiteral("信徒人员增加"),
+                                               .修改标题 = QStringLiteral("信徒人员修改"),
+                                               .信息 = QStringLiteral("信徒人员信息"),
+                                               .查找标题 = QStringLiteral("信徒人员信息查找")});
+    return module;
 }
 
-void SearchAndFillResults(benchmark::State& state) {
-    Folder::of(static_cast<int>(state.range(0)));
-    hv::data::数据库连接 connection;
-    connection.open(hv::databasePath(), hv::databasePassword());
-    hv::data::记录集 records;
-    records.bind(connection);
-    hv::forms::ReportList results;
-    QStringList tests;
-    QVariantList values;
-    for (const QString& field : kCriteria) {
-        tests << field + QStringLiteral(" like ?");
-        values << hv::frame::查询_模糊条件(field == QLatin1String("姓名") ? QStringLiteral("99")
-                                                                          : QString());
-    }
-    const QString sql = QStringLiteral("SELECT * FROM ") + kTable + QStringLiteral(" WHERE ") +
-                        tests.join(QStringLiteral(" and "));
+QString textFieldSelect() {
+    return QStringLiteral("SELECT ") + hv::bench::kTextFields.join(QLatin1Char(',')) +
+           QStringLiteral(" FROM ") + kBelievers;
+}
+
+void reportAgainstPlain(benchmark::State& state, double frameMs, double plainMs) {
+    state.counters["frame_ms"] = frameMs;
+    state.counters["plain_ms"] = plainMs;
+    state.counters["ratio"] = plainMs > 0 ? frameMs / plainMs : 0;
+}
+
+double peakMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Opening the roster: its main window, toolbar and list of every believer.
+// Plain: reading every text field of the table.
+void OpenRoster(benchmark::State& state) {
+    hv::bench::useBelieverFolder(static_cast<int>(state.range(0)));
+    double frameMs = 0;
     for (auto _ : state) {
-        records.open(sql, OpenKind::Sql, values);
-        results.clearRows();
-        for (; !records.eof(); records.next()) {
-            QStringList cells;
-            for (int k = 0; k < records.fieldCount(); ++k) {
-                cells << records.text(k);
-            }
-            results.addRow(cells);
-        }
-        results.flushRows();
-        records.close();
-        benchmark::DoNotOptimize(results.rowCount());
+        QElapsedTimer timer;
+        timer.start();
+        auto window = std::make_unique<hv::frame::主窗口>(roster());
+        const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1000);
+        frameMs += ms;
+        benchmark::DoNotOptimize(window->超级列表框1().rowCount());
     }
+    PlainDatabase plain;
+    const double plainMs = millisecondsOf(3, [&](int) { plain.readAll(textFieldSelect()); });
+    reportAgainstPlain(state, frameMs / static_cast<double>(state.iterations()), plainMs);
+    state.counters["peak_MB"] = peakMegabytes();
+}
+
+// A row click: the main window stands on the clicked believer. Plain: one
+// believer's text fields by rowid.
+void RowClick(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    hv::bench::useBelieverFolder(rows);
+    hv::frame::主窗口 window(roster());
+    hv::forms::ReportList& list = window.超级列表框1();
+    qint64 clicks = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (auto _ : state) {
+        list.selectRow(static_cast<int>(clicks++ * 7919 % rows));
+        benchmark::DoNotOptimize(window.记录集1().text(QStringLiteral("姓名")));
+    }
+    const double frameMs = static_cast<double>(timer.nsecsElapsed()) / 1e6 / clicks;
+    if (window.记录集1().position() != list.selectedRow()) {
+        state.SkipWithError("the record set does not stand on the clicked row");
+    }
+    PlainDatabase plain;
+    const double plainMs = millisecondsOf(1000, [&](int i) {
+        plain.readAll(textFieldSelect() + QStringLiteral(" WHERE rowid=?"),
+                      {static_cast<qint64>(i) * 7919 % rows + 1});
+    });
+    reportAgainstPlain(state, frameMs, plainMs);
+}
+
+// A keystroke in the find window: a surname typed into 姓名 (2% of the
+// believers), the search and its results shown. Plain: the same LIKE query,
+// every text field of the rows found.
+void FindKeystroke(benchmark::State& state) {
+    hv::bench::useBelieverFolder(static_cast<int>(state.range(0)));
+    hv::frame::主窗口 window(roster());
+    hv::frame::查找窗口 find(window);
+    auto* name = find.控件().get<QLineEdit>(QStringLiteral("编辑框_姓名"));
+    QElapsedTimer first;
+    first.start();
+    name->setText(hv::bench::kSurnames[0]);
+    state.counters["first_ms"] = static_cast<double>(first.nsecsElapsed()) / 1e6;
+    qint64 keystrokes = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (auto _ : state) {
+        name->setText(hv::bench::kSurnames[++keystrokes % 2]);
+    }
+    const double frameMs = static_cast<double>(timer.nsecsElapsed()) / 1e6 / keystrokes;
+    state.counters["found"] = find.超级列表框1().rowCount();
+
+    const hv::frame::BoundQuery query = roster().查询(find);
+    QString plainSql = query.sql;
+    plainSql.replace(QStringLiteral("SELECT *"),
+                     QStringLiteral("SELECT ") + hv::bench::kTextFields.join(QLatin1Char(',')));
+    PlainDatabase plain;
+    qint64 plainFound = 0;
+    const double plainMs =
+        millisecondsOf(3, [&](int) { plainFound = plain.readAll(plainSql, query.values); });
+    if (plainFound != find.超级列表框1().rowCount()) {
+        state.SkipWithError("the find window found other rows than the query");
+    }
+    reportAgainstPlain(state, frameMs, plainMs);
 }
 
 // A roster report with photographs rendered to PDF, as the preview makes it.
 void RenderPhotoReport(benchmark::State& state) {
-    Folder::of(static_cast<int>(state.range(0)));
+    hv::bench::useBelieverFolder(static_cast<int>(state.range(0)));
     const QString pdf = QDir::tempPath() + QStringLiteral("/halvorin_benchmark.pdf");
     for (auto _ : state) {
         hv::report::Report report;
@@ -134,9 +160,15 @@ void RenderPhotoReport(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+BENCHMARK(OpenRoster)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(RowClick)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(FindKeystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(RenderPhotoReport)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(FillMainList)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(SearchAndFillResults)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -20,6 +20,79 @@ namespace {
 // every row.
 constexpr qint64 kEventSliceMs = 40;
 
+// A column of a list: the index of its field in the record set (-1: none),
+// and whether the field shows as a date.
+struct FieldColumn {
+    int field = -1;
+    bool date = false;
+};
+
+QStringList cellsOf(const data::记录集& records, const QList<FieldColumn>& columns) {
+    QStringList cells;
+    cells.reserve(columns.size());
+    for (const FieldColumn& column : columns) {
+        cells << (column.field < 0 ? QString()
+                  : column.date    ? 年月日文本(records.date(column.field))
+                                   : records.text(column.field));
+    }
+    return cells;
+}
+
+// The rows of a keyed record set, read as the list shows them, through a set
+// of its own on the same rows.
+class RecordRows : public forms::RowSource {
+  public:
+    RecordRows(const data::记录集& records, QList<FieldColumn> columns, QString table)
+        : columns_(std::move(columns)), table_(std::move(table)) {
+        records_.openRows(records);
+    }
+
+    int rowCount() const override { return static_cast<int>(records_.recordCount()); }
+
+    std::vector<QStringList> readRows(int first, int count) override {
+        std::vector<QStringList> rows;
+        rows.reserve(static_cast<size_t>(count));
+        records_.move(first);
+        for (int round = 0; round < count; ++round) {
+            rows.push_back(cellsOf(records_, columns_));
+            records_.next();
+        }
+        return rows;
+    }
+
+    data::记录集& records() { return records_; }
+    const QString& table() const { return table_; }
+
+  private:
+    data::记录集 records_;
+    QList<FieldColumn> columns_;
+    QString table_;  // the table the list was filled from by name, else ""
+};
+
+// Shows the rows `records` has open: a keyed set's as they are shown, any
+// other set's now.
+void 显示记录(forms::ReportList& list, const data::记录集& records,
+              const QList<FieldColumn>& columns, const QString& table) {
+    if (records.isKeyed()) {
+        list.setRowSource(std::make_unique<RecordRows>(records, columns, table));
+        return;
+    }
+    list.clearRows();
+    data::记录集 rows;
+    rows.openRows(records);
+    QElapsedTimer slice;
+    slice.start();
+    for (; !rows.eof(); rows.next()) {
+        list.addRow(cellsOf(rows, columns));
+        if (slice.elapsed() >= kEventSliceMs) {
+            list.flushRows();
+            forms::processPendingEvents();
+            slice.restart();
+        }
+    }
+    list.flushRows();
+}
+
 }  // namespace
 
 void 通用_填充列表(data::数据库连接& connection, data::记录集& records, const QString& text,
@@ -29,40 +102,34 @@ void 通用_填充列表(data::数据库连接& connection, data::记录集& rec
     connection.open(databasePath(), databasePassword());
     records.bind(connection);
     records.open(text, kind, values);
-    通用_列出记录(records, list, columns);
+    通用_列出记录(records, list, columns, kind == data::OpenKind::Table ? text : QString());
 }
 
-void 通用_列出记录(data::记录集& records, forms::ReportList& list,
-                   const QList<ListColumn>& columns) {
+void 通用_列出记录(data::记录集& records, forms::ReportList& list, const QList<ListColumn>& columns,
+                   const QString& table) {
     list.clearColumns();
-    const int fields = records.fieldCount();
-    QList<bool> dates(fields, false);
-    for (int j = 0; j < fields; ++j) {
+    QList<FieldColumn> fields;
+    for (int j = 0; j < records.fieldCount(); ++j) {
         const ListColumn column = columns.value(j);
         list.addColumn(records.fieldName(j), column.width);
-        dates[j] = column.format == ColumnFormat::Date;
+        fields.append({j, column.format == ColumnFormat::Date});
     }
-    list.clearRows();
-    const qint64 count = records.recordCount();
-    QElapsedTimer slice;
-    slice.start();
-    records.first();
-    for (qint64 round = 0; round < count; ++round) {
-        QStringList cells;
-        cells.reserve(fields);
-        for (int k = 0; k < fields; ++k) {
-            cells << (dates[k] ? 年月日文本(records.date(k)) : records.text(k));
-        }
-        list.addRow(cells);
-        records.next();
-        if (slice.elapsed() >= kEventSliceMs) {
-            list.flushRows();
-            forms::processPendingEvents();
-            slice.restart();
-        }
-    }
-    list.flushRows();
+    显示记录(list, records, fields, table);
     records.close();
+}
+
+void 通用_填充结果(forms::ReportList& list, const data::记录集& records) {
+    QList<FieldColumn> fields;
+    for (const QString& caption : list.columnCaptions()) {
+        fields.append({records.fieldIndex(caption), false});
+    }
+    显示记录(list, records, fields, QString());
+}
+
+data::记录集* 列表记录集(const forms::ReportList& list, const QString& table) {
+    auto* rows = dynamic_cast<RecordRows*>(list.rowSource());
+    return rows != nullptr && !table.isEmpty() && rows->table() == table ? &rows->records()
+                                                                         : nullptr;
 }
 
 QString 通用_取字段最大值(data::数据库连接& connection, data::记录集& records, const QString& table,

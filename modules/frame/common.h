@@ -35,15 +35,28 @@ report::Report& 模块报表();
 // captioned with its name, as wide as `columns[j]` says (60 past the end of
 // `columns`), one row per record with every field as text, or as 年月日文本
 // where its column is a date column. The connection is (re)opened on the
-// database; the record set is closed after.
+// database; the record set is closed after. The rows of a table, or of a
+// select over one table, are read as the list shows them (the list holds
+// their rowids and a few rows, never a photograph); other rows (sums, joins)
+// are read at once.
 void 通用_填充列表(data::数据库连接& connection, data::记录集& records, const QString& text,
                    data::OpenKind kind, forms::ReportList& list, const QList<ListColumn>& columns,
                    const QVariantList& values = {});
 
 // The list filling of 通用_填充列表 from a record set already open: columns
-// and rows as it makes them; the record set is closed after.
-void 通用_列出记录(data::记录集& records, forms::ReportList& list,
-                   const QList<ListColumn>& columns);
+// and rows as it makes them; the record set is closed after. `table` names
+// the table the set was opened on by name ("" for a query).
+void 通用_列出记录(data::记录集& records, forms::ReportList& list, const QList<ListColumn>& columns,
+                   const QString& table = QString());
+
+// Shows the rows `records` has open in a list whose columns are captioned
+// with field names: each column the field of its caption as text ("" where
+// the set has no such field). Keyed rows are read as they are shown.
+void 通用_填充结果(forms::ReportList& list, const data::记录集& records);
+
+// The record set behind a list that 通用_填充列表 filled from `table` by
+// name: its positions are the list's rows. Null for any other list.
+data::记录集* 列表记录集(const forms::ReportList& list, const QString& table);
 
 // The largest value of a field as text ("" for an empty table).
 QString 通用_取字段最大值(data::数据库连接& connection, data::记录集& records, const QString& table,

@@ -160,9 +160,9 @@ void 增改窗口::保存() {
 
 bool 增改窗口::读取原记录() {
     原记录_.clear();
+    owner_.主窗口_定位记录(owner_.超级列表框1().selectedRow());
     data::记录集& records = owner_.记录集1();
-    if (!records.open(模块().表名, data::OpenKind::Table) ||
-        !records.move(owner_.超级列表框1().selectedRow())) {
+    if (!records.hasRecord()) {
         return false;
     }
     for (int j = 0; j < records.fieldCount(); ++j) {
@@ -183,10 +183,9 @@ bool 增改窗口::添加() {
 }
 
 bool 增改窗口::修改() {
+    owner_.主窗口_定位记录(owner_.超级列表框1().selectedRow());
     data::记录集& records = owner_.记录集1();
-    records.bind(owner_.数据库连接1());
-    if (!records.open(模块().表名, data::OpenKind::Table) ||
-        !records.move(owner_.超级列表框1().selectedRow())) {
+    if (!records.hasRecord()) {
         return false;
     }
     模块().写入字段(*this, records);

@@ -65,6 +65,8 @@ BoundQuery 记录模块::查询(const 查找窗口& window) const {
     填充选择列表(controls_, owner_.记录集1(), values.pickers);
     通用_填充列表(owner_.数据库连接1(), owner_.记录集1(), 模块().表名, data::OpenKind::Table,
                   *results_, values.columns);
+    // Every keystroke searches the table again: its pages stay decrypted.
+    pages_ = std::make_unique<data::PageCache>(owner_.数据库连接1());
     forms::通用_整理内存();
     for (const FieldBinding& criterion : values.criteria) {
         if (auto* edit = controls_.find<QLineEdit>(criterion.control)) {
@@ -117,18 +119,7 @@ void 查找窗口::查找窗口_填充结果() {
         forms::通用_整理内存();
         return;
     }
-    results_->clearRows();
-    records.first();
-    const QStringList fields = owner_.超级列表框1().columnCaptions();
-    for (; !records.eof(); records.next()) {
-        QStringList cells;
-        cells.reserve(fields.size());
-        for (const QString& field : fields) {
-            cells << records.text(field);
-        }
-        results_->addRow(cells);
-    }
-    results_->flushRows();
+    通用_填充结果(*results_, records);
     records.close();
     forms::通用_整理内存();
 }

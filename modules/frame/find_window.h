@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <memory>
+
+#include "runtime/data/connection.h"
 
 #include "runtime/forms/form_builder.h"
 
@@ -38,6 +41,7 @@ class 查找窗口 : public QDialog {
     forms::Controls controls_;
     forms::ReportList* results_;
     QMenu* 菜单_;
+    std::unique_ptr<data::PageCache> pages_;
 };
 
 }  // namespace hv::frame

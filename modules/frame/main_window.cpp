@@ -116,7 +116,11 @@ void 主窗口::执行(Command command) {
 void 主窗口::主窗口_定位记录(int row) {
     数据库连接1_.open(databasePath(), databasePassword());
     记录集1_.bind(数据库连接1_);
-    记录集1_.open(module_.表名, data::OpenKind::Table);
+    // The list's own rows: no rowid is read again, whatever its length.
+    const data::记录集* shown = 列表记录集(*超级列表框1_, module_.表名);
+    if (shown == nullptr || !记录集1_.openRows(*shown)) {
+        记录集1_.open(module_.表名, data::OpenKind::Table);
+    }
     记录集1_.move(row);
 }
 
@@ -259,6 +263,7 @@ void 主窗口::主窗口_退出() {
 void 主窗口::主窗口_将被销毁() {
     数据库连接1_.close();
     记录集1_.close();
+    超级列表框1_->clearRows();
 }
 
 void 主窗口::closeEvent(QCloseEvent* event) {

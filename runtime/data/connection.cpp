@@ -76,4 +76,16 @@ bool 数据库连接::isOpen() const {
     return state_->database != nullptr;
 }
 
+PageCache::PageCache(const 数据库连接& connection) : database_(connection.state()->database) {
+    if (database_) {
+        database_->holdPages();
+    }
+}
+
+PageCache::~PageCache() {
+    if (database_) {
+        database_->releasePages();
+    }
+}
+
 }  // namespace hv::data

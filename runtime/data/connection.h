@@ -42,6 +42,21 @@ class HV_API 数据库连接 {
     std::shared_ptr<State> state_;
 };
 
+// While a PageCache lives, the file its connection had open keeps in memory
+// every page it reads, decrypted (at most as many as the file holds), so a
+// table scanned again (a search at every keystroke) is read without being
+// decrypted again. The file's usual cache comes back when the last one goes.
+class HV_API PageCache {
+  public:
+    explicit PageCache(const 数据库连接& connection);
+    ~PageCache();
+    PageCache(const PageCache&) = delete;
+    PageCache& operator=(const PageCache&) = delete;
+
+  private:
+    std::shared_ptr<Database> database_;
+};
+
 // A file path as the system writes it ("\\" and any letter case) as found.
 QString resolvedDatabasePath(const QString& file);
 

@@ -16,7 +16,7 @@ namespace {
 
 enum class FieldType { Text, Number, Date, Bytes };
 
-// Rows read together when a row is visited.
+// Rows read together when rows are visited in turn.
 constexpr int kWindow = 64;
 
 const QString kNoRecord = QStringLiteral("没有当前记录！");
@@ -146,16 +146,20 @@ struct 记录集::Impl {
     QString error;
 
     std::vector<Field> fields;
-    // Keyed sets: the source table and its rows' rowids in result order.
+    // Keyed sets: the source table and its rows' rowids in result order,
+    // shared with the sets opened on the same rows until one changes them.
     bool keyed = false;
     QString table;
-    std::vector<qint64> rowids;
+    std::shared_ptr<std::vector<qint64>> rowids = std::make_shared<std::vector<qint64>>();
     // The non-byte fields of the rows around the current one, read together.
     std::unique_ptr<Statement> rowQuery;
     mutable std::map<int, std::unique_ptr<Statement>> byteQueries;
     mutable std::unordered_map<qint64, QVariantList> window;
+    // Where the next read in turn would start: a row read there brings the
+    // rows that follow it too, a row reached by a jump comes alone.
+    mutable qint64 nextInTurn = 0;
     // Other sets: every row, read at open.
-    std::vector<QVariantList> rows;
+    std::shared_ptr<std::vector<QVariantList>> rows = std::make_shared<std::vector<QVariantList>>();
 
     qint64 pos = 0;
     bool currentDeleted = false;
@@ -165,7 +169,15 @@ struct 记录集::Impl {
     bool pendingRefused = false;  // a write named no field of this set
 
     qint64 count() const {
-        return keyed ? static_cast<qint64>(rowids.size()) : static_cast<qint64>(rows.size());
+        return keyed ? static_cast<qint64>(rowids->size()) : static_cast<qint64>(rows->size());
+    }
+    qint64 rowidAt(qint64 position) const { return (*rowids)[static_cast<size_t>(position)]; }
+    // The rowids to change, no longer shared with another set.
+    std::vector<qint64>& ownRowids() {
+        if (rowids.use_count() > 1) {
+            rowids = std::make_shared<std::vector<qint64>>(*rowids);
+        }
+        return *rowids;
     }
     bool current() const { return open && db->generation() == generation; }
     bool onRecord() const { return current() && !currentDeleted && pos >= 0 && pos < count(); }
@@ -178,6 +190,18 @@ struct 记录集::Impl {
         std::shared_ptr<数据库连接::State> bound = std::move(connection);
         *this = Impl();
         connection = std::move(bound);
+    }
+
+    // The end of a failed open: nothing open, and why.
+    bool failOpen(const QString& why) {
+        reset();
+        error = why;
+        return false;
+    }
+    bool opened() {
+        open = true;
+        pos = 0;
+        return true;
     }
 
     int indexOf(const FieldRef& ref) const {
@@ -220,14 +244,16 @@ struct 记录集::Impl {
 
     bool readAll(Statement& statement) {
         keyed = false;
+        auto read = std::make_shared<std::vector<QVariantList>>();
         while (statement.step()) {
             QVariantList row;
             row.reserve(static_cast<qsizetype>(fields.size()));
             for (int i = 0; i < static_cast<int>(fields.size()); ++i) {
                 row.append(statement.value(i));
             }
-            rows.push_back(std::move(row));
+            read->push_back(std::move(row));
         }
+        rows = std::move(read);
         return !statement.failed();
     }
 
@@ -261,7 +287,7 @@ struct 记录集::Impl {
         }
         keyed = true;
         table = source;
-        rowids = std::move(found);
+        rowids = std::make_shared<std::vector<qint64>>(std::move(found));
         return true;
     }
 
@@ -300,9 +326,11 @@ struct 记录集::Impl {
     // Reads the rows from the current position on, one statement for many.
     void readWindow() const {
         window.clear();
+        const qint64 rows = pos == nextInTurn ? kWindow : 1;
+        nextInTurn = pos + rows;
         QVariantList ids;
         for (qint64 p = pos; ids.size() < kWindow; ++p) {
-            ids << rowids[static_cast<size_t>(std::min(p, count() - 1))];
+            ids << rowidAt(std::min({p, pos + rows - 1, count() - 1}));
         }
         rowQuery->reset();
         rowQuery->bind(ids);
@@ -322,9 +350,9 @@ struct 记录集::Impl {
             return {};
         }
         if (!keyed) {
-            return rows[static_cast<size_t>(pos)][i];
+            return (*rows)[static_cast<size_t>(pos)][i];
         }
-        const qint64 rowid = rowids[static_cast<size_t>(pos)];
+        const qint64 rowid = rowidAt(pos);
         auto row = window.find(rowid);
         if (row == window.end()) {
             readWindow();
@@ -350,7 +378,7 @@ struct 记录集::Impl {
         }
         QVariant value;
         query->reset();
-        query->bind({rowids[static_cast<size_t>(pos)]});
+        query->bind({rowidAt(pos)});
         if (query->step()) {
             value = query->value(0);
         }
@@ -441,7 +469,7 @@ struct 记录集::Impl {
                 error = db->lastError();
                 return false;
             }
-            rowids.push_back(db->lastInsertRowid());
+            ownRowids().push_back(db->lastInsertRowid());
             pos = count() - 1;
             currentDeleted = false;
             return true;
@@ -450,7 +478,7 @@ struct 记录集::Impl {
             error = kNoRecord;
             return false;
         }
-        values << rowids[static_cast<size_t>(pos)];
+        values << rowidAt(pos);
         const QString sql = QStringLiteral("UPDATE ") + target + QStringLiteral(" SET ") +
                             columns.join(QStringLiteral("=?,")) +
                             QStringLiteral("=? WHERE rowid=?");
@@ -503,21 +531,41 @@ bool 记录集::open(const QString& text, OpenKind kind, const QVariantList& par
         }
         sql = QStringLiteral("SELECT * FROM ") + quoteIdentifier(text.trimmed());
     } else if (!translateJet(text, &sql)) {
-        d_->reset();
-        d_->error = QStringLiteral("语句中的日期不是有效日期！");
-        return false;
+        return d_->failOpen(QStringLiteral("语句中的日期不是有效日期！"));
     }
     Statement statement(*d_->db, sql);
     if (!d_->loadFields(sql, params, statement)) {
-        const QString why =
-            statement.hasTail() ? QStringLiteral("一次只能执行一条语句！") : d_->db->engineError();
-        d_->reset();
-        d_->error = why;
+        return d_->failOpen(statement.hasTail() ? QStringLiteral("一次只能执行一条语句！")
+                                                : d_->db->engineError());
+    }
+    return d_->opened();
+}
+
+bool 记录集::openRows(const 记录集& source) {
+    if (&source == this) {
+        return d_->open;
+    }
+    close();
+    const Impl& from = *source.d_;
+    if (!from.current()) {
+        d_->error = QStringLiteral("记录集没有打开！");
         return false;
     }
-    d_->open = true;
-    d_->pos = 0;
-    return true;
+    d_->db = from.db;
+    d_->generation = from.generation;
+    d_->fields = from.fields;
+    d_->keyed = from.keyed;
+    d_->table = from.table;
+    d_->rowids = from.rowids;
+    d_->rows = from.rows;
+    if (d_->keyed && !d_->prepareRowQuery(d_->table)) {
+        return d_->failOpen(d_->db->engineError());
+    }
+    return d_->opened();
+}
+
+bool 记录集::isKeyed() const {
+    return d_->open && d_->keyed;
 }
 
 void 记录集::close() {
@@ -654,10 +702,9 @@ bool 记录集::remove() {
     }
     d_->pending.clear();
     d_->pendingRefused = false;
-    const auto at = d_->rowids.begin() + d_->pos;
     if (!d_->db->exec(QStringLiteral("DELETE FROM ") + quoteIdentifier(d_->table) +
                           QStringLiteral(" WHERE rowid=?"),
-                      {*at})) {
+                      {d_->rowidAt(d_->pos)})) {
         d_->error = d_->db->lastError();
         return false;
     }
@@ -665,7 +712,8 @@ bool 记录集::remove() {
         d_->error = kNoRecord;
         return false;
     }
-    d_->rowids.erase(at);
+    std::vector<qint64>& rowids = d_->ownRowids();
+    rowids.erase(rowids.begin() + d_->pos);
     d_->currentDeleted = true;
     d_->window.clear();
     return true;

@@ -56,8 +56,14 @@ class HV_API 记录集 {
 
     void bind(const 数据库连接& connection);
     bool open(const QString& text, OpenKind kind, const QVariantList& params = {});
+    // Opens the rows `source` has open, on its file, in its order, without
+    // reading them again (a keyed set shares its rowids until one of the two
+    // adds or deletes): position n is the record at position n of `source`.
+    bool openRows(const 记录集& source);
     void close();
     bool isOpen() const;
+    // Addressed by rowid (see above), rather than read whole.
+    bool isKeyed() const;
     // Why the last open, store or delete failed; "" after a success.
     QString lastError() const;
 

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <limits>
 #include <map>
 
@@ -135,6 +136,40 @@ bool Database::exec(const QString& sql, const QVariantList& params) {
         return false;
     }
     return true;
+}
+
+namespace {
+
+qint64 pragmaValue(sqlite3* db, const char* pragma) {
+    sqlite3_stmt* statement = nullptr;
+    qint64 value = 0;
+    if (sqlite3_prepare_v2(db, pragma, -1, &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW) {
+        value = sqlite3_column_int64(statement, 0);
+    }
+    sqlite3_finalize(statement);
+    return value;
+}
+
+void setCacheSize(sqlite3* db, qint64 size) {
+    const QByteArray pragma = "PRAGMA cache_size = " + QByteArray::number(size);
+    sqlite3_exec(db, pragma.constData(), nullptr, nullptr, nullptr);
+}
+
+}  // namespace
+
+void Database::holdPages() {
+    if (pageHolders_++ == 0) {
+        cacheSizeBefore_ = pragmaValue(db_, "PRAGMA cache_size");
+        // Pages, not bytes: only the pages read take memory.
+        setCacheSize(db_, std::max(pragmaValue(db_, "PRAGMA page_count"), cacheSizeBefore_));
+    }
+}
+
+void Database::releasePages() {
+    if (pageHolders_ > 0 && --pageHolders_ == 0) {
+        setCacheSize(db_, cacheSizeBefore_);
+    }
 }
 
 bool Database::exportTo(const QString& target, const QString& password) {

@@ -52,6 +52,11 @@ class Database {
     quint64 generation() const { return generation_; }
     void markRebuilt() { ++generation_; }
 
+    // While held, the page cache may grow to the size of the file; the last
+    // release gives back the cache size from before.
+    void holdPages();
+    void releasePages();
+
   private:
     static std::shared_ptr<Database> openFile(const QString& path, const QString& password);
     Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
@@ -59,6 +64,8 @@ class Database {
     QString path_;
     QString lastError_;
     quint64 generation_ = 0;
+    int pageHolders_ = 0;
+    qint64 cacheSizeBefore_ = 0;
 };
 
 // A prepared statement. `sql` is already in this database's dialect.

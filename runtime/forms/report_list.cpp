@@ -3,11 +3,19 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <algorithm>
 
 namespace hv::forms {
+namespace {
+
+// A source's rows are read this many at a time, and this many blocks kept.
+constexpr int kBlockRows = 64;
+constexpr size_t kKeptBlocks = 32;
+
+}  // namespace
 
 int ReportModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : sourceRows_ + static_cast<int>(rows_.size());
 }
 
 int ReportModel::columnCount(const QModelIndex& parent) const {
@@ -18,8 +26,7 @@ QVariant ReportModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !index.isValid()) {
         return {};
     }
-    const QStringList& cells = rows_[static_cast<size_t>(index.row())];
-    return index.column() < cells.size() ? cells[index.column()] : QString();
+    return row(index.row()).value(index.column());
 }
 
 QVariant ReportModel::headerData(int section, Qt::Orientation orientation, int role) const {
@@ -37,8 +44,58 @@ void ReportModel::setCaptions(const QStringList& captions) {
 
 void ReportModel::clearRows() {
     beginResetModel();
+    source_.reset();
+    sourceRows_ = 0;
+    blocks_.clear();
+    writtenCells_.clear();
     rows_.clear();
     endResetModel();
+}
+
+void ReportModel::setSource(std::unique_ptr<RowSource> source) {
+    beginResetModel();
+    source_ = std::move(source);
+    sourceRows_ = source_ ? std::max(source_->rowCount(), 0) : 0;
+    blocks_.clear();
+    writtenCells_.clear();
+    rows_.clear();
+    endResetModel();
+}
+
+QStringList ReportModel::row(int index) const {
+    if (index < 0 || index >= rowCount()) {
+        return {};
+    }
+    if (index >= sourceRows_) {
+        return rows_[static_cast<size_t>(index - sourceRows_)];
+    }
+    QStringList cells = sourceRow(index);
+    for (auto written = writtenCells_.lower_bound({index, 0});
+         written != writtenCells_.end() && written->first.first == index; ++written) {
+        while (cells.size() <= written->first.second) {
+            cells.append(QString());
+        }
+        cells[written->first.second] = written->second;
+    }
+    return cells;
+}
+
+const QStringList& ReportModel::sourceRow(int index) const {
+    const int number = index / kBlockRows;
+    auto block = blocks_.find(number);
+    if (block == blocks_.end()) {
+        if (blocks_.size() >= kKeptBlocks) {
+            blocks_.erase(std::min_element(
+                blocks_.begin(), blocks_.end(),
+                [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; }));
+        }
+        const int first = number * kBlockRows;
+        Block read{source_->readRows(first, std::min(kBlockRows, sourceRows_ - first))};
+        read.rows.resize(kBlockRows);
+        block = blocks_.emplace(number, std::move(read)).first;
+    }
+    block->second.lastUse = ++uses_;
+    return block->second.rows[static_cast<size_t>(index - number * kBlockRows)];
 }
 
 void ReportModel::appendRows(std::vector<QStringList>&& rows) {
@@ -53,16 +110,16 @@ void ReportModel::appendRows(std::vector<QStringList>&& rows) {
     rows.clear();
 }
 
-const QStringList& ReportModel::row(int index) const {
-    static const QStringList none;
-    return index >= 0 && index < rowCount() ? rows_[static_cast<size_t>(index)] : none;
-}
-
 void ReportModel::setCell(int row, int column, const QString& text) {
     if (row < 0 || row >= rowCount() || column < 0) {
         return;
     }
-    QStringList& cells = rows_[static_cast<size_t>(row)];
+    if (row < sourceRows_) {
+        writtenCells_[{row, column}] = text;
+        emit dataChanged(index(row, column), index(row, column));
+        return;
+    }
+    QStringList& cells = rows_[static_cast<size_t>(row - sourceRows_)];
     while (cells.size() <= column) {
         cells.append(QString());
     }
@@ -116,6 +173,11 @@ void ReportList::clearRows() {
     model_->clearRows();
 }
 
+void ReportList::setRowSource(std::unique_ptr<RowSource> source) {
+    pending_.clear();
+    model_->setSource(std::move(source));
+}
+
 void ReportList::addRow(const QStringList& cells) {
     pending_.push_back(cells);
 }
@@ -133,9 +195,10 @@ QString ReportList::cell(int row, int column) const {
         return {};
     }
     const int shown = model_->rowCount();
-    const QStringList& cells =
-        row < shown ? model_->row(row) : pending_[static_cast<size_t>(row - shown)];
-    return cells.value(column);
+    if (row < shown) {
+        return model_->row(row).value(column);
+    }
+    return row < rowCount() ? pending_[static_cast<size_t>(row - shown)].value(column) : QString();
 }
 
 void ReportList::setCell(int row, int column, const QString& text) {
@@ -162,15 +225,27 @@ void ReportList::autoSizeColumns() {
     const QFontMetrics text(font());
     const QFontMetrics caption(header()->font());
     const int padding = 12;
+    // A source's rows are measured where they are in view, the own rows all.
+    int first = 0;
+    int last = model_->rowCount();
+    if (model_->source() != nullptr) {
+        const QModelIndex top = indexAt(QPoint(0, 0));
+        first = top.isValid() ? top.row() : 0;
+        const int height = std::max(1, rowHeight(model_->index(first, 0)));
+        last = std::min(last, first + viewport()->height() / height + 1);
+    }
+    QList<int> widths;
     for (int c = 0; c < columnCount(); ++c) {
-        int widest = caption.horizontalAdvance(model_->captions()[c]);
-        for (int r = 0; r < model_->rowCount(); ++r) {
-            const QStringList& cells = model_->row(r);
-            if (c < cells.size()) {
-                widest = std::max(widest, text.horizontalAdvance(cells[c]));
-            }
+        widths << caption.horizontalAdvance(model_->captions()[c]);
+    }
+    for (int r = first; r < last; ++r) {
+        const QStringList cells = model_->row(r);
+        for (int c = 0; c < std::min<int>(columnCount(), cells.size()); ++c) {
+            widths[c] = std::max(widths[c], text.horizontalAdvance(cells[c]));
         }
-        setColumnWidth(c, widest + padding);
+    }
+    for (int c = 0; c < columnCount(); ++c) {
+        setColumnWidth(c, widths[c] + padding);
     }
 }
 

@@ -4,13 +4,28 @@
 #include <QList>
 #include <QStringList>
 #include <QTreeView>
+#include <map>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/core/export.h"
 
 namespace hv::forms {
 
-// The rows and columns behind a ReportList: plain texts, one vector per row.
+// Rows that a list reads only when it shows them or is asked for them (a
+// keyed record set's rows), rather than holding them all.
+class HV_API RowSource {
+  public:
+    virtual ~RowSource() = default;
+    virtual int rowCount() const = 0;
+    // The cells of `count` rows from `first` on, all inside the rows.
+    virtual std::vector<QStringList> readRows(int first, int count) = 0;
+};
+
+// The rows and columns behind a ReportList: the rows of a source, read in
+// blocks of which a bounded number is kept, then the list's own rows (plain
+// texts, one vector per row).
 class HV_API ReportModel : public QAbstractTableModel {
     Q_OBJECT
   public:
@@ -23,21 +38,37 @@ class HV_API ReportModel : public QAbstractTableModel {
 
     void setCaptions(const QStringList& captions);
     const QStringList& captions() const { return captions_; }
+    // Drops the source and the own rows.
     void clearRows();
+    void setSource(std::unique_ptr<RowSource> source);
+    RowSource* source() const { return source_.get(); }
+    int sourceRowCount() const { return sourceRows_; }
     void appendRows(std::vector<QStringList>&& rows);
-    // An empty row outside the rows.
-    const QStringList& row(int index) const;
+    // No cells outside the rows.
+    QStringList row(int index) const;
     // Writes nothing outside the rows or at a negative column.
     void setCell(int row, int column, const QString& text);
 
   private:
+    struct Block {
+        std::vector<QStringList> rows;
+        quint64 lastUse = 0;
+    };
+    const QStringList& sourceRow(int index) const;
+
     QStringList captions_;
+    std::unique_ptr<RowSource> source_;
+    int sourceRows_ = 0;
+    mutable std::unordered_map<int, Block> blocks_;
+    mutable quint64 uses_ = 0;
+    std::map<std::pair<int, int>, QString> writtenCells_;  // into the source's rows
     std::vector<QStringList> rows_;
 };
 
 // A list view in report mode: captioned columns of texts, one row per
 // record, a single selected row. Rows added one by one are shown in batches
-// so that long fills stay linear.
+// so that long fills stay linear; a row source's rows are read as they are
+// shown, so a list of any length opens at once.
 class HV_API ReportList : public QTreeView {
     Q_OBJECT
   public:
@@ -50,6 +81,10 @@ class HV_API ReportList : public QTreeView {
     QStringList columnCaptions() const { return model_->captions(); }
 
     void clearRows();
+    // The rows of `source` in place of the list's rows; rows added later
+    // follow them.
+    void setRowSource(std::unique_ptr<RowSource> source);
+    RowSource* rowSource() const { return model_->source(); }
     // Adds a row at the end; it shows at the latest with the next flushRows().
     void addRow(const QStringList& cells);
     void flushRows();
@@ -64,7 +99,8 @@ class HV_API ReportList : public QTreeView {
     // A row outside the rows clears the selection.
     void selectRow(int row);
 
-    // Sizes every column to the wider of its caption and its longest text.
+    // Sizes every column to the wider of its caption and its longest text
+    // (of the rows in view, for a source's rows).
     void autoSizeColumns();
 
   signals:

@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 
 #include "modules/common/period.h"
+#include "modules/frame/common.h"
+#include "modules/frame/record_module.h"
+#include "runtime/data/record_set.h"
 #include "runtime/forms/file_dialog.h"
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/messages.h"
@@ -331,6 +334,148 @@ TEST_F(FrameTest, SearchMatchesSubstringsAndSaysItsFailureText) {
     EXPECT_EQ(user.texts(), QStringList{messages::kQueryFailed});
     EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Stop);
     EXPECT_EQ(rowsAfterFailure, 1);  // the rows are kept
+}
+
+TEST_F(FrameTest, SearchResultsAreThoseOfTheLikeQuery) {
+    store(5, "张三", "2009-03-01", "O'Neil");
+    store(2, "张三丰", "2009-03-01", "abc");
+    store(40, "100%", "2009-03-01", "ABC");
+    store(7, "a_b", "2009-03-01", "王五");
+    store(8, "axb", "2009-03-01", "");
+    store(9, "张_", "2009-03-01", "%");
+    ASSERT_TRUE(
+        db().execute("insert into 小组管理_聚会点 (编号, 聚会点名称) values (10, '无组长')"));
+    ASSERT_TRUE(db().execute("delete from 小组管理_聚会点 where 编号 = 5"));
+    store(5, "张三", "2009-03-01", "O'Neil");  // stored last, numbered 5
+    ASSERT_NE(open(), nullptr);
+    const auto likeQuery = [this](const QString& number, const QString& name,
+                                  const QString& leader) {
+        hv::data::记录集 records;
+        records.bind(db());
+        QStringList found;
+        EXPECT_TRUE(records.open(
+            "select * from 小组管理_聚会点 where 编号 like ? and "
+            "聚会点名称 like ? and 组长 like ?",
+            hv::data::OpenKind::Sql, {"%" + number + "%", "%" + name + "%", "%" + leader + "%"}));
+        for (; !records.eof(); records.next()) {
+            found << records.text(0);
+        }
+        return found;
+    };
+    // number, name, leader typed; the rows found, in the query's order.
+    const struct {
+        const char* number;
+        const char* name;
+        const char* leader;
+        QStringList found;
+    } cases[] = {
+        {"", "张", "", {"2", "9", "5"}},
+        {"", "", "", {"2", "40", "7", "8", "9", "5"}},  // a NULL leader never matches
+        {"", "_", "", {"2", "40", "7", "8", "9", "5"}},
+        {"", "a_b", "", {"7", "8"}},
+        {"", "张_", "", {"2", "9", "5"}},
+        {"", "%", "", {"2", "40", "7", "8", "9", "5"}},
+        {"", "0%", "", {"40"}},
+        {"", "", "'", {"5"}},
+        {"", "", "O'N", {"5"}},
+        {"", "", "abc", {"2", "40"}},  // ASCII letters match in either case
+        {"", "", "Abc", {"2", "40"}},
+        {"", "", "%", {"2", "40", "7", "8", "9", "5"}},
+        {"4", "", "", {"40"}},
+        {"", "三", "abc", {"2"}},
+        {"", "", "王五", {"7"}},
+        {"", "王", "", {}},
+        {"', '", "", "", {}},
+    };
+    inNextModal([&](QDialog& window) {
+        for (const auto& c : cases) {
+            type(&window, "编辑框_编号", c.number);
+            type(&window, "组合框_聚会点名称", c.name);
+            type(&window, "组合框_组长", c.leader);
+            const QStringList shown = column(0, &window);
+            EXPECT_EQ(shown, c.found) << c.number << "|" << c.name << "|" << c.leader;
+            EXPECT_EQ(shown, likeQuery(c.number, c.name, c.leader));
+        }
+    });
+    clickTool("查找");
+    EXPECT_TRUE(user.texts().isEmpty());
+}
+
+TEST_F(FrameTest, ARowClickStandsOnThatRecordWhateverHappenedToOthers) {
+    store(1, "甲");
+    store(2, "乙");
+    store(3, "丙");
+    ASSERT_NE(open(), nullptr);
+    selectRow(2);
+    // Another window deletes a row above: the list still shows 丙 in row 2.
+    ASSERT_TRUE(db().execute("delete from 小组管理_聚会点 where 编号 = 1"));
+    QString shown;
+    inNextModal([&](QDialog& window) {
+        shown = hv::forms::controlText(&window, "组合框_聚会点名称");
+        type(&window, "组合框_聚会点名称", "丙改");
+        click(&window, "超级按钮1");
+    });
+    clickTool("修改");
+    EXPECT_EQ(shown, QStringLiteral("丙"));
+    EXPECT_EQ(user.texts(), QStringList{messages::kModified});
+    EXPECT_EQ(values("select 聚会点名称 from 小组管理_聚会点"), QStringList({"乙", "丙改"}));
+    EXPECT_EQ(column(1), QStringList({"乙", "丙改"}));
+
+    // A delete removes the selected record, too.
+    selectRow(0);
+    ASSERT_TRUE(db().execute("delete from 小组管理_聚会点 where 编号 = 3"));
+    user.clear();
+    clickTool("删除");
+    EXPECT_EQ(user.texts(), QStringList({messages::kDeleteQuestion, messages::kDeleted}));
+    EXPECT_TRUE(values("select 聚会点名称 from 小组管理_聚会点").isEmpty());
+    EXPECT_TRUE(rows().isEmpty());
+}
+
+TEST_F(FrameTest, RowsOfOneTableAreReadAsShownOthersAtOnce) {
+    store(2, "乙", "2009-03-01", "甲");
+    store(1, "甲", "2010-12-31", "甲");
+    store(3, "丙", "2009-03-01", "丙");
+    hv::data::数据库连接 connection;
+    hv::data::记录集 records;
+    hv::forms::ReportList list;
+    const QList<hv::frame::ListColumn> columns = hv::frame::列表列({60, 60, 80}, {2});
+    const struct {
+        const char* text;
+        hv::data::OpenKind kind;
+        bool readAsShown;
+        bool tableRows;  // the list's rows are the table's, by name
+        QList<QStringList> rows;
+    } cases[] = {
+        {"小组管理_聚会点",
+         hv::data::OpenKind::Table,
+         true,
+         true,
+         {{"2", "乙", "2009年3月1日"}, {"1", "甲", "2010年12月31日"}, {"3", "丙", "2009年3月1日"}}},
+        {"select 编号, 聚会点名称, 成立日期 from 小组管理_聚会点 where 组长 = '甲' order by 编号",
+         hv::data::OpenKind::Sql,
+         true,
+         false,
+         {{"1", "甲", "2010年12月31日"}, {"2", "乙", "2009年3月1日"}}},
+        {"select 组长, count(*), max(成立日期) from 小组管理_聚会点 group by 组长",
+         hv::data::OpenKind::Sql,
+         false,
+         false,
+         {{"丙", "1", "2009年3月1日"}, {"甲", "2", "2010年12月31日"}}},
+        {"没有这个表", hv::data::OpenKind::Table, false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        list.addRow({"旧"});
+        hv::frame::通用_填充列表(connection, records, c.text, c.kind, list, columns);
+        EXPECT_FALSE(records.isOpen());
+        EXPECT_EQ(list.rowSource() != nullptr, c.readAsShown);
+        EXPECT_EQ(hv::frame::列表记录集(list, "小组管理_聚会点") != nullptr, c.tableRows);
+        QList<QStringList> shown;
+        for (int r = 0; r < list.rowCount(); ++r) {
+            shown << QStringList{list.cell(r, 0), list.cell(r, 1), list.cell(r, 2)};
+        }
+        EXPECT_EQ(shown, c.rows);
+    }
 }
 
 TEST_F(FrameTest, CommandItemsAndPrintModesAreTheModulesValues) {

@@ -416,6 +416,7 @@ TEST_P(MinistryTest, FindsByEachCriterionInItsOwnField) {
         ASSERT_TRUE(db().execute(QStringLiteral("alter table ") + table() +
                                  QStringLiteral(" rename to 别处")));
         type(&window, "编辑框_编号", "4");
+        ASSERT_TRUE(db().execute(QStringLiteral("alter table 别处 rename to ") + table()));
         EXPECT_EQ(column(0, &window), QStringList({"3", "4"}));
     });
     clickTool("查找");

@@ -332,6 +332,85 @@ TEST_F(RecordSetTest, SelectsOverOneTableCanBeWritten) {
     EXPECT_EQ(records.integer(0), 1);
 }
 
+TEST_F(RecordSetTest, ASetOpensTheRowsOfAnotherWithoutReadingThemAgain) {
+    addPoints(1, 5);
+    ASSERT_TRUE(records.open(
+        QStringLiteral("select * from 小组管理_聚会点 where 编号 > ? order by 编号 desc"),
+        OpenKind::Sql, {1}));
+    EXPECT_TRUE(records.isKeyed());
+    records.move(3);
+    记录集 same;
+    ASSERT_TRUE(same.openRows(records));
+    EXPECT_TRUE(same.isKeyed());
+    EXPECT_EQ(same.recordCount(), 4);
+    EXPECT_EQ(same.position(), 0);
+    EXPECT_EQ(same.fieldName(1), QStringLiteral("聚会点名称"));
+    for (qint64 position : {2, 0, 3}) {
+        records.move(position);
+        same.move(position);
+        EXPECT_EQ(same.text(1), records.text(1)) << position;
+    }
+    // Rows the other set adds or deletes stay its own; writes reach the file.
+    records.first();
+    ASSERT_TRUE(records.remove());
+    EXPECT_EQ(records.recordCount(), 3);
+    EXPECT_EQ(same.recordCount(), 4);
+    same.move(1);
+    ASSERT_TRUE(same.setText(1, QStringLiteral("四")));
+    ASSERT_TRUE(same.update());
+    records.first();
+    EXPECT_EQ(records.text(1), QStringLiteral("四"));
+    ASSERT_TRUE(same.add());
+    same.setInteger(0, 6);
+    ASSERT_TRUE(same.update());
+    EXPECT_EQ(same.recordCount(), 5);
+    EXPECT_EQ(records.recordCount(), 3);
+
+    // A set read whole gives its rows too; a closed one gives none.
+    ASSERT_TRUE(
+        records.open(QStringLiteral("select count(*) from 小组管理_聚会点"), OpenKind::Sql));
+    EXPECT_FALSE(records.isKeyed());
+    ASSERT_TRUE(same.openRows(records));
+    EXPECT_FALSE(same.isKeyed());
+    EXPECT_EQ(same.integer(0), 5);
+    records.close();
+    EXPECT_FALSE(same.openRows(records));
+    EXPECT_FALSE(same.isOpen());
+    EXPECT_EQ(same.recordCount(), 0);
+}
+
+TEST_F(RecordSetTest, APageCacheHoldsTheFileWhileItLives) {
+    addPoints(1, 3);
+    const auto cacheSize = [this] {
+        记录集 pragma;
+        pragma.bind(connection);
+        pragma.open(QStringLiteral("PRAGMA cache_size"), OpenKind::Sql);
+        return pragma.integer(0);
+    };
+    const auto pages = [this] {
+        记录集 pragma;
+        pragma.bind(connection);
+        pragma.open(QStringLiteral("PRAGMA page_count"), OpenKind::Sql);
+        return pragma.integer(0);
+    };
+    const qint64 before = cacheSize();
+    {
+        hv::data::PageCache outer(connection);
+        const qint64 held = cacheSize();
+        EXPECT_GE(held, pages());
+        {
+            hv::data::PageCache inner(connection);
+            EXPECT_EQ(cacheSize(), held);
+        }
+        EXPECT_EQ(cacheSize(), held);  // the outer one still holds it
+        EXPECT_EQ(names(QStringLiteral("select * from 小组管理_聚会点 where 聚会点名称 like '%2'")),
+                  QStringList{"点2"});
+    }
+    EXPECT_EQ(cacheSize(), before);
+    数据库连接 closed;
+    hv::data::PageCache nothing(closed);  // no file: nothing to hold
+}
+
 TEST_F(RecordSetTest, JetDateLiteralsBoundPeriods) {
     addPoints(1, 6);  // founded on the first of February to July 2009
     EXPECT_EQ(

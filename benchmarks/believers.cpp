@@ -1,0 +1,127 @@
+#include "benchmarks/believers.h"
+
+#include <sqlite3.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <map>
+#include <memory>
+
+#include "runtime/core/program_folder.h"
+#include "runtime/core/settings.h"
+#include "runtime/data/connection.h"
+
+namespace hv::bench {
+
+const QStringList kTextFields = {"编号",     "姓名",     "性别",     "职务",    "年龄",
+                                 "联系电话", "家庭住址", "婚姻情况", "籍贯",    "学历",
+                                 "职业",     "侍奉类别", "受洗情况", "受洗时间"};
+
+const QStringList kSurnames = [] {
+    const QString all = QStringLiteral(
+        "王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗郑梁谢宋唐许韩冯邓曹彭曾肖田董袁潘于蒋蔡余杜叶程苏"
+        "魏吕丁");
+    QStringList names;
+    for (const QChar surname : all) {
+        names << QString(surname);
+    }
+    return names;
+}();
+
+namespace {
+
+QByteArray photograph() {
+    QFile picture(QStringLiteral(HV_APP_DIR "/style/1/touxiang.jpg"));
+    picture.open(QIODevice::ReadOnly);
+    QByteArray photo = picture.readAll();
+    photo.append(QByteArray(std::max<qsizetype>(0, 8 * 1024 - photo.size()), '\0'));
+    return photo;
+}
+
+class Folder {
+  public:
+    explicit Folder(int rows) {
+        const QString folder = dir_.path();
+        QDir(folder).mkpath(QStringLiteral("data"));
+        QFile::copy(QStringLiteral(HV_PRISTINE_DATABASE),
+                    folder + QStringLiteral("/data/data.dll"));
+        QFile::copy(QStringLiteral(HV_SETTINGS_TEMPLATE),
+                    folder + QStringLiteral("/halvorin.conf"));
+        QFile(folder + QStringLiteral("/data/data.dll"))
+            .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        setProgramFolder(folder);
+        data::数据库连接 db;
+        db.open(databasePath(), databasePassword());
+        const QByteArray photo = photograph();
+        db.execute(QStringLiteral("BEGIN"));
+        for (int n = 1; n <= rows; ++n) {
+            const QString name = kSurnames[n % kSurnames.size()] + QStringLiteral("信徒%1").arg(n);
+            db.execute(QStringLiteral("insert into 人员管理_信徒人员管理 values (?, ?, '男', '无', "
+                                      "'40', '13800000000', '教堂路1号', '已婚', '本地', '高中', "
+                                      "'工人', '诗班', '已受洗', '2000年', ?)"),
+                       {n, name, photo});
+        }
+        db.execute(QStringLiteral("COMMIT"));
+    }
+    QString path() const { return dir_.path(); }
+    data::数据库连接& host() { return host_; }
+
+  private:
+    QTemporaryDir dir_;
+    data::数据库连接 host_;
+};
+
+}  // namespace
+
+void useBelieverFolder(int rows) {
+    static std::map<int, std::unique_ptr<Folder>> made;
+    auto& slot = made[rows];
+    if (!slot) {
+        slot = std::make_unique<Folder>(rows);
+    }
+    setProgramFolder(slot->path());
+    slot->host().open(databasePath(), databasePassword());
+}
+
+PlainDatabase::PlainDatabase() {
+    sqlite3_open_v2((programFolder() + QStringLiteral("/data/data.dll")).toUtf8().constData(), &db_,
+                    SQLITE_OPEN_READWRITE, nullptr);
+    const QByteArray key = databasePassword().toUtf8();
+    sqlite3_key(db_, key.constData(), static_cast<int>(key.size()));
+    sqlite3_exec(db_, "PRAGMA cipher_page_size = 4096", nullptr, nullptr, nullptr);
+    // The key is derived at the first read: not part of any figure.
+    readAll(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+}
+
+PlainDatabase::~PlainDatabase() {
+    sqlite3_close(db_);
+}
+
+qint64 PlainDatabase::readAll(const QString& sql, const QVariantList& values) {
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &statement, nullptr);
+    for (int i = 0; i < values.size(); ++i) {
+        if (values[i].typeId() == QMetaType::QString) {
+            const QByteArray text = values[i].toString().toUtf8();
+            sqlite3_bind_text(statement, i + 1, text.constData(), static_cast<int>(text.size()),
+                              SQLITE_TRANSIENT);
+        } else {
+            sqlite3_bind_int64(statement, i + 1, values[i].toLongLong());
+        }
+    }
+    qint64 rows = 0;
+    qint64 bytes = 0;
+    const int columns = sqlite3_column_count(statement);
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c) {
+            sqlite3_column_text(statement, c);
+            bytes += sqlite3_column_bytes(statement, c);
+        }
+        ++rows;
+    }
+    sqlite3_finalize(statement);
+    return bytes >= 0 ? rows : -1;
+}
+
+}  // namespace hv::bench

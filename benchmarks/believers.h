@@ -1,0 +1,61 @@
+#pragma once
+
+// What the benchmarks share: a program folder whose database holds a
+// believer roster with an 8 KiB photograph per row, and the same work done
+// with plain SQLCipher calls, to print beside each figure.
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+struct sqlite3;
+
+namespace hv::bench {
+
+inline const QString kBelievers = QStringLiteral("人员管理_信徒人员管理");
+// Every field of the roster but the photograph, in stored order.
+extern const QStringList kTextFields;
+
+// Each believer's surname is one of 50, so a surname found in 姓名 hits 2%
+// of the rows.
+extern const QStringList kSurnames;
+
+// Makes (once per row count) and selects the program folder of `rows`
+// believers, and keeps its database open as the host program does while it
+// runs (a window's connection then shares that open file and derives no key).
+void useBelieverFolder(int rows);
+
+// One plain SQLCipher connection on the selected folder's database, its key
+// derived.
+class PlainDatabase {
+  public:
+    PlainDatabase();
+    ~PlainDatabase();
+    PlainDatabase(const PlainDatabase&) = delete;
+    PlainDatabase& operator=(const PlainDatabase&) = delete;
+
+    // Steps through a select and reads every column of every row as text;
+    // gives the rows.
+    qint64 readAll(const QString& sql, const QVariantList& values = {});
+
+  private:
+    sqlite3* db_ = nullptr;
+};
+
+// Milliseconds per run of `work`, the mean of `runs` runs.
+template <class Work>
+double millisecondsOf(int runs, Work work);
+
+}  // namespace hv::bench
+
+#include <QElapsedTimer>
+
+template <class Work>
+double hv::bench::millisecondsOf(int runs, Work work) {
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < runs; ++i) {
+        work(i);
+    }
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6 / runs;
+}
