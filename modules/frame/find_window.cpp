@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTimer>
 #include <algorithm>
 
 #include "modules/frame/common.h"
@@ -24,6 +25,9 @@ bool 超出查找长度(const QVariantList& values) {
     });
 }
 
+// Rows read into the page cache at each idle moment of a find window.
+constexpr qint64 kWarmSlice = 4096;
+
 }  // namespace
 
 BoundQuery 模糊查询(const QString& table, const QList<FieldBinding>& criteria,
@@ -44,7 +48,11 @@ BoundQuery 记录模块::查询(const 查找窗口& window) const {
 }
 
 查找窗口::查找窗口(主窗口& owner)
-    : QDialog(&owner), owner_(owner), results_(nullptr), 菜单_(new QMenu(this)) {
+    : QDialog(&owner),
+      owner_(owner),
+      results_(nullptr),
+      菜单_(new QMenu(this)),
+      warmer_(new QTimer(this)) {
     const FindWindowValues& values = 模块().查找;
     setObjectName(QStringLiteral("查找窗口"));
     setWindowTitle(values.title);
@@ -65,8 +73,20 @@ BoundQuery 记录模块::查询(const 查找窗口& window) const {
     填充选择列表(controls_, owner_.记录集1(), values.pickers);
     通用_填充列表(owner_.数据库连接1(), owner_.记录集1(), 模块().表名, data::OpenKind::Table,
                   *results_, values.columns);
-    // Every keystroke searches the table again: its pages stay decrypted.
+    // Every keystroke searches the table again: its pages stay decrypted,
+    // and they are read in slices while the window waits for the first one.
     pages_ = std::make_unique<data::PageCache>(owner_.数据库连接1());
+    data::记录集 last;
+    last.bind(owner_.数据库连接1());
+    if (!values.criteria.isEmpty() &&
+        last.open(QStringLiteral("SELECT max(rowid) FROM ") + data::quoteName(模块().表名),
+                  data::OpenKind::Sql)) {
+        lastRowid_ = last.integer(0);
+    }
+    connect(warmer_, &QTimer::timeout, this, &查找窗口::预读一段);
+    if (!已预读()) {
+        warmer_->start(0);
+    }
     forms::通用_整理内存();
     for (const FieldBinding& criterion : values.criteria) {
         if (auto* edit = controls_.find<QLineEdit>(criterion.control)) {
@@ -80,6 +100,23 @@ BoundQuery 记录模块::查询(const 查找窗口& window) const {
 查找窗口::~查找窗口() {
     if (模块().查找.trimOnClose) {
         forms::通用_整理内存();
+    }
+}
+
+void 查找窗口::预读一段() {
+    QStringList counts;
+    for (const FieldBinding& criterion : 模块().查找.criteria) {
+        counts << QStringLiteral("count(") + data::quoteName(criterion.field) + QLatin1Char(')');
+    }
+    data::记录集 slice;
+    slice.bind(owner_.数据库连接1());
+    const bool read = slice.open(QStringLiteral("SELECT ") + counts.join(QLatin1Char(',')) +
+                                     QStringLiteral(" FROM ") + data::quoteName(模块().表名) +
+                                     QStringLiteral(" WHERE rowid > ? AND rowid <= ?"),
+                                 data::OpenKind::Sql, {warmedTo_, warmedTo_ + kWarmSlice});
+    warmedTo_ = read ? warmedTo_ + kWarmSlice : lastRowid_;
+    if (已预读()) {
+        warmer_->stop();
     }
 }
 

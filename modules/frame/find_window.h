@@ -8,6 +8,7 @@
 #include "runtime/forms/form_builder.h"
 
 class QMenu;
+class QTimer;
 
 namespace hv::forms {
 class ReportList;
@@ -35,13 +36,21 @@ class 查找窗口 : public QDialog {
     // Fills the results from the record set the query left open.
     void 查找窗口_填充结果();
     void 查找窗口_导出结果();
+    // True once the searched fields of every row have been read into the
+    // page cache, which the window does in slices while nothing else runs.
+    bool 已预读() const { return warmedTo_ >= lastRowid_; }
 
   private:
+    void 预读一段();
+
     主窗口& owner_;
     forms::Controls controls_;
     forms::ReportList* results_;
     QMenu* 菜单_;
     std::unique_ptr<data::PageCache> pages_;
+    QTimer* warmer_;
+    qint64 warmedTo_ = 0;
+    qint64 lastRowid_ = 0;
 };
 
 }  // namespace hv::frame
