@@ -372,11 +372,10 @@ bool Report::renderToPdf(const QString& path) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
-    generate(printer);
-    return true;
+    return generate(printer);
 }
 
-void Report::generate(QPrinter& printer) {
+bool Report::generate(QPrinter& printer) {
     if (onInitialize_) {
         onInitialize_(*this);
     }
@@ -405,7 +404,7 @@ void Report::generate(QPrinter& printer) {
     }
     PageWriter pages(printer, template_, widths, title_, boxLines);
     if (!pages.active() || !opened) {
-        return;
+        return pages.active();
     }
 
     QString photoField;
@@ -455,6 +454,7 @@ void Report::generate(QPrinter& printer) {
     if (template_.totalCount || !template_.totalSums.isEmpty()) {
         pages.sums(QStringLiteral("合计：%1 条").arg(count), template_.totalSums, totals);
     }
+    return true;
 }
 
 }  // namespace hv::report

@@ -39,7 +39,8 @@ class HV_API Report {
     static void setPreviewResponder(std::function<void(Report&)> responder);
 
   private:
-    void generate(QPrinter& printer);
+    // False when nothing could be drawn (the output could not be opened).
+    bool generate(QPrinter& printer);
 
     ReportTemplate template_;
     bool loaded_ = false;

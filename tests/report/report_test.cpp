@@ -197,6 +197,8 @@ TEST_F(ReportTest, MissingTemplateOrFailingQueryStillPreviews) {
     const QString text = render(report, QStringLiteral("select * from 没有这个表"));
     EXPECT_TRUE(text.contains(QStringLiteral("编号")));
     EXPECT_FALSE(text.contains(QStringLiteral("合计")));
+    // A PDF that cannot be written is no success.
+    EXPECT_FALSE(report.renderToPdf(out.path() + QStringLiteral("/no/such/folder/r.pdf")));
 }
 
 }  // namespace
