@@ -1,7 +1,6 @@
 #include "modules/frame/common.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 
 #include "modules/frame/record_module.h"
 #include "runtime/core/program_folder.h"
@@ -14,11 +13,6 @@
 
 namespace hv::frame {
 namespace {
-
-// Pending events run between rows, at most every few milliseconds, so that
-// a long fill stays responsive without costing a pass of the event loop for
-// every row.
-constexpr qint64 kEventSliceMs = 40;
 
 // A column of a list: the index of its field in the record set (-1: none),
 // and whether the field shows as a date.
@@ -80,14 +74,12 @@ void 显示记录(forms::ReportList& list, const data::记录集& records,
     list.clearRows();
     data::记录集 rows;
     rows.openRows(records);
-    QElapsedTimer slice;
-    slice.start();
+    forms::EventSlice events;
     for (; !rows.eof(); rows.next()) {
         list.addRow(cellsOf(rows, columns));
-        if (slice.elapsed() >= kEventSliceMs) {
+        if (events.due()) {
             list.flushRows();
             forms::processPendingEvents();
-            slice.restart();
         }
     }
     list.flushRows();

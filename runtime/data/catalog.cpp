@@ -1,11 +1,9 @@
 #include "runtime/data/catalog.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <QFile>
 #include <QHash>
 
+#include "runtime/core/private_files.h"
 #include "runtime/data/connection.h"
 #include "runtime/data/connection_texts.h"
 #include "runtime/data/record_set.h"
@@ -100,13 +98,9 @@ bool 数据库_压缩到文件(const QString& source, const QString& password, c
         return failed(QStringLiteral("数据库打开失败：") + source);
     }
     // Made here, private and new: never an existing file or a planted link.
-    const QByteArray path = QFile::encodeName(target);
-    const int made =
-        ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (made < 0) {
+    if (!writeNewPrivateFile(target)) {
         return failed(QStringLiteral("不能建立文件：") + target);
     }
-    ::close(made);
     if (!db->exportTo(target, password)) {
         QFile::remove(target);
         return failed(db->lastError());
@@ -275,10 +269,8 @@ QList<FieldKind> 数据库_取字段类型(const 数据库连接& connection, co
     if (!db) {
         return kinds;
     }
-    Statement info(
-        *db, QStringLiteral("PRAGMA table_info(") + quoteIdentifier(table) + QLatin1Char(')'));
-    while (info.step()) {
-        const QString declared = info.value(2).toString().toUpper();
+    for (const Column& column : columnsOf(*db, table)) {
+        const QString declared = column.declared.toUpper();
         kinds << (declared.contains(QLatin1String("INT"))    ? FieldKind::Number
                   : declared.contains(QLatin1String("DATE")) ? FieldKind::Date
                   : declared.contains(QLatin1String("BLOB")) ? FieldKind::Bytes

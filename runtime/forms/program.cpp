@@ -73,6 +73,18 @@ void processPendingEvents() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+EventSlice::EventSlice(qint64 intervalMs) : intervalMs_(intervalMs) {
+    timer_.start();
+}
+
+bool EventSlice::due() {
+    if (timer_.elapsed() < intervalMs_) {
+        return false;
+    }
+    timer_.restart();
+    return true;
+}
+
 void 通用_整理内存() {
     malloc_trim(0);
 }

@@ -3,6 +3,7 @@
 // The program-wide services of the form runtime: modal windows, pending
 // events, the working-set trim and the end of the program.
 
+#include <QElapsedTimer>
 #include <QString>
 #include <functional>
 
@@ -27,6 +28,19 @@ HV_API void setModalHook(ModalHook hook);
 // Lets pending window events run, except user input, so that a click cannot
 // reach a window while a fill loop is under way.
 HV_API void processPendingEvents();
+
+// The pace at which a long loop lets pending events run: due() is true once
+// `intervalMs` have passed since it last was, so the loop stays responsive
+// without an event pass at every step.
+class HV_API EventSlice {
+  public:
+    explicit EventSlice(qint64 intervalMs = 40);
+    bool due();
+
+  private:
+    QElapsedTimer timer_;
+    qint64 intervalMs_;
+};
 
 // Gives unused heap memory back to the system (the working-set trim).
 HV_API void 通用_整理内存();

@@ -421,6 +421,7 @@ bool Report::generate(QPrinter& printer) {
     QStringList groupOrder;
     QMap<QString, std::vector<Row>> groups;
     qint64 count = 0;
+    forms::EventSlice events;
     for (; !records.eof(); records.next()) {
         Row row{cellTexts(records, columns), {}};
         for (const QString& field : sumFields) {
@@ -432,7 +433,9 @@ bool Report::generate(QPrinter& printer) {
         ++count;
         if (template_.groupField.isEmpty()) {
             pages.row(row.cells, [&] { return records.bytes(photoField); });
-            forms::processPendingEvents();
+            if (events.due()) {
+                forms::processPendingEvents();
+            }
             continue;
         }
         const QString key = records.text(template_.groupField);
