@@ -38,8 +38,8 @@ QString fieldSql(const FieldDefinition& field) {
         case FieldKind::Date:
             return name + QStringLiteral(" DATE CHECK (") + name +
                    QStringLiteral(" IS NULL OR (typeof(") + name +
-                   QStringLiteral(")='text' AND date(") + name + QStringLiteral(") IS ") + name +
-                   QStringLiteral("))");
+                   QStringLiteral(")='text' AND date(") + name + QStringLiteral(",'+0 days') IS ") +
+                   name + QStringLiteral("))");
         case FieldKind::Bytes:
             return name + QStringLiteral(" BLOB");
     }

@@ -155,6 +155,24 @@ TEST_F(DatabaseFileTest, DatabaseNumbersOnlyItsCounters) {
     EXPECT_EQ(column(QStringLiteral("select sum(收入金额) from 收入管理")), QStringList{"12.5"});
 }
 
+TEST_F(DatabaseFileTest, DateFieldsHoldRealDaysOnly) {
+    const struct {
+        const char* value;
+        bool stored;
+    } cases[] = {
+        {"2008-02-29", true},  {"2009-11-08", true},  {"2009-02-29", false}, {"2020-02-30", false},
+        {"2009-04-31", false}, {"2009-13-01", false}, {"2009-11-8", false},  {"昨天", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(connection.execute(QStringLiteral("insert into 收入管理 (收入日期) values (?)"),
+                                     {QString::fromUtf8(c.value)}),
+                  c.stored)
+            << c.value;
+    }
+    EXPECT_EQ(column(QStringLiteral("select 收入日期 from 收入管理")),
+              QStringList({"2008-02-29", "2009-11-08"}));
+}
+
 TEST_F(DatabaseFileTest, MenuRowsFollowTheMenuRules) {
     记录集 menu;
     menu.bind(connection);
