@@ -206,6 +206,6 @@ class 字典窗口 : public common::单窗口 {
 
 const hv::frame::ModuleDefinition& hv::frame::模块定义() {
     static const ModuleDefinition definition{QStringLiteral("020"), QStringLiteral("数据字典"),
-                                             [] { return new hv::admin::字典窗口(); }};
+                                             hv::common::创建窗口<hv::admin::字典窗口>};
     return definition;
 }

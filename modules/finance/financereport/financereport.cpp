@@ -272,6 +272,6 @@ class 汇总窗口 : public common::单窗口 {
 
 const hv::frame::ModuleDefinition& hv::frame::模块定义() {
     static const ModuleDefinition definition{"018", "财务分类汇总报表",
-                                             [] { return new hv::finance::汇总窗口(); }};
+                                             hv::common::创建窗口<hv::finance::汇总窗口>};
     return definition;
 }

@@ -106,13 +106,8 @@ class 每周聚会窗口 : public common::单窗口 {
             connect(controls_.get<QAbstractButton>(QString::fromUtf8(button)),
                     &QAbstractButton::clicked, this, routine);
         }
-        if (!通用_创建时连接数据库({[this] { 每周_填充表格(); }})) {
-            forms::messageBox(messages::kConnectFailed, MessageIcon::Stop);
-            failed_ = true;
-        }
+        通用_创建时连接数据库({[this] { 每周_填充表格(); }});
     }
-
-    bool failed() const { return failed_; }
 
   private:
     void 每周_关闭窗口() { close(); }
@@ -255,7 +250,6 @@ class 每周聚会窗口 : public common::单窗口 {
 
     forms::Controls controls_;
     forms::Grid* grid_ = nullptr;
-    bool failed_ = false;
 };
 
 }  // namespace
