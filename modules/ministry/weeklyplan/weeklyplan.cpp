@@ -240,12 +240,11 @@ class 每周聚会窗口 : public common::单窗口 {
     }
 
     void 每周_生成报表() {
-        report::Report& report = frame::模块报表();
-        common::报表_载入模板(report, QStringLiteral("每周聚会事工安排表.grf"), windowTitle());
-        report.setInitializeHandler({});
-        report.setQuery(QStringLiteral("select * from 事工安排_每周聚会 order by 编号"));
-        common::报表_填写系统信息(report, 数据库连接1(), 记录集1());
-        report.showPreview(this);
+        frame::通用_预览报表(*this, QStringLiteral("每周聚会事工安排表.grf"),
+                             QStringLiteral("select * from 事工安排_每周聚会 order by 编号"),
+                             [this](report::Report& report) {
+                                 common::报表_填写系统信息(report, 数据库连接1(), 记录集1());
+                             });
     }
 
     forms::Controls controls_;
