@@ -43,7 +43,9 @@ class 库存模块 : public frame::记录模块 {
                 .arg(count(2)));
     }
 
-    void 增改窗口_创建完毕(frame::增改窗口& window) const override { 修改后聚焦(window); }
+    void 增改窗口_创建完毕(frame::增改窗口& window) const override {
+        frame::修改后聚焦编号(window);
+    }
 
     QString 保存前检查(frame::增改窗口& window, data::记录集& /*records*/) const override {
         if (册数(window.text(QStringLiteral("编辑框_数量"))) < 0) {
