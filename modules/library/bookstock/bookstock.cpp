@@ -114,5 +114,5 @@ const frame::记录模块& 库存管理() {
 }  // namespace hv::library
 
 const hv::frame::ModuleDefinition& hv::frame::模块定义() {
-    return hv::library::图书模块定义("023", hv::library::库存管理());
+    return hv::frame::记录模块定义(QStringLiteral("023"), hv::library::库存管理());
 }

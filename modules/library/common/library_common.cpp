@@ -132,12 +132,6 @@ QList<frame::ListColumn> 借出列() {
     return frame::列表列({40, 60, 80, 60, 100, 50, 80, 50, 100, 60, 60, 100, 80}, {4, 8, 11});
 }
 
-const frame::ModuleDefinition& 图书模块定义(const QString& number, const frame::记录模块& module) {
-    static const frame::ModuleDefinition definition{
-        number, module.模块名称, [&module] { return new frame::主窗口(module); }};
-    return definition;
-}
-
 // ---- The shelf count ------------------------------------------------------
 
 qint64 册数(const QString& text) {

@@ -176,8 +176,7 @@ QString 事工模块::保存前检查(frame::增改窗口& window, data::记录�
 
 const frame::ModuleDefinition& 事工定义(const 事工值& values) {
     static const 事工模块 module(values);
-    static const frame::ModuleDefinition definition = frame::记录模块定义(values.模块编号, module);
-    return definition;
+    return frame::记录模块定义(values.模块编号, module);
 }
 
 }  // namespace hv::ministry
