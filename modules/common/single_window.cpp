@@ -5,6 +5,8 @@
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/forms/form_builder.h"
+#include "runtime/forms/message_box.h"
+#include "runtime/forms/messages.h"
 #include "runtime/forms/program.h"
 
 namespace hv::common {
@@ -22,6 +24,8 @@ namespace hv::common {
 
 bool 单窗口::通用_创建时连接数据库(const QList<std::function<void()>>& setUp) {
     if (!数据库连接1_.open(databasePath(), databasePassword())) {
+        forms::messageBox(messages::kConnectFailed, forms::MessageIcon::Stop);
+        failed_ = true;
         return false;
     }
     记录集1_.bind(数据库连接1_);

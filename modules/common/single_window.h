@@ -18,17 +18,20 @@ class 单窗口 : public QWidget {
 
     data::数据库连接& 数据库连接1() { return 数据库连接1_; }
     data::记录集& 记录集1() { return 记录集1_; }
+    // The database could not be opened at creation: the window is not shown.
+    bool failed() const { return failed_; }
 
   protected:
     // Connects, binds the record set, runs the window's set-up routines in
-    // order, trims the working set. False when the connection failed: then
-    // nothing more was done.
+    // order, trims the working set. When the connection fails it says so,
+    // marks the window failed and returns false: nothing more was done.
     bool 通用_创建时连接数据库(const QList<std::function<void()>>& setUp);
     void closeEvent(QCloseEvent* event) override;
 
   private:
     data::数据库连接 数据库连接1_;
     data::记录集 记录集1_;
+    bool failed_ = false;
 };
 
 // Makes a window that may fail at creation (its failed() tells): nullptr

@@ -30,8 +30,10 @@ report::Report& 模块报表() {
     return report;
 }
 
-ModuleDefinition 记录模块定义(const QString& number, const 记录模块& module) {
-    return {number, module.模块名称, [&module] { return new 主窗口(module); }};
+const ModuleDefinition& 记录模块定义(const QString& number, const 记录模块& module) {
+    static const ModuleDefinition definition{number, module.模块名称,
+                                             [&module] { return new 主窗口(module); }};
+    return definition;
 }
 
 void 记录模块::填充主列表(主窗口& window) const {

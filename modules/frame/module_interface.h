@@ -26,7 +26,8 @@ const ModuleDefinition& 模块定义();
 class 记录模块;
 // The definition of a record module's library: its number, the module's
 // name, and its main window over `module`, which lives as long as the library.
-ModuleDefinition 记录模块定义(const QString& number, const 记录模块& module);
+// Made at the first call: a library has one record module.
+const ModuleDefinition& 记录模块定义(const QString& number, const 记录模块& module);
 
 // The four values of the last 外部接口_统一调用接口 call.
 struct CallValues {

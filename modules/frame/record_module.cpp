@@ -1,5 +1,7 @@
 #include "modules/frame/record_module.h"
 
+#include "modules/frame/edit_window.h"
+
 namespace hv::frame {
 namespace {
 
@@ -68,6 +70,13 @@ QList<ListColumn> 列表列(const QList<int>& widths, const QList<int>& dateColu
 
 Picker 字典选择(const QString& control, const QString& table) {
     return {.control = control, .sources = {{.table = table}}};
+}
+
+void 修改后聚焦编号(增改窗口& window) {
+    auto* number = window.控件().find<QWidget>(QStringLiteral("编辑框_编号"));
+    if (window.模式() == EditMode::Modify && number != nullptr) {
+        number->setFocus();
+    }
 }
 
 }  // namespace hv::frame

@@ -211,4 +211,7 @@ class 记录模块 : public 模块值 {
     virtual BoundQuery 查询(const 查找窗口& window) const;
 };
 
+// After a modify-load the focus stands on 编辑框_编号 (nothing in an add).
+void 修改后聚焦编号(增改窗口& window);
+
 }  // namespace hv::frame

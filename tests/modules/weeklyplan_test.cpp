@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 #include <QComboBox>
-#include <QFile>
 
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/grid.h"
@@ -164,14 +163,6 @@ TEST_F(WeeklyPlanTest, ReportListsTheMeetingsByNumberWithTheChurchLine) {
     EXPECT_TRUE(text.contains("每周聚会事工安排"));
     EXPECT_TRUE(text.contains("教会名称：本地教会"));
     EXPECT_LT(text.indexOf("甲会"), text.indexOf("乙会"));
-}
-
-TEST_F(WeeklyPlanTest, AFailedConnectionSaysSoAndOpensNothing) {
-    db().close();
-    ASSERT_TRUE(QFile::remove(databasePath()));
-    EXPECT_EQ(openModule(), nullptr);
-    EXPECT_EQ(user.texts(), QStringList{messages::kConnectFailed});
-    EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Stop);
 }
 
 }  // namespace

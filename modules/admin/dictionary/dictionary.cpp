@@ -116,13 +116,15 @@ class 字典窗口 : public common::单窗口 {
                 if (entry.isEmpty()) {
                     continue;
                 }
-                findChild<QGroupBox*>(QStringLiteral("分组框2"))
-                    ->setTitle(QStringLiteral("字典：") + chosen_);
                 auto* item = new QListWidgetItem(entry, entries_);
                 item->setData(kRecordRole, position);
             }
         }
         记录集1().close();
+        if (entries_->count() > 0) {
+            findChild<QGroupBox*>(QStringLiteral("分组框2"))
+                ->setTitle(QStringLiteral("字典：") + chosen_);
+        }
     }
 
     void 字典窗口_选择词条() {
@@ -182,14 +184,14 @@ class 字典窗口 : public common::单窗口 {
         if (record < 0) {
             return;
         }
-        if (forms::messageBox(QStringLiteral("你确定要删除这条记录吗？"), MessageIcon::None,
+        if (forms::messageBox(messages::kDeleteQuestion, MessageIcon::None,
                               forms::MessageButtons::YesNo,
-                              QStringLiteral("删除提示")) != forms::MessageAnswer::Yes) {
+                              messages::kDeleteTitle) != forms::MessageAnswer::Yes) {
             return;
         }
         const bool deleted = openChosen() && 记录集1().move(record) && 记录集1().remove();
         记录集1().close();
-        report(deleted, QStringLiteral("删除成功！"), QStringLiteral("删除失败！"));
+        report(deleted, messages::kDeleted, QStringLiteral("删除失败！"));
         forms::setControlText(this, QStringLiteral("编辑框_修改"), QString());
         字典窗口_载入词条();
     }
@@ -206,6 +208,6 @@ class 字典窗口 : public common::单窗口 {
 
 const hv::frame::ModuleDefinition& hv::frame::模块定义() {
     static const ModuleDefinition definition{QStringLiteral("020"), QStringLiteral("数据字典"),
-                                             [] { return new hv::admin::字典窗口(); }};
+                                             hv::common::创建窗口<hv::admin::字典窗口>};
     return definition;
 }

@@ -201,6 +201,6 @@ class 恢复窗口 : public common::单窗口 {
 
 const hv::frame::ModuleDefinition& hv::frame::模块定义() {
     static const ModuleDefinition definition{QStringLiteral("022"), QStringLiteral("恢复数据库"),
-                                             [] { return new hv::admin::恢复窗口(); }};
+                                             hv::common::创建窗口<hv::admin::恢复窗口>};
     return definition;
 }

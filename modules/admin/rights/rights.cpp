@@ -86,8 +86,6 @@ class 权限管理窗口 : public common::单窗口 {
         通用_创建时连接数据库({[this] { 权限管理_创建完毕(); }});
     }
 
-    bool failed() const { return failed_; }
-
   protected:
     void resizeEvent(QResizeEvent* event) override {
         单窗口::resizeEvent(event);
@@ -96,12 +94,6 @@ class 权限管理窗口 : public common::单窗口 {
 
   private:
     void 权限管理_创建完毕() {
-        if (!数据库连接1().isOpen()) {
-            stop(QStringLiteral("数据库打开失败！"));
-            failed_ = true;
-            close();
-            return;
-        }
         记录集2_.bind(数据库连接1());
         记录集1().open(QStringLiteral("select * from 用户管理 where 用户名=?"), OpenKind::Sql,
                        {当前用户_});
@@ -326,7 +318,6 @@ class 权限管理窗口 : public common::单窗口 {
     TreeBox* 权限树_;
     QMenu* 菜单_;
     data::记录集 记录集2_;
-    bool failed_ = false;
 };
 
 }  // namespace

@@ -85,6 +85,6 @@ class 系统信息窗口 : public common::单窗口 {
 
 const hv::frame::ModuleDefinition& hv::frame::模块定义() {
     static const ModuleDefinition definition{QStringLiteral("030"), QStringLiteral("系统信息"),
-                                             [] { return new hv::admin::系统信息窗口(); }};
+                                             hv::common::创建窗口<hv::admin::系统信息窗口>};
     return definition;
 }

@@ -5,7 +5,6 @@
 
 #include "modules/frame/edit_window.h"
 #include "runtime/forms/report_list.h"
-#include "runtime/text/dates.h"
 #include "runtime/text/decimal.h"
 
 namespace hv::finance {
@@ -41,10 +40,6 @@ QString 收支_不是数字(const QString& name) {
     return QStringLiteral("“%1”必须是数字！").arg(name);
 }
 
-QString 收支_不是日期(const QString& name) {
-    return QStringLiteral("“%1”不是有效的日期！").arg(name);
-}
-
 QString 收支_不是整数(const QString& name) {
     return QStringLiteral("“%1”必须是整数！").arg(name);
 }
@@ -65,9 +60,6 @@ void 收支模块::收支_刷新合计(frame::主窗口& window) const {
 }
 
 QString 收支模块::保存前检查(frame::增改窗口& window, data::记录集& /*records*/) const {
-    if (!parseDateText(window.text(收支_.日期.control)).isValid()) {
-        return 收支_不是日期(收支_.日期.name);
-    }
     if (!Decimal::parse(window.text(收支_.金额.control))) {
         return 收支_不是数字(收支_.金额.name);
     }
@@ -151,10 +143,7 @@ QList<forms::ControlSpec> 收支_输入行(const QString& group, int y, const QL
              .打印 = {.mode = frame::PrintMode::Period,
                       .templateName = v.报表模板,
                       .dateField = v.日期字段}},
-            {.合计 = v.合计,
-             .金额字段 = v.金额字段,
-             .日期 = {"日期框1", v.日期字段},
-             .金额 = {amount, v.金额字段}}};
+            {.合计 = v.合计, .金额字段 = v.金额字段, .金额 = {amount, v.金额字段}}};
 }
 
 收支主窗口::收支主窗口(const 收支模块& module) : 主窗口(module) {

@@ -38,19 +38,17 @@ struct 输入框 {
 
 // The refusals of a save before anything is written (stop icon).
 QString 收支_不是数字(const QString& name);  // "“收入金额”必须是数字！"
-QString 收支_不是日期(const QString& name);  // "“收入日期”不是有效的日期！"
 QString 收支_不是整数(const QString& name);  // "“存入年限”必须是整数！"
 
 // The values a finance module adds to the frame's.
 struct 收支值 {
     合计文字 合计 = {};
     QString 金额字段 = {};  // summed over the table for the totals line
-    输入框 日期 = {};       // must name a real day
     输入框 金额 = {};       // must be a number
 };
 
 // A finance record module: the frame's module with the totals line after
-// every list fill and the amount and date checks before every save.
+// every list fill and the amount check before every save.
 class 收支模块 : public frame::记录模块 {
   public:
     收支模块(frame::模块值 values, 收支值 finance)

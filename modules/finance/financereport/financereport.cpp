@@ -187,13 +187,6 @@ class 汇总窗口 : public common::单窗口 {
         return isField ? typed : category.sortField;
     }
 
-    // The rows of the category's table between two exclusive bounds.
-    static QString 期间查询(const 汇总分类& category, const common::期间界限& bounds) {
-        return QStringLiteral("select * from ") + category.table + QStringLiteral(" where ") +
-               category.dateField + QStringLiteral(" >") + bounds.lower + QStringLiteral(" and ") +
-               category.dateField + QStringLiteral(" <") + bounds.upper;
-    }
-
     // 方式一: both the start and the end day belong to the range.
     void 汇总_按起止日期生成() {
         if (!可以生成(0)) {
@@ -206,7 +199,10 @@ class 汇总窗口 : public common::单窗口 {
         const auto literal = [](const QDate& day) {
             return common::查询_日期字面量(day.year(), day.month(), day.day());
         };
-        生成(category, 期间查询(category, {literal(start.addDays(-1)), literal(end.addDays(1))}) +
+        common::报表期间 range;
+        range.outcome = common::报表期间::Outcome::Bounds;
+        range.bounds = {literal(start.addDays(-1)), literal(end.addDays(1))};
+        生成(category, common::报表_期间查询(range, category.table, category.dateField) +
                            QStringLiteral(" order by ") + 排序字段(category));
     }
 
@@ -236,7 +232,7 @@ class 汇总窗口 : public common::单窗口 {
         }
         报表_副标题文本 = period.year + words(period.range);
         const 汇总分类& category = *分类();
-        const QString query = 期间查询(category, period.bounds);
+        const QString query = common::报表_期间查询(period, category.table, category.dateField);
         生成(category,
              way == 1 ? query + QStringLiteral(" order by ") + 排序字段(category) : query);
     }
@@ -259,8 +255,7 @@ class 汇总窗口 : public common::单窗口 {
     void 生成(const 汇总分类& category, const QString& query) {
         frame::通用_预览报表(*this, category.templateName, query, [this](report::Report& report) {
             report.setStaticBoxText(QStringLiteral("副标题"), 报表_副标题文本);
-            report.setStaticBoxText(QStringLiteral("系统信息"),
-                                    common::报表_教会信息(数据库连接1(), 记录集1()));
+            common::报表_填写系统信息(report, 数据库连接1(), 记录集1());
         });
     }
 
@@ -272,6 +267,6 @@ class 汇总窗口 : public common::单窗口 {
 
 const hv::frame::ModuleDefinition& hv::frame::模块定义() {
     static const ModuleDefinition definition{"018", "财务分类汇总报表",
-                                             [] { return new hv::finance::汇总窗口(); }};
+                                             hv::common::创建窗口<hv::finance::汇总窗口>};
     return definition;
 }

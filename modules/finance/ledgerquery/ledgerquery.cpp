@@ -230,6 +230,6 @@ class 收支查询窗口 : public common::单窗口 {
 
 const hv::frame::ModuleDefinition& hv::frame::模块定义() {
     static const ModuleDefinition definition{"019", "收支查询",
-                                             [] { return new hv::finance::收支查询窗口(); }};
+                                             hv::common::创建窗口<hv::finance::收支查询窗口>};
     return definition;
 }

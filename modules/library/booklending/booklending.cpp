@@ -57,5 +57,5 @@ const frame::记录模块& 借出管理() {
 }  // namespace hv::library
 
 const hv::frame::ModuleDefinition& hv::frame::模块定义() {
-    return hv::library::图书模块定义("024", hv::library::借出管理());
+    return hv::frame::记录模块定义(QStringLiteral("024"), hv::library::借出管理());
 }

@@ -69,5 +69,5 @@ const frame::记录模块& 还入管理() {
 }  // namespace hv::library
 
 const hv::frame::ModuleDefinition& hv::frame::模块定义() {
-    return hv::library::图书模块定义("025", hv::library::还入管理());
+    return hv::frame::记录模块定义(QStringLiteral("025"), hv::library::还入管理());
 }

@@ -6,6 +6,7 @@
 #include "modules/frame/main_window.h"
 #include "modules/frame/module_interface.h"
 #include "modules/library/common/library_common.h"
+#include "runtime/data/record_set.h"
 #include "runtime/forms/report_list.h"
 
 #include <QLabel>
@@ -23,23 +24,28 @@ class 库存模块 : public frame::记录模块 {
     void 主窗口_创建完毕(frame::主窗口& window) const override {
         forms::ReportList& list = window.超级列表框1();
         list.setGeometry(5, 61, 785, 480);
-        qint64 owned = 0;
-        qint64 onShelf = 0;
-        for (int row = 0; row < list.rowCount(); ++row) {
-            owned += 数量值(list.cell(row, 6));
-            onShelf += 数量值(list.cell(row, 7));
-        }
+        data::记录集 counts;
+        counts.bind(window.数据库连接1());
+        const bool counted =
+            counts.open(QStringLiteral("select count(*), total(cast(数量 as integer)), "
+                                       "total(cast(库存数量 as integer)) from 图书库存管理"),
+                        data::OpenKind::Sql);
+        const auto count = [&](int column) {
+            return counted && counts.hasRecord() ? 数量值(counts.text(column)) : 0;
+        };
         auto* totals = new QLabel(&window);
         totals->setObjectName(QStringLiteral("透明标签1"));
         totals->setGeometry(8, 545, 768, 16);
         totals->setText(
             QStringLiteral("图书库中共计：%1种书籍 ｜ 共计：%2本书 ｜ 库存还有：%3本书 ｜")
-                .arg(list.rowCount())
-                .arg(owned)
-                .arg(onShelf));
+                .arg(count(0))
+                .arg(count(1))
+                .arg(count(2)));
     }
 
-    void 增改窗口_创建完毕(frame::增改窗口& window) const override { 修改后聚焦(window); }
+    void 增改窗口_创建完毕(frame::增改窗口& window) const override {
+        frame::修改后聚焦编号(window);
+    }
 
     QString 保存前检查(frame::增改窗口& window, data::记录集& /*records*/) const override {
         if (册数(window.text(QStringLiteral("编辑框_数量"))) < 0) {
@@ -108,5 +114,5 @@ const frame::记录模块& 库存管理() {
 }  // namespace hv::library
 
 const hv::frame::ModuleDefinition& hv::frame::模块定义() {
-    return hv::library::图书模块定义("023", hv::library::库存管理());
+    return hv::frame::记录模块定义(QStringLiteral("023"), hv::library::库存管理());
 }

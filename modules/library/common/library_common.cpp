@@ -132,19 +132,6 @@ QList<frame::ListColumn> 借出列() {
     return frame::列表列({40, 60, 80, 60, 100, 50, 80, 50, 100, 60, 60, 100, 80}, {4, 8, 11});
 }
 
-void 修改后聚焦(frame::增改窗口& window) {
-    auto* number = window.控件().find<QWidget>(QStringLiteral("编辑框_编号"));
-    if (window.模式() == frame::EditMode::Modify && number != nullptr) {
-        number->setFocus();
-    }
-}
-
-const frame::ModuleDefinition& 图书模块定义(const QString& number, const frame::记录模块& module) {
-    static const frame::ModuleDefinition definition{
-        number, module.模块名称, [&module] { return new frame::主窗口(module); }};
-    return definition;
-}
-
 // ---- The shelf count ------------------------------------------------------
 
 qint64 册数(const QString& text) {
@@ -293,7 +280,7 @@ void 借还模块::主窗口_创建完毕(frame::主窗口& window) const {
 }
 
 void 借还模块::增改窗口_创建完毕(frame::增改窗口& window) const {
-    修改后聚焦(window);
+    frame::修改后聚焦编号(window);
     if (auto* lookup =
             window.控件().get<QAbstractButton>(QStringLiteral("超级按钮_查找书库信息"))) {
         QObject::connect(lookup, &QAbstractButton::clicked, &window,

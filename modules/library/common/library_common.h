@@ -63,13 +63,6 @@ QList<forms::ControlSpec> 选书列表(const QRect& group);
 QList<frame::ListColumn> 库存列();
 QList<frame::ListColumn> 借出列();
 
-// After a modify-load the focus stands on 编辑框_编号.
-void 修改后聚焦(frame::增改窗口& window);
-
-// The definition of a library module's library: its number, name and main
-// window over `module`.
-const frame::ModuleDefinition& 图书模块定义(const QString& number, const frame::记录模块& module);
-
 // ---- The shelf count ------------------------------------------------------
 
 // A quantity typed as a whole number greater than 0, or -1.

@@ -160,9 +160,7 @@ void 事工模块::填充修改数据(frame::增改窗口& window, data::记录�
         window.setText(增改.fields[j].control, records.text(captions[j]));
     }
     records.close();
-    if (auto* number = window.控件().find<QWidget>(QStringLiteral("编辑框_编号"))) {
-        number->setFocus();
-    }
+    frame::修改后聚焦编号(window);
 }
 
 QString 事工模块::保存前检查(frame::增改窗口& window, data::记录集& /*records*/) const {
@@ -178,8 +176,7 @@ QString 事工模块::保存前检查(frame::增改窗口& window, data::记录�
 
 const frame::ModuleDefinition& 事工定义(const 事工值& values) {
     static const 事工模块 module(values);
-    static const frame::ModuleDefinition definition = frame::记录模块定义(values.模块编号, module);
-    return definition;
+    return frame::记录模块定义(values.模块编号, module);
 }
 
 }  // namespace hv::ministry

@@ -167,8 +167,5 @@ class 主日证道模块 : public frame::记录模块 {
 
 const hv::frame::ModuleDefinition& hv::frame::模块定义() {
     static const hv::ministry::主日证道模块 module(hv::ministry::values());
-    static const ModuleDefinition definition{QStringLiteral("026"),
-                                             QStringLiteral("主日证道事工安排"),
-                                             [] { return new 主窗口(module); }};
-    return definition;
+    return 记录模块定义(QStringLiteral("026"), module);
 }

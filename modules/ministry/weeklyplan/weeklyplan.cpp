@@ -106,13 +106,8 @@ class 每周聚会窗口 : public common::单窗口 {
             connect(controls_.get<QAbstractButton>(QString::fromUtf8(button)),
                     &QAbstractButton::clicked, this, routine);
         }
-        if (!通用_创建时连接数据库({[this] { 每周_填充表格(); }})) {
-            forms::messageBox(messages::kConnectFailed, MessageIcon::Stop);
-            failed_ = true;
-        }
+        通用_创建时连接数据库({[this] { 每周_填充表格(); }});
     }
-
-    bool failed() const { return failed_; }
 
   private:
     void 每周_关闭窗口() { close(); }
@@ -245,17 +240,15 @@ class 每周聚会窗口 : public common::单窗口 {
     }
 
     void 每周_生成报表() {
-        report::Report& report = frame::模块报表();
-        common::报表_载入模板(report, QStringLiteral("每周聚会事工安排表.grf"), windowTitle());
-        report.setInitializeHandler({});
-        report.setQuery(QStringLiteral("select * from 事工安排_每周聚会 order by 编号"));
-        common::报表_填写系统信息(report, 数据库连接1(), 记录集1());
-        report.showPreview(this);
+        frame::通用_预览报表(*this, QStringLiteral("每周聚会事工安排表.grf"),
+                             QStringLiteral("select * from 事工安排_每周聚会 order by 编号"),
+                             [this](report::Report& report) {
+                                 common::报表_填写系统信息(report, 数据库连接1(), 记录集1());
+                             });
     }
 
     forms::Controls controls_;
     forms::Grid* grid_ = nullptr;
-    bool failed_ = false;
 };
 
 }  // namespace

@@ -108,9 +108,4 @@ void 岗位跟随类别(frame::增改窗口& window, PostRule enabled) {
                 {{7, 5, 465, 140}, 16, 24, {9, 162, 314}, {73, 226, 378}},
                 {7, 151, 465, 160}}) {}
 
-const frame::ModuleDefinition& 名册定义(const QString& number, const frame::记录模块& module) {
-    static const frame::ModuleDefinition definition = frame::记录模块定义(number, module);
-    return definition;
-}
-
 }  // namespace hv::rosters

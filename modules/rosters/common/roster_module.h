@@ -78,11 +78,10 @@ class 服务名册 : public 名册模块 {
 
 // The definition of a roster library: its module, of the kind `Module`,
 // made once from its values.
-const frame::ModuleDefinition& 名册定义(const QString& number, const frame::记录模块& module);
 template <class Module>
 const frame::ModuleDefinition& 名册定义(const RosterValues& values) {
     static const Module module(values);
-    return 名册定义(values.模块编号, module);
+    return frame::记录模块定义(values.模块编号, module);
 }
 
 }  // namespace hv::rosters

@@ -46,11 +46,6 @@ class 信徒模块 : public 名册模块 {
         岗位按类别(window, 信徒_侍奉类别改变);
     }
 
-    void 填充修改数据(frame::增改窗口& window, data::记录集& records) const override {
-        记录模块::填充修改数据(window, records);
-        岗位按类别(window, 信徒_侍奉类别改变);
-    }
-
     // A new believer's copies into the role rosters, each numbered in its
     // own roster. A copy that cannot be made does not undo the believer.
     bool 保存之后(frame::增改窗口& window, data::记录集& records,
