@@ -41,7 +41,7 @@ QByteArray photograph() {
 
 class Folder {
   public:
-    explicit Folder(int rows) {
+    Folder(int rows, bool photographs) {
         const QString folder = dir_.path();
         QDir(folder).mkpath(QStringLiteral("data"));
         QFile::copy(QStringLiteral(HV_PRISTINE_DATABASE),
@@ -53,7 +53,7 @@ class Folder {
         setProgramFolder(folder);
         data::数据库连接 db;
         db.open(databasePath(), databasePassword());
-        const QByteArray photo = photograph();
+        const QByteArray photo = photographs ? photograph() : QByteArray();
         db.execute(QStringLiteral("BEGIN"));
         for (int n = 1; n <= rows; ++n) {
             const QString name = kSurnames[n % kSurnames.size()] + QStringLiteral("信徒%1").arg(n);
@@ -74,11 +74,11 @@ class Folder {
 
 }  // namespace
 
-void useBelieverFolder(int rows) {
-    static std::map<int, std::unique_ptr<Folder>> made;
-    auto& slot = made[rows];
+void useBelieverFolder(int rows, bool photographs) {
+    static std::map<std::pair<int, bool>, std::unique_ptr<Folder>> made;
+    auto& slot = made[{rows, photographs}];
     if (!slot) {
-        slot = std::make_unique<Folder>(rows);
+        slot = std::make_unique<Folder>(rows, photographs);
     }
     setProgramFolder(slot->path());
     slot->host().open(databasePath(), databasePassword());

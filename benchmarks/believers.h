@@ -23,7 +23,8 @@ extern const QStringList kSurnames;
 // Makes (once per row count) and selects the program folder of `rows`
 // believers, and keeps its database open as the host program does while it
 // runs (a window's connection then shares that open file and derives no key).
-void useBelieverFolder(int rows);
+// Without photographs the roster's photo field stays empty.
+void useBelieverFolder(int rows, bool photographs = true);
 
 // One plain SQLCipher connection on the selected folder's database, its key
 // derived.

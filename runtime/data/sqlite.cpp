@@ -345,6 +345,20 @@ QVariant Statement::value(int i) const {
     }
 }
 
+QString Statement::text(int i) const {
+    switch (sqlite3_column_type(stmt_, i)) {
+        case SQLITE_INTEGER:
+            return QString::number(sqlite3_column_int64(stmt_, i));
+        case SQLITE_FLOAT:
+            return QString::number(sqlite3_column_double(stmt_, i), 'g', 15);
+        case SQLITE_TEXT:
+            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)),
+                                     sqlite3_column_bytes(stmt_, i));
+        default:
+            return {};
+    }
+}
+
 qint64 Statement::int64(int i) const {
     return sqlite3_column_int64(stmt_, i);
 }

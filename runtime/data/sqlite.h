@@ -94,6 +94,9 @@ class Statement {
     // or QByteArray.
     QVariant value(int i) const;
     qint64 int64(int i) const;
+    // Column i of the current row as a record set reads it as text: a number
+    // as its digits, a text as it is, null and bytes as "".
+    QString text(int i) const;
 
   private:
     sqlite3_stmt* stmt_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QString>
 #include <functional>
+#include <memory>
 
 #include "runtime/core/export.h"
 #include "runtime/report/report_template.h"
@@ -30,7 +31,9 @@ class HV_API Report {
     void setStaticBoxText(const QString& name, const QString& text);
     QString staticBoxText(const QString& name) const { return boxes_.value(name); }
 
-    // Shows the modal print preview; returns when it is closed.
+    // Shows the modal print preview; returns when it is closed. The rows are
+    // read once and laid out on pages; a page is drawn when it is shown, so
+    // the preview of a large table opens at once and holds little memory.
     void showPreview(QWidget* parent);
     // Generates the report into a PDF file, as the preview would show it.
     bool renderToPdf(const QString& path);
@@ -39,8 +42,10 @@ class HV_API Report {
     static void setPreviewResponder(std::function<void(Report&)> responder);
 
   private:
-    // False when nothing could be drawn (the output could not be opened).
-    bool generate(QPrinter& printer);
+    struct Generated;
+    // Runs the initialisation handler, reads the rows and lays out their
+    // pages for the paper of `printer`.
+    std::unique_ptr<Generated> generate(QPrinter& printer);
 
     ReportTemplate template_;
     bool loaded_ = false;

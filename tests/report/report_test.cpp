@@ -187,6 +187,117 @@ TEST_F(ReportTest, ValuesAndTheChurchLineShowWhole) {
     }
 }
 
+// A value far taller than a page continues on the pages after, every
+// character of it in order; the other cells of its row, its group's
+// subtotal and the totals all appear; nothing stands under the foot line.
+TEST_F(ReportTest, RowsTallerThanAPageContinueOnTheNextPages) {
+    const QString letters = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    const auto longValue = [&](int length) {
+        QString value;
+        for (int i = 0; i < length; ++i) {
+            value += letters[(i * 7 + i / 26) % 26];
+        }
+        return value;
+    };
+    const struct {
+        const char* table;
+        const char* templateName;
+        const char* field;
+        int length;
+        int copies;  // how often the value is printed (a group key: row and subtotal)
+        QStringList others;
+    } cases[] = {
+        {"人员管理_信徒人员管理",
+         "信徒人员信息表.grf",
+         "家庭住址",
+         2000,
+         1,
+         {"张三", "李四", "1991年2月13日", "合计：2 条"}},
+        {"人员管理_信徒人员管理",
+         "信徒人员信息表.grf",
+         "家庭住址",
+         40000,
+         1,
+         {"张三", "李四", "1991年2月13日", "合计：2 条"}},
+        {"圣工管理_主日圣工",
+         "主日圣工信息表.grf",
+         "参加晨祷人员",
+         2000,
+         1,
+         {"张三", "李四", "合计：2 条"}},
+        {"圣工管理_主日圣工",
+         "主日圣工信息表.grf",
+         "早上证道",
+         10000,
+         1,
+         {"张三", "李四", "合计：2 条"}},
+        {"支出管理",
+         "财务支出分类汇总表.grf",
+         "支出分类",
+         10000,
+         2,
+         {"2009年3月1日", "李四", "12.34", "小计", "合计：2 条", "22.34"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + std::to_string(c.length));
+        const QString table = QString::fromUtf8(c.table);
+        const QString value = longValue(c.length);
+        ASSERT_TRUE(db.execute(QStringLiteral("delete from ") + table));
+        const QString field = QString::fromUtf8(c.field);
+        if (table == QStringLiteral("支出管理")) {
+            ASSERT_TRUE(db.execute(
+                QStringLiteral("insert into 支出管理 (编号, 支出日期, 支出金额, 支出分类, 经手人) "
+                               "values (7, '2009-03-01', '12.34', ?, '张三'), "
+                               "(8, '2009-03-02', '10', '办公', '李四')"),
+                {value}));
+        } else {
+            const QString dateField = table.startsWith(QStringLiteral("人员"))
+                                          ? QStringLiteral("受洗时间")
+                                          : QStringLiteral("日期");
+            const QString person = table.startsWith(QStringLiteral("人员"))
+                                       ? QStringLiteral("姓名")
+                                       : QStringLiteral("晨祷领会人");
+            ASSERT_TRUE(
+                db.execute(QStringLiteral("insert into %1 (编号, %2, %3, %4) values "
+                                          "(7, ?, '张三', ?), (8, ?, '李四', '')")
+                               .arg(table, dateField, person, field),
+                           {dateField == QStringLiteral("日期") ? QStringLiteral("2009-03-01")
+                                                                : QStringLiteral("1991年2月13日"),
+                            value,
+                            dateField == QStringLiteral("日期") ? QStringLiteral("2009-03-02")
+                                                                : QStringLiteral("1992年1月1日")}));
+        }
+        Report report;
+        ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/") +
+                                        QString::fromUtf8(c.templateName)));
+        const QString text = render(report, QStringLiteral("select * from ") + table);
+        for (const QString& other : c.others) {
+            EXPECT_TRUE(text.contains(other)) << other.toStdString();
+        }
+        QList<hv::test::PdfWord> words = hv::test::pdfWords(pdf);
+        std::stable_sort(words.begin(), words.end(), [](const auto& a, const auto& b) {
+            return std::tie(a.page, a.top, a.left) < std::tie(b.page, b.top, b.left);
+        });
+        QString printed;
+        const double pointsPerMm = 72 / 25.4;
+        for (const hv::test::PdfWord& word : words) {
+            for (const QChar ch : word.text) {
+                if (letters.contains(ch)) {
+                    printed += ch;
+                }
+            }
+            // Under the foot line (10 mm margin, 8 mm foot) only the page number.
+            if (word.bottom > word.pageHeight - 18 * pointsPerMm + 1) {
+                EXPECT_TRUE(
+                    word.text == QStringLiteral("第") || word.text == QStringLiteral("页") ||
+                    QRegularExpression(QStringLiteral("^\\d+$")).match(word.text).hasMatch())
+                    << "page " << word.page << ": " << word.text.toStdString();
+            }
+        }
+        EXPECT_EQ(printed, value.repeated(c.copies));
+    }
+}
+
 TEST_F(ReportTest, MissingTemplateOrFailingQueryStillPreviews) {
     Report report;
     EXPECT_FALSE(report.loadFromFile(out.path() + QStringLiteral("/missing.grf")));

@@ -1,0 +1,194 @@
+// Reports at scale, from 1,000 to 100,000 rows: the believer roster's photo
+// report with and without photographs stored (click 打印 → first page shown),
+// the income category summary over every income (first page shown), and the
+// whole photo report written to a PDF. Beside each figure: plain SQLCipher
+// reading the same rows in the same run (plain_ms) and the ratio; the
+// process's peak memory during the work and its memory after the preview
+// closed, beside its memory before.
+//
+//   build/bin/report_benchmark [--benchmark_filter=...]
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include "benchmarks/believers.h"
+#include "runtime/core/program_folder.h"
+#include "runtime/core/settings.h"
+#include "runtime/data/connection.h"
+#include "runtime/data/connection_texts.h"
+#include "runtime/forms/program.h"
+#include "runtime/report/report.h"
+
+namespace {
+
+using hv::bench::millisecondsOf;
+using hv::bench::PlainDatabase;
+
+// Megabytes of the process in memory now (VmRSS) or at most since the last
+// reset (VmHWM).
+double statusMegabytes(const char* field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field)) {
+            return line.mid(static_cast<qsizetype>(strlen(field)))
+                       .trimmed()
+                       .split(' ')[0]
+                       .toDouble() /
+                   1024.0;
+        }
+    }
+    return 0;
+}
+void resetPeak() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) {
+        clear.write("5");
+    }
+}
+
+hv::report::Report makeReport(const QString& templateName, const QString& query) {
+    hv::report::Report report;
+    report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/") + templateName);
+    report.setConnectionText(
+        hv::data::reportConnectionText(hv::programFolder(), hv::databasePassword()));
+    report.setTitle(QStringLiteral("信徒人员管理"));
+    report.setQuery(query);
+    return report;
+}
+
+// The preview as a user opens it: from the click until its first page is
+// painted; then it is closed. Gives the milliseconds to the first page.
+double firstPageShown(benchmark::State& state, const QString& templateName, const QString& query) {
+    const double before = statusMegabytes("VmRSS:");
+    resetPeak();
+    double shownMs = 0;
+    QElapsedTimer timer;
+    hv::forms::setModalHook([&](QDialog& preview) {
+        auto* pages = preview.findChild<QAbstractScrollArea*>(QStringLiteral("页面"));
+        pages->viewport()->grab();
+        shownMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        preview.reject();
+    });
+    timer.start();
+    hv::report::Report report = makeReport(templateName, query);
+    report.showPreview(nullptr);
+    hv::forms::setModalHook(nullptr);
+    state.counters["peak_MB"] = statusMegabytes("VmHWM:");
+    state.counters["before_MB"] = before;
+    state.counters["after_close_MB"] = statusMegabytes("VmRSS:");
+    return shownMs;
+}
+
+void report(benchmark::State& state, double ms, double plainMs) {
+    state.counters["report_ms"] = ms;
+    state.counters["plain_ms"] = plainMs;
+    state.counters["ratio"] = plainMs > 0 ? ms / plainMs : 0;
+}
+
+QString textFields() {
+    return QStringLiteral("SELECT ") + hv::bench::kTextFields.join(QLatin1Char(',')) +
+           QStringLiteral(" FROM ") + hv::bench::kBelievers;
+}
+
+void RosterPreview(benchmark::State& state, bool photographs) {
+    hv::bench::useBelieverFolder(static_cast<int>(state.range(0)), photographs);
+    double ms = 0;
+    for (auto _ : state) {
+        ms = firstPageShown(state, QStringLiteral("信徒人员信息表_带照片.grf"),
+                            QStringLiteral("select * from 人员管理_信徒人员管理 "));
+        state.SetIterationTime(ms / 1000);
+    }
+    PlainDatabase plain;
+    report(state, ms, millisecondsOf(3, [&](int) { plain.readAll(textFields()); }));
+}
+void PhotoRosterPreview(benchmark::State& state) {
+    RosterPreview(state, true);
+}
+void RosterPreviewWithoutPhotographs(benchmark::State& state) {
+    RosterPreview(state, false);
+}
+
+// The category summary's first way over every income, grouped by source.
+void CategorySummaryPreview(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    hv::bench::useBelieverFolder(rows, false);
+    {
+        hv::data::数据库连接 db;
+        db.open(hv::databasePath(), hv::databasePassword());
+        db.execute(QStringLiteral("delete from 收入管理"));
+        db.execute(QStringLiteral("BEGIN"));
+        const QStringList sources = {"奉献", "什一", "感恩", "建堂", "其他"};
+        for (int n = 1; n <= rows; ++n) {
+            db.execute(QStringLiteral("insert into 收入管理 (编号, 收入日期, 收入金额, 收入来源, "
+                                      "经手人, 审核, 备注) values (?, ?, ?, ?, '张三', '李四', "
+                                      "'主日奉献')"),
+                       {n, QDate(2009, 1, 1).addDays(n % 3650).toString(Qt::ISODate),
+                        QStringLiteral("%1.%2").arg(n % 1000).arg(n % 100, 2, 10, QLatin1Char('0')),
+                        sources[n % sources.size()]});
+        }
+        db.execute(QStringLiteral("COMMIT"));
+    }
+    double ms = 0;
+    for (auto _ : state) {
+        ms = firstPageShown(state, QStringLiteral("财务收入分类汇总表.grf"),
+                            QStringLiteral("select * from 收入管理 where 收入日期 > #2008-12-31# "
+                                           "and 收入日期 < #2030-1-1# order by 收入来源"));
+        state.SetIterationTime(ms / 1000);
+    }
+    PlainDatabase plain;
+    report(state, ms, millisecondsOf(3, [&](int) {
+               plain.readAll(
+                   QStringLiteral("select * from 收入管理 where 收入日期 > '2008-12-31' "
+                                  "and 收入日期 < '2030-01-01' order by 收入来源"));
+           }));
+}
+
+// The whole photo report written to a PDF, as 保存为PDF and printing write it.
+void PhotoRosterPdf(benchmark::State& state) {
+    hv::bench::useBelieverFolder(static_cast<int>(state.range(0)));
+    const QString pdf = QDir::tempPath() + QStringLiteral("/halvorin_benchmark.pdf");
+    resetPeak();
+    double ms = 0;
+    for (auto _ : state) {
+        hv::report::Report report =
+            makeReport(QStringLiteral("信徒人员信息表_带照片.grf"),
+                       QStringLiteral("select * from 人员管理_信徒人员管理 "));
+        ms = millisecondsOf(1, [&](int) {
+            if (!report.renderToPdf(pdf)) {
+                state.SkipWithError("the PDF was not written");
+            }
+        });
+        state.SetIterationTime(ms / 1000);
+    }
+    state.counters["peak_MB"] = statusMegabytes("VmHWM:");
+    state.counters["pdf_MB"] = static_cast<double>(QFile(pdf).size()) / 1024 / 1024;
+    QFile::remove(pdf);
+    PlainDatabase plain;
+    report(state, ms, millisecondsOf(1, [&](int) { plain.readAll(textFields()); }));
+}
+
+#define HV_REPORT_BENCHMARK(name)                                                              \
+    BENCHMARK(name)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(1)->Unit( \
+        benchmark::kMillisecond)
+HV_REPORT_BENCHMARK(PhotoRosterPreview);
+HV_REPORT_BENCHMARK(RosterPreviewWithoutPhotographs);
+HV_REPORT_BENCHMARK(CategorySummaryPreview);
+HV_REPORT_BENCHMARK(PhotoRosterPdf);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,498 @@
+#include "runtime/report/page_layout.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPrinter>
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "runtime/forms/program.h"
+
+namespace hv::report {
+namespace {
+
+constexpr qint64 kTotals = -1;
+// A group's subtotal is the item -2 - the group's index.
+constexpr qint64 subtotalItem(size_t group) {
+    return -2 - static_cast<qint64>(group);
+}
+
+// Column widths in mm that show every value whole where the page allows:
+// the template's widths (scaled down together when wider than the page),
+// then the room that columns do not need, and the page's free width, shared
+// out among the columns whose longest value or caption does not fit: the
+// columns that lack least get all they lack first, so one very long value
+// does not make every other column wrap. What still does not fit wraps in
+// its cell.
+QList<double> fitColumns(const QList<Column>& columns, const QList<double>& needed,
+                         double pageWidth) {
+    double total = 0;
+    for (const Column& column : columns) {
+        total += column.width;
+    }
+    const double scale = total > 0 ? std::min(1.0, pageWidth / total) : 1.0;
+    const double free = pageWidth - total * scale;
+    QList<double> widths;
+    std::vector<std::pair<double, int>> lacking;  // what a column lacks, the column
+    double roomy = 0;
+    for (int c = 0; c < columns.size(); ++c) {
+        const double width = columns[c].width * scale;
+        widths << width;
+        if (columns[c].kind == Column::Kind::Photo) {
+            continue;
+        }
+        if (needed[c] > width) {
+            lacking.push_back({needed[c] - width, c});
+        } else {
+            roomy += width - needed[c];
+        }
+    }
+    double spare = free + roomy;
+    if (lacking.empty() || spare <= 0) {
+        return widths;
+    }
+    std::sort(lacking.begin(), lacking.end());
+    double given = 0;
+    for (size_t i = 0; i < lacking.size(); ++i) {
+        const double share =
+            std::min(lacking[i].first, spare / static_cast<double>(lacking.size() - i));
+        widths[lacking[i].second] += share;
+        spare -= share;
+        given += share;
+    }
+    // What the lacking columns got beyond the page's free width is taken
+    // from the columns with room to spare, in proportion to their room.
+    const double taken = std::max(0.0, given - free);
+    for (int c = 0; c < columns.size() && roomy > 0; ++c) {
+        if (columns[c].kind != Column::Kind::Photo && needed[c] <= columns[c].width * scale) {
+            widths[c] -= (widths[c] - needed[c]) * taken / roomy;
+        }
+    }
+    return widths;
+}
+
+// One CJK face for Chinese and Latin alike, so that digits match the text.
+QFont reportFont(double dpmm, double mm, bool bold) {
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(std::max(1, static_cast<int>(mm * dpmm)));
+    font.setBold(bold);
+    return font;
+}
+
+// The length of the character at `at` (two for a surrogate pair).
+qsizetype characterLength(QStringView text, qsizetype at) {
+    return text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate() ? 2
+                                                                                               : 1;
+}
+
+int mostLines(const std::vector<int>& counts) {
+    return counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
+}
+
+}  // namespace
+
+TextMeasure::TextMeasure(const QFont& font, const QPaintDevice* device)
+    : font_(font),
+      metrics_(font, device),
+      lineSpacing_(metrics_.lineSpacing()),
+      ascent_(metrics_.ascent()),
+      basic_(0x10000, -1.0f) {}
+
+double TextMeasure::advance(QStringView character) const {
+    if (character.size() == 1) {
+        float& known = basic_[character[0].unicode()];
+        if (known < 0) {
+            known = static_cast<float>(metrics_.horizontalAdvance(character.toString()));
+        }
+        return known;
+    }
+    const uint code = QChar::surrogateToUcs4(character[0], character[1]);
+    auto found = others_.find(code);
+    if (found == others_.end()) {
+        found = others_.insert(code, metrics_.horizontalAdvance(character.toString()));
+    }
+    return *found;
+}
+
+double TextMeasure::widest(QStringView text) const {
+    double widest = 0;
+    double line = 0;
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype length = characterLength(text, at);
+        if (text[at] == QLatin1Char('\n')) {
+            line = 0;
+        } else {
+            line += advance(text.mid(at, length));
+            widest = std::max(widest, line);
+        }
+        at += length;
+    }
+    return widest;
+}
+
+int TextMeasure::lines(QStringView text, double width,
+                       const std::function<void(QStringView)>& line) const {
+    if (text.isEmpty()) {
+        return 0;
+    }
+    int count = 0;
+    qsizetype start = 0;
+    double used = 0;
+    const auto end = [&](qsizetype at) {
+        ++count;
+        if (line) {
+            QStringView shown = text.mid(start, at - start);
+            if (shown.endsWith(QLatin1Char('\r'))) {
+                shown.chop(1);
+            }
+            line(shown);
+        }
+    };
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype length = characterLength(text, at);
+        if (text[at] == QLatin1Char('\n')) {
+            end(at);
+            start = at + 1;
+            used = 0;
+            at += 1;
+            continue;
+        }
+        const double wide = advance(text.mid(at, length));
+        if (used + wide > width && at > start) {
+            end(at);
+            start = at;
+            used = 0;
+        }
+        used += wide;
+        at += length;
+    }
+    end(text.size());
+    return count;
+}
+
+PageLayout::PageLayout(const ReportTemplate& layout, const ReportRows* rows, const QString& title,
+                       const QStringList& boxLines, const QPageLayout& page,
+                       const QPaintDevice* device)
+    : layout_(layout),
+      rows_(rows),
+      page_(page),
+      dpi_(device->logicalDpiY()),
+      dpmm_(dpi_ / 25.4),
+      text_(reportFont(dpmm_, 3.2, false), device),
+      bold_(reportFont(dpmm_, 3.2, true), device) {
+    area_ = page.paintRectPixels(static_cast<int>(dpi_));
+    area_.moveTo(0, 0);
+
+    // Each column as wide as its caption and longest value need, where the
+    // page allows.
+    const QList<Column>& columns = layout_.columns;
+    QList<double> needed;
+    for (int c = 0; c < columns.size(); ++c) {
+        double widest = bold_.widest(columns[c].caption);
+        for (qint64 row = 0; rows_ && row < rows_->rowCount(); ++row) {
+            widest = std::max(widest, text_.widest(rows_->cell(row, c)));
+        }
+        needed << widest / dpmm_ + 2.5;  // 1 mm inside each border, and a little more
+    }
+    for (double width :
+         fitColumns(columns, needed, page.paintRect(QPageLayout::Millimeter).width())) {
+        widths_ << width * dpmm_;
+    }
+
+    headerLines(title, boxLines);
+    const Band heading = captions();
+    captionsHeight_ =
+        std::max(heading.minHeight, mostLines(lineCounts(heading)) * bold_.lineSpacing() + dpmm_);
+
+    if (rows_) {
+        const auto& groups = rows_->groups();
+        items_.reserve(static_cast<size_t>(rows_->rowCount()) + groups.size() + 1);
+        qint64 row = 0;
+        for (size_t g = 0; g < groups.size(); ++g) {
+            for (; row < groups[g].end; ++row) {
+                items_.push_back(row);
+            }
+            items_.push_back(subtotalItem(g));
+        }
+        for (; row < rows_->rowCount(); ++row) {
+            items_.push_back(row);
+        }
+        if (layout_.totalCount || !layout_.totalSums.isEmpty()) {
+            items_.push_back(kTotals);
+        }
+    }
+
+    forms::EventSlice events;
+    Start start;
+    do {
+        starts_.push_back(start);
+        start = layPage(static_cast<int>(starts_.size()) - 1, start, nullptr);
+        if (events.due()) {
+            forms::processPendingEvents();
+        }
+    } while (start.item < static_cast<qint64>(items_.size()));
+}
+
+// The title and the static boxes: a line wider than the page is set smaller
+// (down to 70 %), and wraps only when that is not enough.
+void PageLayout::headerLines(const QString& title, const QStringList& boxLines) {
+    const auto add = [&](const QString& value, const QFont& font, double height) {
+        QFont fitted = font;
+        const double width = QFontMetricsF(font).horizontalAdvance(value);
+        if (width > area_.width()) {
+            const double smaller = std::max(0.7, area_.width() / width * 0.98);
+            fitted.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * smaller)));
+        }
+        const QRectF needed = QFontMetricsF(fitted).boundingRect(
+            QRectF(0, 0, area_.width(), height), Qt::AlignCenter | Qt::TextWordWrap, value);
+        header_.append({value, fitted, std::max(height, needed.height())});
+        headerHeight_ += header_.last().height;
+    };
+    QFont heading = reportFont(dpmm_, 6, true);
+    add(title, heading, 10 * dpmm_);
+    for (const QString& box : boxLines) {
+        add(box, text_.font(), 6 * dpmm_);
+    }
+    headerHeight_ += 2 * dpmm_;
+}
+
+PageLayout::Band PageLayout::captions() const {
+    Band made{BandKind::Captions, &bold_, layout_.rowHeight * dpmm_, -1, {}};
+    double x = 0;
+    for (int c = 0; c < widths_.size(); ++c) {
+        Cell cell{x, widths_[c], layout_.columns[c].caption, {}, false};
+        made.cells.push_back(std::move(cell));
+        x += widths_[c];
+    }
+    for (Cell& cell : made.cells) {
+        cell.text = cell.owned;
+    }
+    return made;
+}
+
+// A line of sums under the columns they belong to; the label takes the room
+// before the first of them.
+PageLayout::Band PageLayout::sums(const QString& label, const QStringList& fields,
+                                  const QList<Decimal>& values) const {
+    Band made{BandKind::Sums, &bold_, layout_.rowHeight * dpmm_, -1, {}};
+    double x = 0;
+    double labelWidth = -1;
+    for (int c = 0; c < widths_.size(); ++c) {
+        const qsizetype sum = fields.indexOf(layout_.columns[c].field);
+        if (sum >= 0) {
+            if (labelWidth < 0) {
+                labelWidth = x;
+            }
+            made.cells.push_back({x, widths_[c], values.value(sum).text(), {}, false});
+        }
+        x += widths_[c];
+    }
+    made.cells.push_back({0, labelWidth < 0 ? x : std::max(labelWidth, 1.0), label, {}, false});
+    for (Cell& cell : made.cells) {
+        cell.text = cell.owned;
+    }
+    return made;
+}
+
+PageLayout::Band PageLayout::band(qint64 item) const {
+    if (item == kTotals) {
+        return sums(QStringLiteral("合计：%1 条").arg(rows_->rowCount()), layout_.totalSums,
+                    rows_->totals());
+    }
+    if (item < 0) {
+        const ReportRows::Group& group = rows_->groups()[static_cast<size_t>(-2 - item)];
+        return sums(group.key + QStringLiteral(" 小计"), layout_.groupSums, group.sums);
+    }
+    const double minimum = layout_.hasPhoto() ? layout_.photoHeight + 2 : layout_.rowHeight;
+    Band made{BandKind::Row, &text_, minimum * dpmm_, item, {}};
+    made.cells.reserve(static_cast<size_t>(widths_.size()));
+    double x = 0;
+    for (int c = 0; c < widths_.size(); ++c) {
+        const bool photo = layout_.columns[c].kind == Column::Kind::Photo;
+        made.cells.push_back({x, widths_[c], {}, rows_->cell(item, c), photo});
+        x += widths_[c];
+    }
+    return made;
+}
+
+std::vector<int> PageLayout::lineCounts(const Band& band) const {
+    std::vector<int> counts;
+    counts.reserve(band.cells.size());
+    for (const Cell& cell : band.cells) {
+        counts.push_back(
+            cell.photo ? 0 : band.measure->lines(cell.text, std::max(cell.width - 2 * dpmm_, 1.0)));
+    }
+    return counts;
+}
+
+PageLayout::Start PageLayout::layPage(int index, Start start, QPainter* painter) const {
+    double y = 0;
+    if (index == 0) {
+        for (const HeaderLine& line : header_) {
+            if (painter) {
+                painter->setFont(line.font);
+                painter->drawText(QRectF(0, y, area_.width(), line.height),
+                                  Qt::AlignCenter | Qt::TextWordWrap, line.text);
+            }
+            y += line.height;
+        }
+        y = headerHeight_;
+    }
+    if (painter) {
+        const Band heading = captions();
+        drawBand(*painter, heading, lineCounts(heading), 0, INT_MAX, y, captionsHeight_, true);
+    }
+    y += captionsHeight_;
+    const double top = y;
+    const double limit = area_.height() - 8 * dpmm_;
+    const double nextPageRoom = limit - captionsHeight_;
+    const double pad = dpmm_;
+
+    const qint64 itemCount = static_cast<qint64>(items_.size());
+    Start next{itemCount, 0};
+    for (qint64 item = start.item; item < itemCount;) {
+        const Band current = band(items_[static_cast<size_t>(item)]);
+        const std::vector<int> counts = lineCounts(current);
+        const int lines = mostLines(counts);
+        const double spacing = current.measure->lineSpacing();
+        const int first = item == start.item ? start.line : 0;
+        const double needed =
+            std::max(first == 0 ? current.minHeight : 0.0, (lines - first) * spacing + pad);
+        if (y + needed <= limit) {
+            if (painter) {
+                drawBand(*painter, current, counts, first, lines - first, y, needed, first == 0);
+            }
+            y += needed;
+            ++item;
+            continue;
+        }
+        next = {item, first};
+        if (needed <= nextPageRoom) {
+            break;  // whole on the next page
+        }
+        // Taller than a page: as many of its lines as fit here, the rest on
+        // the pages after.
+        int shown = static_cast<int>(std::floor((limit - y - pad) / spacing));
+        if (first == 0 && current.minHeight > limit - y) {
+            shown = 0;  // its photograph would not fit
+        }
+        if (shown < 1 && y > top) {
+            break;
+        }
+        shown = std::clamp(shown, 1, std::max(1, lines - first));
+        if (painter) {
+            drawBand(*painter, current, counts, first, shown, y, limit - y, false);
+        }
+        next.line = first + shown;
+        break;
+    }
+    if (painter) {
+        painter->setFont(text_.font());
+        painter->setPen(Qt::black);
+        painter->drawText(QRectF(0, area_.height() - 6 * dpmm_, area_.width(), 6 * dpmm_),
+                          Qt::AlignCenter, QStringLiteral("第 %1 页").arg(index + 1));
+    }
+    return next;
+}
+
+void PageLayout::drawBand(QPainter& painter, const Band& band, const std::vector<int>& counts,
+                          int line, int shown, double y, double height, bool centred) const {
+    const QColor border(0xb0, 0xb0, 0xb0);
+    double right = 0;
+    for (size_t c = 0; c < band.cells.size(); ++c) {
+        const Cell& cell = band.cells[c];
+        const QRectF area(cell.x, y, cell.width, height);
+        right = std::max(right, area.right());
+        if (band.kind != BandKind::Sums) {
+            if (band.kind == BandKind::Captions) {
+                painter.fillRect(area, QColor(0xe4, 0xea, 0xf2));
+            }
+            painter.setPen(border);
+            painter.drawRect(area);
+        }
+        if (cell.photo) {
+            if (line == 0) {
+                drawPhoto(painter, area, band.row);
+            }
+            continue;
+        }
+        const int last = std::min(counts[c], line + shown);
+        if (last <= line) {
+            continue;
+        }
+        const double spacing = band.measure->lineSpacing();
+        const double top = centred ? y + (height - (last - line) * spacing) / 2 : y + dpmm_ / 2;
+        painter.setFont(band.measure->font());
+        painter.setPen(Qt::black);
+        int at = 0;
+        band.measure->lines(
+            cell.text, std::max(cell.width - 2 * dpmm_, 1.0), [&](QStringView text) {
+                if (at >= line && at < last) {
+                    painter.drawText(QPointF(cell.x + dpmm_,
+                                             top + (at - line) * spacing + band.measure->ascent()),
+                                     text.toString());
+                }
+                ++at;
+            });
+    }
+    if (band.kind == BandKind::Sums) {
+        painter.setPen(Qt::black);
+        painter.drawLine(QPointF(0, y), QPointF(right, y));
+    }
+}
+
+// The picture is decoded, fitted into its cell and drawn, then let go. The
+// painter scales it to the page; only a picture far finer than the cell can
+// show is first made smaller (to about 300 dots an inch).
+void PageLayout::drawPhoto(QPainter& painter, const QRectF& cell, qint64 row) const {
+    const QByteArray bytes = rows_ ? rows_->photo(row) : QByteArray();
+    QImage picture;
+    if (bytes.isEmpty() || !picture.loadFromData(bytes)) {
+        return;
+    }
+    const QRectF inner = cell.adjusted(dpmm_, dpmm_, -dpmm_, -dpmm_);
+    const QSizeF fitted = QSizeF(picture.size()).scaled(inner.size(), Qt::KeepAspectRatio);
+    const QSize finest = (fitted / dpmm_ * (300 / 25.4)).toSize();
+    if (picture.width() > 2 * finest.width()) {
+        picture = picture.scaled(finest, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    const QRectF target(inner.x() + (inner.width() - fitted.width()) / 2, inner.y(), fitted.width(),
+                        fitted.height());
+    painter.drawImage(target, picture);
+}
+
+void PageLayout::paint(QPainter& painter, int index) const {
+    if (index < 0 || index >= pageCount()) {
+        return;
+    }
+    painter.save();
+    layPage(index, starts_[static_cast<size_t>(index)], &painter);
+    painter.restore();
+}
+
+bool printPages(const PageLayout& pages, QPrinter& printer) {
+    printer.setPageLayout(pages.page());
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        return false;
+    }
+    // The layout's dots onto the printer's.
+    const double scale = printer.logicalDpiY() / pages.dotsPerInch();
+    forms::EventSlice events;
+    for (int index = 0; index < pages.pageCount(); ++index) {
+        if (index > 0 && !printer.newPage()) {
+            return false;
+        }
+        painter.save();
+        painter.scale(scale, scale);
+        pages.paint(painter, index);
+        painter.restore();
+        if (events.due()) {
+            forms::processPendingEvents();
+        }
+    }
+    return painter.end();
+}
+
+}  // namespace hv::report

@@ -1,0 +1,194 @@
+#include "runtime/report/preview_window.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <cmath>
+#include <functional>
+
+#include "runtime/forms/file_dialog.h"
+#include "runtime/forms/message_box.h"
+
+namespace hv::report {
+
+// The pages one below the other on a grey ground. A page is drawn when it
+// comes into view and not kept: memory does not grow with the pages.
+class PageView : public QAbstractScrollArea {
+  public:
+    explicit PageView(const PageLayout& pages) : pages_(pages) {
+        setObjectName(QStringLiteral("页面"));
+        viewport()->setAutoFillBackground(false);
+        verticalScrollBar()->setSingleStep(40);
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+            if (pageShown) {
+                pageShown(currentPage());
+            }
+        });
+    }
+
+    std::function<void(int)> pageShown;
+
+    // Screen pixels per millimetre of paper; 0 fits the page's width.
+    void setZoom(double zoom) {
+        const int page = currentPage();
+        zoom_ = zoom;
+        updateScrollBars();
+        showPage(page);
+        viewport()->update();
+    }
+    // The zoom in effect, in pixels per millimetre.
+    double zoom() const { return pixelsPerDot() * dotsPerMm(); }
+
+    int currentPage() const {
+        const double pitch = pagePitch();
+        const int last = std::max(0, pages_.pageCount() - 1);
+        return std::clamp(static_cast<int>((verticalScrollBar()->value() + pitch / 3) / pitch), 0,
+                          last);
+    }
+    void showPage(int index) {
+        verticalScrollBar()->setValue(static_cast<int>(std::lround(index * pagePitch())));
+    }
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(viewport());
+        painter.fillRect(viewport()->rect(), QColor(0x80, 0x80, 0x80));
+        const double perPoint = pixelsPerDot() * dotsPerPoint();
+        const QRectF sheet(0, 0, paper().width() * perPoint, paper().height() * perPoint);
+        const double left = std::max<double>(kGap, (viewport()->width() - sheet.width()) / 2) -
+                            horizontalScrollBar()->value();
+        const double pitch = pagePitch();
+        const double scrolled = verticalScrollBar()->value();
+        for (int index = std::max(0, static_cast<int>(scrolled / pitch));
+             index < pages_.pageCount(); ++index) {
+            const double top = kGap + index * pitch - scrolled;
+            if (top > viewport()->height()) {
+                break;
+            }
+            painter.fillRect(sheet.translated(left, top), Qt::white);
+            painter.save();
+            painter.translate(left + printable().x() * perPoint, top + printable().y() * perPoint);
+            painter.scale(pixelsPerDot(), pixelsPerDot());
+            pages_.paint(painter, index);
+            painter.restore();
+        }
+    }
+    void resizeEvent(QResizeEvent*) override { updateScrollBars(); }
+
+  private:
+    static constexpr double kGap = 12;
+
+    // The paper and its printable area, in points.
+    QRectF paper() const { return pages_.page().fullRectPoints(); }
+    QRectF printable() const { return pages_.page().paintRectPoints(); }
+    double dotsPerPoint() const { return pages_.dotsPerInch() / 72.0; }
+    double dotsPerMm() const { return pages_.dotsPerInch() / 25.4; }
+    // Screen pixels per dot of the layout.
+    double pixelsPerDot() const {
+        if (zoom_ > 0) {
+            return zoom_ / dotsPerMm();
+        }
+        const double width = std::max(100.0, viewport()->width() - 2 * kGap);
+        return width / (paper().width() * dotsPerPoint());
+    }
+    double pagePitch() const { return paper().height() * dotsPerPoint() * pixelsPerDot() + kGap; }
+
+    void updateScrollBars() {
+        const double perPoint = pixelsPerDot() * dotsPerPoint();
+        const int height = static_cast<int>(pages_.pageCount() * pagePitch() + kGap);
+        verticalScrollBar()->setRange(0, std::max(0, height - viewport()->height()));
+        verticalScrollBar()->setPageStep(viewport()->height());
+        const int width = static_cast<int>(paper().width() * perPoint + 2 * kGap);
+        horizontalScrollBar()->setRange(0, std::max(0, width - viewport()->width()));
+        horizontalScrollBar()->setPageStep(viewport()->width());
+    }
+
+    const PageLayout& pages_;
+    double zoom_ = 0;
+};
+
+PreviewWindow::PreviewWindow(const PageLayout& pages, const QString& title, QWidget* parent)
+    : QDialog(parent), pages_(pages) {
+    setObjectName(QStringLiteral("打印预览窗口"));
+    setWindowTitle(title);
+    auto* tools = new QToolBar(this);
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    view_ = new PageView(pages);
+    pageLabel_ = new QLabel(this);
+    pageLabel_->setObjectName(QStringLiteral("页码"));
+    const auto add = [&](const QString& text, const std::function<void()>& run) {
+        QAction* action = tools->addAction(text);
+        action->setObjectName(text);
+        connect(action, &QAction::triggered, this, run);
+    };
+    add(QStringLiteral("打印"), [this] { print(); });
+    add(QStringLiteral("保存为PDF"), [this] { savePdf(); });
+    tools->addSeparator();
+    add(QStringLiteral("上一页"), [this] { showPage(currentPage() - 1); });
+    add(QStringLiteral("下一页"), [this] { showPage(currentPage() + 1); });
+    tools->addWidget(pageLabel_);
+    tools->addSeparator();
+    add(QStringLiteral("放大"), [this] { view_->setZoom(std::min(20.0, view_->zoom() * 1.25)); });
+    add(QStringLiteral("缩小"), [this] { view_->setZoom(std::max(0.5, view_->zoom() / 1.25)); });
+    add(QStringLiteral("适合宽度"), [this] { view_->setZoom(0); });
+    tools->addSeparator();
+    add(QStringLiteral("关闭"), [this] { reject(); });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(tools);
+    layout->addWidget(view_);
+    view_->pageShown = [this](int index) { pageShown(index); };
+    pageShown(0);
+    resize(900, 700);
+}
+
+int PreviewWindow::currentPage() const {
+    return view_->currentPage();
+}
+
+void PreviewWindow::showPage(int index) {
+    view_->showPage(std::clamp(index, 0, std::max(0, pages_.pageCount() - 1)));
+    pageShown(view_->currentPage());
+}
+
+void PreviewWindow::pageShown(int index) {
+    pageLabel_->setText(
+        QStringLiteral(" 第 %1 页，共 %2 页 ").arg(index + 1).arg(pages_.pageCount()));
+}
+
+void PreviewWindow::print() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(pages_.page());
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    if (!printPages(pages_, printer)) {
+        forms::messageBox(QStringLiteral("打印失败！"), forms::MessageIcon::Stop);
+    }
+}
+
+void PreviewWindow::savePdf() {
+    QString path = forms::chooseFileToSave(this, QStringLiteral("PDF文件（*.pdf）"));
+    if (path.isEmpty()) {
+        return;
+    }
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+        path += QStringLiteral(".pdf");
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    if (!printPages(pages_, printer)) {
+        forms::messageBox(QStringLiteral("保存失败！"), forms::MessageIcon::Stop);
+    }
+}
+
+}  // namespace hv::report

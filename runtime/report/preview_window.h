@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDialog>
+
+#include "runtime/report/page_layout.h"
+
+class QLabel;
+
+namespace hv::report {
+
+class PageView;
+
+// The print preview of a laid-out report: its pages one below the other,
+// each drawn only while it is on screen; from here the user prints or saves
+// a PDF. The window is named "打印预览窗口"; its page view "页面".
+class PreviewWindow : public QDialog {
+  public:
+    PreviewWindow(const PageLayout& pages, const QString& title, QWidget* parent);
+
+    // The page at the top of the view, from 0.
+    int currentPage() const;
+    void showPage(int index);
+
+  private:
+    void print();
+    void savePdf();
+    void pageShown(int index);
+
+    const PageLayout& pages_;
+    PageView* view_ = nullptr;
+    QLabel* pageLabel_ = nullptr;
+};
+
+}  // namespace hv::report
