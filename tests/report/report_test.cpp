@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QDialog>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "runtime/core/settings.h"
 #include "runtime/data/connection.h"
 #include "runtime/data/connection_texts.h"
+#include "runtime/forms/file_dialog.h"
+#include "runtime/forms/program.h"
 #include "runtime/report/report.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/program_folder_fixture.h"
@@ -295,6 +302,61 @@ TEST_F(ReportTest, RowsTallerThanAPageContinueOnTheNextPages) {
             }
         }
         EXPECT_EQ(printed, value.repeated(c.copies));
+    }
+}
+
+// The preview shows its pages as they come into view, pages through them,
+// and saves them as a PDF.
+TEST_F(ReportTest, PreviewPagesThroughTheReportAndSavesIt) {
+    for (int n = 1; n <= 60; ++n) {
+        ASSERT_TRUE(db.execute(
+            QStringLiteral("insert into 人员管理_信徒人员管理 (编号, 姓名) values (?, ?)"),
+            {n, QStringLiteral("信徒%1").arg(n)}));
+    }
+    Report report;
+    ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表.grf")));
+    report.setConnectionText(hv::data::reportConnectionText(folder(), password()));
+    report.setQuery(QStringLiteral("select * from 人员管理_信徒人员管理 "));
+    report.setTitle(QStringLiteral("信徒人员管理"));
+    const QString saved = out.path() + QStringLiteral("/预览");
+    hv::forms::setFileDialogResponder([&](bool saving, const QString&) {
+        EXPECT_TRUE(saving);
+        return saved;
+    });
+    bool shown = false;
+    hv::forms::setModalHook([&](QDialog& preview) {
+        shown = true;
+        EXPECT_EQ(preview.objectName(), QStringLiteral("打印预览窗口"));
+        EXPECT_EQ(preview.windowTitle(), QStringLiteral("信徒人员管理"));
+        const auto* page = preview.findChild<QLabel*>(QStringLiteral("页码"));
+        ASSERT_NE(page, nullptr);
+        EXPECT_TRUE(page->text().contains(QStringLiteral("第 1 页，共 3 页")))
+            << page->text().toStdString();
+        // The page on screen is drawn: more than a blank sheet.
+        const QImage drawn = preview.findChild<QAbstractScrollArea*>(QStringLiteral("页面"))
+                                 ->viewport()
+                                 ->grab()
+                                 .toImage();
+        int dark = 0;
+        for (int y = 0; y < drawn.height(); y += 2) {
+            for (int x = 0; x < drawn.width(); x += 2) {
+                dark += qGray(drawn.pixel(x, y)) < 64 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(dark, 100);
+        for (const char* action : {"下一页", "下一页", "下一页", "保存为PDF"}) {
+            preview.findChild<QAction*>(QString::fromUtf8(action))->trigger();
+        }
+        EXPECT_TRUE(page->text().contains(QStringLiteral("第 3 页"))) << page->text().toStdString();
+        preview.findChild<QAction*>(QStringLiteral("关闭"))->trigger();
+    });
+    report.showPreview(nullptr);
+    hv::forms::setModalHook(nullptr);
+    hv::forms::setFileDialogResponder(nullptr);
+    EXPECT_TRUE(shown);
+    const QString text = hv::test::pdfText(saved + QStringLiteral(".pdf"));
+    for (const char* name : {"信徒1", "信徒60", "第3页", "合计：60 条"}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name;
     }
 }
 
