@@ -43,6 +43,8 @@ QTableWidgetItem* Grid::cell(int row, int column) {
             bold.setBold(true);
             found->setFont(bold);
             found->setBackground(palette().button());
+            // A caption cannot be chosen, but it is drawn as enabled text.
+            found->setForeground(palette().buttonText());
             found->setTextAlignment(Qt::AlignCenter);
         }
         setItem(row, column, found);

@@ -220,6 +220,11 @@ void ReportList::selectRow(int row) {
     setCurrentIndex(model_->index(row, 0));
 }
 
+int ReportList::columnWidthFor(const QString& text) const {
+    constexpr int kCellPadding = 12;  // the cell's margins and focus frame
+    return fontMetrics().horizontalAdvance(text) + kCellPadding;
+}
+
 void ReportList::autoSizeColumns() {
     flushRows();
     const QFontMetrics text(font());
