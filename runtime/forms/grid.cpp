@@ -6,6 +6,8 @@ namespace hv::forms {
 
 Grid::Grid(QWidget* parent) : QTableWidget(parent) {
     horizontalHeader()->hide();
+    // Columns take the widths they are given, however large the font.
+    horizontalHeader()->setMinimumSectionSize(1);
     verticalHeader()->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
