@@ -101,8 +101,11 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent, const QString& bu
             // Like a text box, a drop-down shows the start of a long value,
             // whether set by the window or chosen from its list.
             showStartOfSetText(combo->lineEdit());
-            QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
-                             [combo] { combo->lineEdit()->setCursorPosition(0); });
+            QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo] {
+                if (QLineEdit* edit = combo->lineEdit()) {  // none once made a plain list
+                    edit->setCursorPosition(0);
+                }
+            });
             return combo;
         }
         case ControlKind::Date: {
