@@ -5,6 +5,7 @@
 
 #include "runtime/core/program_folder.h"
 #include "runtime/forms/program.h"
+#include "runtime/forms/text_fit.h"
 
 namespace hv::host {
 
@@ -18,6 +19,7 @@ void setUpApplication() {
     }
     QApplication::setWindowIcon(icon);
     forms::loadChineseTranslations();
+    forms::useProgramFont();
 }
 
 }  // namespace hv::host

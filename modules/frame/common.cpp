@@ -1,6 +1,7 @@
 #include "modules/frame/common.h"
 
 #include <QComboBox>
+#include <algorithm>
 
 #include "modules/frame/record_module.h"
 #include "runtime/core/program_folder.h"
@@ -103,7 +104,12 @@ void 通用_列出记录(data::记录集& records, forms::ReportList& list, cons
     QList<FieldColumn> fields;
     for (int j = 0; j < records.fieldCount(); ++j) {
         const ListColumn column = columns.value(j);
-        list.addColumn(records.fieldName(j), column.width);
+        // A date column is at least as wide as the longest date text.
+        const int width =
+            column.format == ColumnFormat::Date
+                ? std::max(column.width, list.columnWidthFor(QStringLiteral("0000年00月00日")))
+                : column.width;
+        list.addColumn(records.fieldName(j), width);
         fields.append({j, column.format == ColumnFormat::Date});
     }
     显示记录(list, records, fields, table);

@@ -2,10 +2,12 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QRadioButton>
 #include <limits>
 
@@ -15,6 +17,7 @@
 #include "runtime/forms/picture_button.h"
 #include "runtime/forms/report_list.h"
 #include "runtime/forms/tab_box.h"
+#include "runtime/forms/text_fit.h"
 #include "runtime/forms/tree_box.h"
 #include "runtime/text/dates.h"
 
@@ -24,6 +27,43 @@ namespace {
 // Line edits keep 32,767 characters unless told otherwise; a longer paste
 // would be stored cut.
 constexpr int kWholeText = std::numeric_limits<int>::max();
+// A single-line box drawn taller than this shows its text at the top.
+constexpr int kOneLineHeight = 24;
+
+// A box shows the start of a text put into it while the user is elsewhere,
+// as when a window fills it; typing keeps the cursor where it is.
+void showStartOfSetText(QLineEdit* edit) {
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {
+        if (!edit->hasFocus()) {
+            edit->setCursorPosition(0);
+        }
+    });
+}
+
+// Fits a window's controls to their texts when it is first shown, once its
+// own code has filled them.
+class FitOnFirstShow : public QObject {
+  public:
+    explicit FitOnFirstShow(QWidget* window) : QObject(window) { window->installEventFilter(this); }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched == parent()) {
+            auto* window = static_cast<QWidget*>(watched);
+            window->removeEventFilter(this);
+            fitTexts(window);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+void fitWhenShown(QWidget* window) {
+    static const char* const kFitting = "hvFitsTextsWhenShown";
+    if (!window->property(kFitting).toBool()) {
+        window->setProperty(kFitting, true);
+        new FitOnFirstShow(window);
+    }
+}
 
 QWidget* makeControl(const ControlSpec& spec, QWidget* parent, const QString& buttonFaces) {
     switch (spec.kind) {
@@ -34,11 +74,20 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent, const QString& bu
             auto* edit = new QLineEdit(parent);
             edit->setMaxLength(kWholeText);
             edit->setText(spec.text);
+            showStartOfSetText(edit);
+            if (spec.rect.height() > kOneLineHeight) {
+                edit->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            }
             if (spec.kind == ControlKind::Password) {
                 edit->setEchoMode(QLineEdit::Password);
                 edit->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // "*"
             }
             return edit;
+        }
+        case ControlKind::Memo: {
+            auto* memo = new QPlainTextEdit(spec.text, parent);
+            memo->setTabChangesFocus(true);
+            return memo;
         }
         case ControlKind::Combo: {
             auto* combo = new QComboBox(parent);
@@ -49,6 +98,14 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent, const QString& bu
                 combo->addItems(spec.text.split(QLatin1Char('\n')));
             }
             combo->setCurrentIndex(-1);
+            // Like a text box, a drop-down shows the start of a long value,
+            // whether set by the window or chosen from its list.
+            showStartOfSetText(combo->lineEdit());
+            QObject::connect(combo, &QComboBox::currentIndexChanged, combo, [combo] {
+                if (QLineEdit* edit = combo->lineEdit()) {  // none once made a plain list
+                    edit->setCursorPosition(0);
+                }
+            });
             return combo;
         }
         case ControlKind::Date: {
@@ -92,6 +149,9 @@ QString textOf(const QWidget* control) {
     if (const auto* edit = qobject_cast<const QLineEdit*>(control)) {
         return edit->text();
     }
+    if (const auto* memo = qobject_cast<const QPlainTextEdit*>(control)) {
+        return memo->toPlainText();
+    }
     if (const auto* combo = qobject_cast<const QComboBox*>(control)) {
         return combo->currentText();
     }
@@ -112,6 +172,8 @@ void setTextOf(QWidget* control, const QString& text) {
     if (auto* edit = qobject_cast<QLineEdit*>(control)) {
         edit->setText(text);
         edit->setCursorPosition(0);
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(control)) {
+        memo->setPlainText(text);
     } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
         combo->setEditText(text);
         if (combo->lineEdit() != nullptr) {
@@ -149,6 +211,7 @@ void Controls::setText(const QString& name, const QString& text) const {
 
 Controls buildControls(QWidget* window, const QList<ControlSpec>& controls,
                        const QString& buttonFaces) {
+    fitWhenShown(window);
     Controls built;
     for (const ControlSpec& spec : controls) {
         QWidget* parent = window;

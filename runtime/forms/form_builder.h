@@ -17,6 +17,7 @@ namespace hv::forms {
 enum class ControlKind {
     Label,
     Edit,
+    Memo,  // a multi-line edit box: its text keeps its line breaks
     Password,
     Combo,
     Date,
@@ -73,12 +74,14 @@ class HV_API Controls {
 // Creates the controls as children of `window` (or of a group created
 // before them) and returns the named ones. Edit and combo boxes are
 // editable; picture buttons take the faces of style/按扭 of `buttonFaces`
-// ("80X20").
+// ("80X20"). When the window is first shown, its controls are fitted to
+// their texts (fitTexts, text_fit.h).
 HV_API Controls buildControls(QWidget* window, const QList<ControlSpec>& controls,
                               const QString& buttonFaces = QStringLiteral("80X20"));
 
-// The text of a named edit box, combo box (its edit text), date box
-// (YYYY-MM-DD), label or radio button (its caption); "" when there is none.
+// The text of a named edit box, multi-line box, combo box (its edit text),
+// date box (YYYY-MM-DD), label or radio button (its caption); "" when there
+// is none.
 HV_API QString controlText(const QWidget* window, const QString& name);
 // Sets that text; a combo box keeps its list and shows the text.
 HV_API void setControlText(QWidget* window, const QString& name, const QString& text);

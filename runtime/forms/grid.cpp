@@ -6,6 +6,8 @@ namespace hv::forms {
 
 Grid::Grid(QWidget* parent) : QTableWidget(parent) {
     horizontalHeader()->hide();
+    // Columns take the widths they are given, however large the font.
+    horizontalHeader()->setMinimumSectionSize(1);
     verticalHeader()->hide();
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -43,6 +45,8 @@ QTableWidgetItem* Grid::cell(int row, int column) {
             bold.setBold(true);
             found->setFont(bold);
             found->setBackground(palette().button());
+            // A caption cannot be chosen, but it is drawn as enabled text.
+            found->setForeground(palette().buttonText());
             found->setTextAlignment(Qt::AlignCenter);
         }
         setItem(row, column, found);

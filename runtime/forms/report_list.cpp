@@ -1,8 +1,8 @@
 #include "runtime/forms/report_list.h"
-
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QStyle>
 #include <algorithm>
 
 namespace hv::forms {
@@ -131,6 +131,8 @@ ReportList::ReportList(QWidget* parent) : QTreeView(parent), model_(new ReportMo
     setModel(model_);
     setRootIsDecorated(false);
     setItemsExpandable(false);
+    // Columns take the widths they are given, however large the font.
+    header()->setMinimumSectionSize(1);
     setUniformRowHeights(true);
     setAllColumnsShowFocus(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -218,6 +220,12 @@ void ReportList::selectRow(int row) {
         return;
     }
     setCurrentIndex(model_->index(row, 0));
+}
+
+int ReportList::columnWidthFor(const QString& text) const {
+    // A cell's text keeps the focus frame's margin and a pixel on each side.
+    const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
+    return fontMetrics().horizontalAdvance(text) + 2 * margin;
 }
 
 void ReportList::autoSizeColumns() {

@@ -76,6 +76,8 @@ class HV_API ReportList : public QTreeView {
 
     void clearColumns();
     void addColumn(const QString& caption, int width);
+    // The width a column needs to show `text` whole in its cells.
+    int columnWidthFor(const QString& text) const;
     int columnCount() const;
     QString columnCaption(int column) const;
     QStringList columnCaptions() const { return model_->captions(); }

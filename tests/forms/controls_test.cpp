@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QWidget>
 
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/grid.h"
+#include "runtime/forms/text_fit.h"
 
 namespace {
 
@@ -96,6 +98,79 @@ TEST(GridTest, HeaderRowCellsColoursAndSelection) {
     grid.setCounts(2, 2);
     EXPECT_EQ(grid.text(1, 1), QString());
     EXPECT_FALSE(grid.item(0, 0)->flags() & Qt::ItemIsEnabled);
+    // Captions are drawn as text, not in the greyed colour of disabled cells.
+    grid.setText(0, 0, "编号");
+    EXPECT_EQ(grid.color(0, 0), grid.palette().color(QPalette::ButtonText));
+}
+
+TEST(ControlsTest, MultiLineBoxesKeepLineBreaksAndBoxesShowTheStartOfASetValue) {
+    QWidget window;
+    const QString value =
+        QStringLiteral("受洗情况：二零零九年十一月八日在本堂受洗，由牧师主礼施洗情况值");
+    const hv::forms::Controls controls = hv::forms::buildControls(
+        &window, {
+                     {ControlKind::Memo, "编辑框_备注", QString(), QRect(5, 5, 200, 60)},
+                     {ControlKind::Edit, "编辑框_情况", QString(), QRect(5, 70, 80, 20)},
+                     {ControlKind::Combo, "组合框_情况", value, QRect(5, 95, 80, 20)},
+                 });
+    controls.setText("编辑框_备注", "第一行\n第二行\n");
+    EXPECT_EQ(controls.text("编辑框_备注"), QStringLiteral("第一行\n第二行\n"));
+    EXPECT_EQ(hv::forms::controlText(&window, "编辑框_备注"), QStringLiteral("第一行\n第二行\n"));
+
+    // Set by the window, typed into, chosen from the list: a box not being
+    // typed into shows the start of its value.
+    auto* edit = controls.get<QLineEdit>("编辑框_情况");
+    edit->setText(value);
+    EXPECT_EQ(edit->cursorPosition(), 0);
+    auto* combo = controls.get<QComboBox>("组合框_情况");
+    combo->setEditText(value);
+    EXPECT_EQ(combo->lineEdit()->cursorPosition(), 0);
+    combo->setEditText(QString());
+    combo->setCurrentIndex(0);
+    EXPECT_EQ(combo->currentText(), value);
+    EXPECT_EQ(combo->lineEdit()->cursorPosition(), 0);
+}
+
+// A window laid out for narrower texts: each label too wide for its place.
+TEST(TextFitTest, LabelsWrapAndControlsGrowIntoTheRoomOfTheirWindow) {
+    QWidget window;
+    window.resize(380, 250);
+    const QString steps = QStringLiteral(
+        "第1步：初始化数据库；第2步：选择欲恢复的文件；第3步：点恢复数据库按钮！注：如没有数据库"
+        "备份，请不要初始化数据库，以免数据丢失！");
+    hv::forms::Controls controls = hv::forms::buildControls(
+        &window,
+        {
+            {ControlKind::Group, "分组框1", "备份文件列表", QRect(7, 5, 360, 205)},
+            {ControlKind::Edit, "编辑框_前", QString(), QRect(10, 20, 100, 20), "分组框1"},
+            {ControlKind::Label, "标签_名称", "名称：", QRect(118, 22, 28, 16), "分组框1"},
+            {ControlKind::Edit, "编辑框_后", QString(), QRect(152, 20, 60, 20), "分组框1"},
+            {ControlKind::Label, "标签_步骤", steps, QRect(10, 163, 343, 40), "分组框1"},
+            {ControlKind::Label, "标签_窗口", "一二三四五六七八九十", QRect(10, 232, 60, 16)},
+        });
+    EXPECT_FALSE(hv::forms::textOverflows(&window).isEmpty());
+    window.show();  // the fit runs when the window is first shown
+
+    for (const auto& cut : hv::forms::textOverflows(&window)) {
+        ADD_FAILURE() << cut.control.toStdString() << " " << cut.size.width() << "x"
+                      << cut.size.height() << " needs " << cut.needed.width() << "x"
+                      << cut.needed.height();
+    }
+    // The step text wraps, and its group grows down for it, inside the window.
+    auto* stepsLabel = controls.get<QLabel>("标签_步骤");
+    auto* group = controls.get<QGroupBox>("分组框1");
+    EXPECT_TRUE(stepsLabel->wordWrap());
+    EXPECT_GT(stepsLabel->height(), 40);
+    EXPECT_LE(stepsLabel->geometry().bottom(), group->height());
+    EXPECT_LE(group->geometry().bottom(), window.height());
+    // Between two boxes a label takes the free pixels on either side first.
+    auto* name = controls.get<QLabel>("标签_名称");
+    EXPECT_FALSE(name->wordWrap());
+    EXPECT_LT(name->x(), 118);
+    EXPECT_GE(name->x(), 110);
+    EXPECT_EQ(name->x() + name->width(), 152);
+    // A label on the window itself grows to the right.
+    EXPECT_EQ(controls.get<QLabel>("标签_窗口")->height(), 16);
 }
 
 }  // namespace

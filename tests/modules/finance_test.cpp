@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 
 #include "runtime/core/clock.h"
@@ -227,6 +228,26 @@ TEST_P(LedgerTest, ModifyShowsTheSelectedRecordAndNeedsOne) {
     EXPECT_EQ(values("select " + field(GetParam().amountField) + " from " + table()),
               QStringList({"10", "20.5"}));
     EXPECT_EQ(totals(), totalsOf(2, "30.50"));
+}
+
+TEST_P(LedgerTest, TheRemarkIsAMultiLineBoxThatKeepsItsLineBreaks) {
+    ASSERT_NE(openModule(), nullptr);
+    Inputs inputs = complete("1", "10");
+    inputs.last().second = QStringLiteral("第一行\n第二行");
+    saveIn("增加", {inputs});
+    EXPECT_EQ(values("select 备注 from " + table()), QStringList{"第一行\n第二行"});
+    selectRow(0);
+    QString shown;
+    bool multiLine = false;
+    inNextModal([&](QDialog& window) {
+        multiLine = window.findChild<QPlainTextEdit*>(QStringLiteral("编辑框_备注")) != nullptr;
+        shown = hv::forms::controlText(&window, "编辑框_备注");
+        click(&window, "超级按钮1");
+    });
+    clickTool(QStringLiteral("修改"));
+    EXPECT_TRUE(multiLine);
+    EXPECT_EQ(shown, QStringLiteral("第一行\n第二行"));
+    EXPECT_EQ(values("select 备注 from " + table()), QStringList{"第一行\n第二行"});
 }
 
 TEST_P(LedgerTest, HasNoFindButtonAndItsReportAddsEveryCent) {

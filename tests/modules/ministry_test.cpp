@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include "runtime/data/record_set.h"
 #include "runtime/forms/form_builder.h"
@@ -193,7 +194,8 @@ QStringList inputsOf(const QWidget& window) {
     for (const QWidget* child : window.findChildren<QWidget*>()) {
         if ((qobject_cast<const QLineEdit*>(child) != nullptr &&
              qobject_cast<const QComboBox*>(child->parent()) == nullptr) ||
-            qobject_cast<const QComboBox*>(child) != nullptr) {
+            qobject_cast<const QComboBox*>(child) != nullptr ||
+            qobject_cast<const QPlainTextEdit*>(child) != nullptr) {
             names << child->objectName();
         }
     }
@@ -494,6 +496,9 @@ TEST_P(GroupDateTest, ATypedDateMustNameARealDay) {
         inNextModal([&](QDialog& window) {
             for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
                 edit->setText(QStringLiteral("无"));
+            }
+            for (QPlainTextEdit* memo : window.findChildren<QPlainTextEdit*>()) {
+                memo->setPlainText(QStringLiteral("无"));
             }
             type(&window, "编辑框_编号", "1");
             type(&window, "编辑框_成立日期", QString::fromUtf8(c.typed));

@@ -94,7 +94,7 @@ class RobustnessTest : public hv::test::ModuleTest,
         rng_.seed(seed);
         RecordProperty("seed", std::to_string(seed));
         std::printf("seed %u (HV_ROBUSTNESS_SEED repeats it)\n", seed);
-        fillEmptyTables();
+        fillEmptyTables(kSampleRows, QDate(2009, 11, 1));
         answerEverything();
     }
 
@@ -187,56 +187,6 @@ class RobustnessTest : public hv::test::ModuleTest,
             }
         }
         return found;
-    }
-
-    // Three rows in every table that has none, of the kinds its fields take.
-    void fillEmptyTables() {
-        QFile picture(QStringLiteral(HV_APP_DIR "/style/1/touxiang.jpg"));
-        ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
-        const QByteArray photo = picture.readAll();
-        const QStringList tables =
-            values(QStringLiteral("select name from sqlite_master where type = 'table' and name "
-                                  "not like 'sqlite%' and name <> '菜单表'"));
-        for (const QString& table : tables) {
-            if (values(QStringLiteral("select count(*) from ") + hv::data::quoteName(table)) !=
-                QStringList{QStringLiteral("0")}) {
-                continue;
-            }
-            hv::data::记录集 info;
-            info.bind(db());
-            ASSERT_TRUE(info.open(QStringLiteral("PRAGMA table_info(") +
-                                      hv::data::quoteName(table) + QLatin1Char(')'),
-                                  OpenKind::Sql));
-            QStringList columns;
-            QStringList kinds;
-            for (; !info.eof(); info.next()) {
-                if (info.integer(QStringLiteral("pk")) == 0) {
-                    columns << hv::data::quoteName(info.text(QStringLiteral("name")));
-                    kinds << info.text(QStringLiteral("type")).toUpper();
-                }
-            }
-            for (int row = 1; row <= kSampleRows; ++row) {
-                QVariantList rowValues;
-                for (const QString& kind : kinds) {
-                    if (kind.startsWith(QLatin1String("INT"))) {
-                        rowValues << row;
-                    } else if (kind.startsWith(QLatin1String("DATE"))) {
-                        rowValues << QStringLiteral("2009-11-0%1").arg(row);
-                    } else if (kind.startsWith(QLatin1String("BLOB"))) {
-                        rowValues << photo;
-                    } else {
-                        rowValues << QStringLiteral("值%1").arg(row);
-                    }
-                }
-                const QStringList places(columns.size(), QStringLiteral("?"));
-                ASSERT_TRUE(db().execute(
-                    QStringLiteral("insert into %1 (%2) values (%3)")
-                        .arg(hv::data::quoteName(table), columns.join(QLatin1Char(',')),
-                             places.join(QLatin1Char(','))),
-                    rowValues))
-                    << table.toStdString();
-            }
-        }
     }
 
     // Boxes get a random fitting answer, file dialogs a file or nothing,

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 #include "runtime/core/entries.h"
 #include "runtime/data/record_set.h"
@@ -157,6 +158,8 @@ void ModuleTest::type(QWidget* window, const QString& control, const QString& te
     QWidget* target = window->findChild<QWidget*>(control);
     if (auto* edit = qobject_cast<QLineEdit*>(target)) {
         edit->setText(text);
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(target)) {
+        memo->setPlainText(text);
     } else if (auto* combo = qobject_cast<QComboBox*>(target)) {
         combo->setEditText(text);
     } else {
@@ -200,6 +203,54 @@ void ModuleTest::insertRow(const QString& table, const QVariantList& values) {
                                 places.join(QLatin1Char(',')) + QLatin1Char(')'),
                             values))
         << db_.lastError().toStdString();
+}
+
+void ModuleTest::fillEmptyTables(int rows, const QDate& firstDate) {
+    QFile picture(QStringLiteral(HV_APP_DIR "/style/1/touxiang.jpg"));
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    const QByteArray photo = picture.readAll();
+    const QStringList tables =
+        values(QStringLiteral("select name from sqlite_master where type = 'table' and name "
+                              "not like 'sqlite%' and name <> '菜单表'"));
+    for (const QString& table : tables) {
+        if (values(QStringLiteral("select count(*) from ") + data::quoteName(table)) !=
+            QStringList{QStringLiteral("0")}) {
+            continue;
+        }
+        data::记录集 info;
+        info.bind(db_);
+        ASSERT_TRUE(info.open(
+            QStringLiteral("PRAGMA table_info(") + data::quoteName(table) + QLatin1Char(')'),
+            data::OpenKind::Sql));
+        QStringList columns;
+        QStringList kinds;
+        for (; !info.eof(); info.next()) {
+            if (info.integer(QStringLiteral("pk")) == 0) {
+                columns << data::quoteName(info.text(QStringLiteral("name")));
+                kinds << info.text(QStringLiteral("type")).toUpper();
+            }
+        }
+        for (int row = 1; row <= rows; ++row) {
+            QVariantList rowValues;
+            for (const QString& kind : kinds) {
+                if (kind.startsWith(QLatin1String("INT"))) {
+                    rowValues << row;
+                } else if (kind.startsWith(QLatin1String("DATE"))) {
+                    rowValues << firstDate.addDays(row - 1).toString(Qt::ISODate);
+                } else if (kind.startsWith(QLatin1String("BLOB"))) {
+                    rowValues << photo;
+                } else {
+                    rowValues << QStringLiteral("值%1").arg(row);
+                }
+            }
+            const QStringList places(columns.size(), QStringLiteral("?"));
+            ASSERT_TRUE(db_.execute(QStringLiteral("insert into %1 (%2) values (%3)")
+                                        .arg(data::quoteName(table), columns.join(QLatin1Char(',')),
+                                             places.join(QLatin1Char(','))),
+                                    rowValues))
+                << table.toStdString();
+        }
+    }
 }
 
 QStringList ModuleTest::recordTexts(const QString& table, int position, const QStringList& fields) {

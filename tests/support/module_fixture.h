@@ -1,6 +1,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <QDate>
 #include <QDialog>
 #include <QPointer>
 #include <QString>
@@ -74,6 +75,10 @@ class ModuleTest : public ProgramFolderTest {
     QStringList values(const QString& sql);
     // Adds a row of these values, in field order, to a table.
     void insertRow(const QString& table, const QVariantList& values);
+    // Gives every table without rows (but 菜单表) `rows` rows of the kinds
+    // its fields take: numbers 1, 2 …, dates from `firstDate` on, texts
+    // "值1" …, the default photograph.
+    void fillEmptyTables(int rows, const QDate& firstDate);
     // The fields of the record at a position of a table, as text: those
     // named, or every field in table order.
     QStringList recordTexts(const QString& table, int position, const QStringList& fields = {});

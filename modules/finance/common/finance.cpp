@@ -71,7 +71,8 @@ QList<forms::ControlSpec> 收支_输入行(const QString& group, int y, const QL
     int x = 10;
     for (const 行内输入& input : inputs) {
         row.append({forms::ControlKind::Label, {}, input.label, QRect(x, y + 2, 60, 18), group});
-        row.append({input.kind, input.name, {}, QRect(x + 60, y, input.width, 20), group});
+        row.append(
+            {input.kind, input.name, {}, QRect(x + 60, y, input.width, input.height), group});
         x += 60 + input.width + 10;
     }
     return row;
@@ -105,8 +106,10 @@ QList<forms::ControlSpec> 收支_输入行(const QString& group, int y, const QL
                             {{ControlKind::Combo, category, label.arg(v.分类字段)},
                              {ControlKind::Combo, "组合框_经手人", "  经手人："},
                              {ControlKind::Combo, "组合框_审核", "审    核："}});
-    controls +=
-        收支_输入行(group, y += 26, {{ControlKind::Edit, "编辑框_备注", "备    注：", wide}});
+    constexpr int kRemarkHeight = 40;
+    controls += 收支_输入行(
+        group, y += 26, {{ControlKind::Memo, "编辑框_备注", "备    注：", wide, kRemarkHeight}});
+    y += kRemarkHeight - 20;
     controls += {
         {ControlKind::Label,
          {},

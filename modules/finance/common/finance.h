@@ -72,6 +72,7 @@ struct 行内输入 {
     QString name;
     QString label;
     int width = 90;
+    int height = 20;
 };
 QList<forms::ControlSpec> 收支_输入行(const QString& group, int y, const QList<行内输入>& inputs);
 

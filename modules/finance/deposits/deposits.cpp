@@ -23,8 +23,9 @@ const QString kTerm = QStringLiteral("编辑框_存入年限");
 const QString kRate = QStringLiteral("编辑框_利率");
 
 // The criteria rows of the edit and find windows; `date` is a date box in
-// the one and an edit box for a typed date in the other.
-QList<forms::ControlSpec> inputs(ControlKind date, const QString& dateName) {
+// the one and an edit box for a typed date in the other, `remark` a
+// multi-line box in the one and an edit box in the other.
+QList<forms::ControlSpec> inputs(ControlKind date, const QString& dateName, ControlKind remark) {
     return 收支_输入行(kGroup, 20,
                        {{ControlKind::Edit, "编辑框_支票编号", "支票编号："},
                         {date, dateName, "存款日期："},
@@ -36,7 +37,9 @@ QList<forms::ControlSpec> inputs(ControlKind date, const QString& dateName) {
            收支_输入行(kGroup, 72,
                        {{ControlKind::Combo, "组合框_存款人", "存 款 人："},
                         {ControlKind::Combo, "组合框_存款帐号", "存款帐号：", 240}}) +
-           收支_输入行(kGroup, 98, {{ControlKind::Edit, "编辑框_备注", "备    注：", 410}});
+           收支_输入行(
+               kGroup, 98,
+               {{remark, "编辑框_备注", "备    注：", 410, remark == ControlKind::Memo ? 26 : 20}});
 }
 
 const QList<frame::ListColumn> kListColumns =
@@ -143,7 +146,7 @@ const 存款模块& module() {
                   .modifyTitle = "存款信息修改",
                   .controls =
                       QList<forms::ControlSpec>{{ControlKind::Group, kGroup, "存款信息", group}} +
-                      inputs(ControlKind::Date, kDate) +
+                      inputs(ControlKind::Date, kDate, ControlKind::Memo) +
                       QList<forms::ControlSpec>{
                           {ControlKind::Button, "超级按钮1", {}, QRect(150, 160, 80, 20)},
                           {ControlKind::Button, "超级按钮2", "返回", QRect(290, 160, 80, 20)}},
@@ -155,7 +158,7 @@ const 存款模块& module() {
                   .size = {520, 350},
                   .controls =
                       QList<forms::ControlSpec>{{ControlKind::Group, kGroup, "存款信息", group}} +
-                      inputs(ControlKind::Edit, kTypedDate) +
+                      inputs(ControlKind::Edit, kTypedDate, ControlKind::Edit) +
                       QList<forms::ControlSpec>{
                           {ControlKind::ReportList, "超级列表框1", {}, QRect(10, 142, 500, 175)}},
                   .pickers = kPickers,

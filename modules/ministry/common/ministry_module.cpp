@@ -47,8 +47,10 @@ int 标签宽(const QString& label) {
     return width;
 }
 
-// The group boxes with their labels and inputs.
-QList<ControlSpec> 分组控件(const QList<分组>& groups) {
+// The group boxes with their labels and inputs; the wide boxes of an edit
+// window hold several lines.
+enum class 窗口 { 增改, 查找 };
+QList<ControlSpec> 分组控件(const QList<分组>& groups, 窗口 window) {
     QList<ControlSpec> controls;
     for (const 分组& group : groups) {
         controls.append({ControlKind::Group, group.名称, group.标题, group.位置});
@@ -60,7 +62,9 @@ QList<ControlSpec> 分组控件(const QList<分组>& groups) {
         int wideTop = group.首行 + (narrow + columns - 1) / columns * group.行距;
         int place = 0;
         for (const 输入项& input : group.输入) {
-            const ControlKind kind = input.组合框 ? ControlKind::Combo : ControlKind::Edit;
+            const ControlKind kind = input.组合框                       ? ControlKind::Combo
+                                     : input.宽 && window == 窗口::增改 ? ControlKind::Memo
+                                                                        : ControlKind::Edit;
             QRect box;
             QRect label;
             if (input.宽) {
@@ -127,7 +131,7 @@ frame::模块值 事工模块值(const 事工值& values) {
                  .addTitle = values.增加标题,
                  .modifyTitle = values.修改标题,
                  .controls =
-                     分组控件(values.增改分组) +
+                     分组控件(values.增改分组, 窗口::增改) +
                      QList<ControlSpec>{
                          {ControlKind::Button, QStringLiteral("超级按钮1"), QStringLiteral("增加"),
                           QRect(save, QSize(80, 20)), values.按钮分组},
@@ -138,9 +142,10 @@ frame::模块值 事工模块值(const 事工值& values) {
                  .required = values.必填.isEmpty() ? 控件列表(fields) : values.必填},
         .查找 = {.title = values.查找标题,
                  .size = values.查找大小,
-                 .controls = 分组控件(criteria) + QList<ControlSpec>{{ControlKind::ReportList,
-                                                                      QStringLiteral("超级列表框1"),
-                                                                      QString(), values.结果}},
+                 .controls =
+                     分组控件(criteria, 窗口::查找) +
+                     QList<ControlSpec>{{ControlKind::ReportList, QStringLiteral("超级列表框1"),
+                                         QString(), values.结果}},
                  .pickers = 选择列表(criteria),
                  .columns = columns,
                  .criteria = 绑定(criteria),

@@ -41,9 +41,9 @@ QList<Picker> pickers() {
 }
 
 // The four people, each behind its label at `places[i]`, and the remark
-// box behind its label.
+// box of that kind behind its label.
 QList<ControlSpec> peopleAndRemarkInputs(const QString& group, const QList<QPoint>& places,
-                                         const QRect& remark) {
+                                         const QRect& remark, ControlKind remarkKind) {
     QList<ControlSpec> controls;
     for (int i = 0; i < kPeople.size(); ++i) {
         const QPoint at = places[i];
@@ -62,7 +62,7 @@ QList<ControlSpec> peopleAndRemarkInputs(const QString& group, const QList<QPoin
          QStringLiteral("备注："),
          QRect(10, remark.y() + 2, remark.x() - 10, 16),
          group},
-        {ControlKind::Edit, QStringLiteral("编辑框_备注"), {}, remark, group},
+        {remarkKind, QStringLiteral("编辑框_备注"), {}, remark, group},
     };
     return controls;
 }
@@ -75,7 +75,7 @@ QList<ControlSpec> editControls() {
                {ControlKind::Date, QStringLiteral("日期框1"), {}, QRect(48, 20, 108, 20), group},
            } +
            peopleAndRemarkInputs(group, {{227, 20}, {380, 20}, {227, 50}, {380, 50}},
-                                 QRect(45, 80, 415, 60)) +
+                                 QRect(45, 80, 415, 60), ControlKind::Memo) +
            QList<ControlSpec>{
                {ControlKind::Button,
                 QStringLiteral("超级按钮1"),
@@ -97,7 +97,7 @@ QList<ControlSpec> findControls() {
                 QRect(7, 103, 610, 175)},
            } +
            peopleAndRemarkInputs(group, {{71, 15}, {222, 15}, {373, 17}, {524, 17}},
-                                 QRect(45, 43, 556, 35));
+                                 QRect(45, 43, 556, 35), ControlKind::Edit);
 }
 
 QList<FieldBinding> peopleAndRemark() {

@@ -1,0 +1,49 @@
+#pragma once
+
+// Whole texts in windows laid out at fixed places and sizes. The layouts
+// were drawn for a 9-point system font (12 pixels a Chinese character); the
+// program font gives them that, and a window built from control specs fits
+// its controls to their texts when it is first shown: a label wraps, and a
+// control whose text still does not fit grows into the free room beside or
+// below it, its group growing with it, all within the window.
+
+#include <QFont>
+#include <QList>
+#include <QSize>
+#include <QString>
+
+#include "runtime/core/export.h"
+
+class QWidget;
+
+namespace hv::forms {
+
+// The font of every window: Noto Sans CJK SC at 12 pixels.
+HV_API QFont programFont();
+// Makes it the application's font (before any window is made).
+HV_API void useProgramFont();
+
+// The size a control needs to show its text whole, at its current width for
+// a wrapping label; its own size when it has no text to measure (or is not
+// a label, button, line edit, combo box or date box).
+HV_API QSize sizeForText(const QWidget* control);
+
+// A control whose text is cut: what it shows and what it would need.
+struct TextOverflow {
+    QString control;  // objectName, or the class and text of an unnamed one
+    QString text;
+    QSize size;
+    QSize needed;
+};
+
+// Every label, button, line edit, combo box and date box below `window`
+// (visible or not) whose text does not fit: wider than the control, or for
+// a wrapping label taller.
+HV_API QList<TextOverflow> textOverflows(const QWidget* window);
+
+// Grows the controls below `window` whose text does not fit, as far as the
+// room around them allows (see above). buildControls has every window it
+// builds fitted when it is first shown.
+HV_API void fitTexts(QWidget* window);
+
+}  // namespace hv::forms
