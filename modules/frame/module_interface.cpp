@@ -81,7 +81,8 @@ QString 接口说明文本() {
 using hv::frame::state;
 
 // Opens the module's main window. A second call while the window is open
-// brings that window forward instead of opening another.
+// brings that window forward (restored, raised, active) instead of opening
+// another.
 HV_MODULE_EXPORT std::int32_t 外部接口_统一调用接口(std::int32_t 参数_数据库句柄,
                                                     std::int32_t 参数_依赖窗口句柄,
                                                     const char* 参数_当前用户,
@@ -91,9 +92,11 @@ HV_MODULE_EXPORT std::int32_t 外部接口_统一调用接口(std::int32_t 参�
         参数_数据库句柄, 参数_依赖窗口句柄,
         参数_当前用户 == nullptr ? QString() : hv::fromGb18030(QByteArray(参数_当前用户)),
         参数_窗口是否嵌入 != 0};
-    // A closed window may still await its deletion: it counts as gone.
+    // A closed window may still await its deletion: it counts as gone. A
+    // minimised one counts as open and comes back as it was before.
     QWidget* open = module.window.data();
     if (open != nullptr && open->isVisible()) {
+        open->setWindowState((open->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
         open->show();
         open->raise();
         open->activateWindow();

@@ -690,6 +690,33 @@ TEST_F(HostAdministrationTest, NamesOutsideGbkSignInAndGetTheirGroupsMenus) {
     }
 }
 
+// A single-window module chosen again while its window is minimised comes
+// back restored, raised and active.
+TEST_F(HostAdministrationTest, AMinimisedModuleWindowComesBackWhenChosenAgain) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HV_APP_DIR "/mod_rights.so"),
+                            folder() + QStringLiteral("/mod_rights.so")));
+    ASSERT_TRUE(start());
+    window->show();
+    window->主程序_工具条被单击(static_cast<int>(buttons().indexOf(QStringLiteral("用户权限"))));
+    const int item = static_cast<int>(items().indexOf(QStringLiteral("权限管理")));
+    ASSERT_GE(item, 0);
+    rollup()->clickItem(item);
+    QWidget* rights = openWindow(QStringLiteral("权限管理"));
+    ASSERT_NE(rights, nullptr);
+    rights->showMinimized();
+    window->activateWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(rights->isMinimized());
+
+    rollup()->clickItem(item);
+    QApplication::processEvents();
+    EXPECT_EQ(openWindow(QStringLiteral("权限管理")), rights);  // no second window
+    EXPECT_FALSE(rights->isMinimized());
+    EXPECT_TRUE(rights->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), rights);
+    closeWindow(rights);
+}
+
 // The ministry plans, reached through 圣工事工.
 class HostMinistryTest : public HostAdministrationTest {};
 

@@ -62,6 +62,12 @@ TEST_F(ModuleInterfaceTest, OneWindowThatTheMoveEntryResizes) {
     }
     EXPECT_EQ(windows, 1);
 
+    // Minimised from its maximised state, it comes back maximised.
+    window->showMaximized();
+    window->showMinimized();
+    EXPECT_EQ(openModule(), window);
+    EXPECT_EQ(window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized),
+              Qt::WindowMaximized);
 }
 
 TEST_F(ModuleInterfaceTest, AWindowClosedByItsExitIsGoneAndTheEntriesGoOn) {
