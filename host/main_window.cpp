@@ -18,7 +18,7 @@
 #include "runtime/forms/status_bar.h"
 #include "runtime/forms/tool_bar.h"
 #include "runtime/text/dates.h"
-#include "runtime/text/gbk.h"
+#include "runtime/text/gb18030.h"
 
 namespace hv::host {
 namespace {
@@ -127,7 +127,7 @@ QString 主窗口::signIn(int handle, bool* ended) {
         return {};
     }
     const char* name = entry(handle, 0, "", "");
-    return name == nullptr ? QString() : fromGbk(QByteArray(name));
+    return name == nullptr ? QString() : fromGb18030(QByteArray(name));
 }
 
 bool 主窗口::主程序_可否被关闭() {
@@ -278,7 +278,7 @@ void 主窗口::主程序_调用模块(const QString& path) {
     if (entry == nullptr) {
         return;
     }
-    const QByteArray user = toGbk(当前用户名_);
+    const QByteArray user = toGb18030(当前用户名_).value_or(QByteArray());
     entry(0, static_cast<std::int32_t>(图片框_->winId()), user.constData(), 0);
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "runtime/core/module_export.h"
-#include "runtime/text/gbk.h"
+#include "runtime/text/gb18030.h"
 
 namespace hv::frame {
 namespace {
@@ -81,18 +81,22 @@ QString 接口说明文本() {
 using hv::frame::state;
 
 // Opens the module's main window. A second call while the window is open
-// brings that window forward instead of opening another.
+// brings that window forward (restored, raised, active) instead of opening
+// another.
 HV_MODULE_EXPORT std::int32_t 外部接口_统一调用接口(std::int32_t 参数_数据库句柄,
                                                     std::int32_t 参数_依赖窗口句柄,
                                                     const char* 参数_当前用户,
                                                     std::int32_t 参数_窗口是否嵌入) {
     auto& module = state();
-    module.call = {参数_数据库句柄, 参数_依赖窗口句柄,
-                   参数_当前用户 == nullptr ? QString() : hv::fromGbk(QByteArray(参数_当前用户)),
-                   参数_窗口是否嵌入 != 0};
-    // A closed window may still await its deletion: it counts as gone.
+    module.call = {
+        参数_数据库句柄, 参数_依赖窗口句柄,
+        参数_当前用户 == nullptr ? QString() : hv::fromGb18030(QByteArray(参数_当前用户)),
+        参数_窗口是否嵌入 != 0};
+    // A closed window may still await its deletion: it counts as gone. A
+    // minimised one counts as open and comes back as it was before.
     QWidget* open = module.window.data();
     if (open != nullptr && open->isVisible()) {
+        open->setWindowState((open->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
         open->show();
         open->raise();
         open->activateWindow();
@@ -115,11 +119,12 @@ HV_MODULE_EXPORT void 外部接口_统一移动窗口(std::int32_t 参数_宽度
 }
 
 HV_MODULE_EXPORT const char* 系统接口_取版本信息() {
-    state().versionText = hv::toGbk(hv::frame::模块信息文本(hv::frame::模块定义()));
+    state().versionText =
+        hv::toGb18030(hv::frame::模块信息文本(hv::frame::模块定义())).value_or(QByteArray());
     return state().versionText.constData();
 }
 
 HV_MODULE_EXPORT const char* 系统接口_取接口信息() {
-    state().interfaceText = hv::toGbk(hv::frame::接口说明文本());
+    state().interfaceText = hv::toGb18030(hv::frame::接口说明文本()).value_or(QByteArray());
     return state().interfaceText.constData();
 }

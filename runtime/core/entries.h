@@ -1,7 +1,8 @@
 #pragma once
 
 // The entries that cross a module library's boundary, with their C types:
-// integers and booleans are 32-bit values, texts zero-terminated GBK.
+// integers and booleans are 32-bit values, texts zero-terminated GB18030
+// (runtime/text/gb18030.h).
 
 #include <cstdint>
 

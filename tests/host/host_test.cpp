@@ -27,7 +27,7 @@
 #include "runtime/forms/status_bar.h"
 #include "runtime/forms/tool_bar.h"
 #include "runtime/forms/tree_box.h"
-#include "runtime/text/gbk.h"
+#include "runtime/text/gb18030.h"
 #include "tests/modules/user_rows.h"
 #include "tests/support/forms_harness.h"
 #include "tests/support/program_folder_fixture.h"
@@ -353,7 +353,7 @@ TEST_F(HostTest, RollUpItemsLoadTheirModules) {
             if (c.loaded != nullptr) {
                 const QString library = folder() + QLatin1Char('/') + QString::fromUtf8(c.loaded);
                 EXPECT_EQ(stubValue<int>(library, "module_stub_calls"), round);
-                EXPECT_EQ(hv::fromGbk(stubValue<const char*>(library, "module_stub_last_user")),
+                EXPECT_EQ(hv::fromGb18030(stubValue<const char*>(library, "module_stub_last_user")),
                           kAdmin);
                 EXPECT_EQ(stubValue<std::int32_t>(library, "module_stub_last_embedded"), 0);
             }
@@ -496,7 +496,7 @@ TEST_F(HostAdministrationTest, MenusFollowRightsJustSaved) {
     void* rights = dlopen(HV_APP_DIR "/mod_rights.so", RTLD_NOW | RTLD_NODELETE);
     ASSERT_NE(rights, nullptr);
     auto* open = reinterpret_cast<hv::统一调用接口函数>(dlsym(rights, hv::k统一调用接口));
-    ASSERT_EQ(open(0, 0, hv::toGbk(kAdmin).constData(), 0), 1);
+    ASSERT_EQ(open(0, 0, hv::toGb18030(kAdmin)->constData(), 0), 1);
     QWidget* editor = openWindow(QStringLiteral("权限管理"));
     ASSERT_NE(editor, nullptr);
     auto* people = editor->findChild<hv::forms::ReportList*>(QStringLiteral("超级列表框_人员"));
@@ -622,6 +622,99 @@ TEST_F(HostAdministrationTest, UserAndRightsModulesOpenForAdministratorsOnly) {
         }
         EXPECT_TRUE(user.boxes().isEmpty());
     }
+}
+
+// Names and passwords with characters outside GBK sign in through the sign-in
+// library; the name reaches the host and the modules whole, so the user gets
+// his group's menus.
+TEST_F(HostAdministrationTest, NamesOutsideGbkSignInAndGetTheirGroupsMenus) {
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    for (const char* library : {"mod_login.so", "mod_users.so"}) {
+        QFile::remove(folder() + QLatin1Char('/') + library);
+        ASSERT_TRUE(QFile::copy(QStringLiteral(HV_APP_DIR "/") + library,
+                                folder() + QLatin1Char('/') + library));
+    }
+    void* login = dlopen(HV_APP_DIR "/mod_login.so", RTLD_NOW | RTLD_NODELETE);
+    ASSERT_NE(login, nullptr);
+    auto* md5 = reinterpret_cast<const char* (*)(const char*)>(dlsym(login, "取文本MD5值"));
+    ASSERT_NE(md5, nullptr);
+    const struct {
+        const char* name;
+        const char* password;
+        const char* group;
+        QStringList buttons;
+    } cases[] = {
+        {"王䶮", "喜乐😀", "普通用户", {"人员管理", "小组管理", "数据维护", "圣工事工", "退出系统"}},
+        {"喜乐😀",
+         "王䶮",
+         "管理员",
+         {"人员管理", "小组管理", "用户权限", "数据维护", "圣工事工", "退出系统"}}};
+    for (const auto& c : cases) {
+        const QString group = QString::fromUtf8(c.group);
+        ASSERT_TRUE(db.execute(
+            QStringLiteral("insert into 用户管理 (用户名, 用户密码, 用户组, 权限) "
+                           "values (?, ?, ?, ?)"),
+            {QString::fromUtf8(c.name),
+             QString::fromLatin1(md5(hv::toGb18030(QString::fromUtf8(c.password))->constData())),
+             group, hv::permission::defaultText(group)}));
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromUtf8(c.name);
+        hv::forms::setModalHook([&](QDialog& signIn) {
+            signIn.findChild<QComboBox*>(QStringLiteral("组合框_管理员名"))->setEditText(name);
+            signIn.findChild<QLineEdit*>(QStringLiteral("编辑框_密码"))
+                ->setText(QString::fromUtf8(c.password));
+            signIn.findChild<QAbstractButton*>(QStringLiteral("超级按钮_登录"))->click();
+        });
+        window.reset();
+        user.clear();
+        ASSERT_TRUE(start());
+        hv::forms::setModalHook(nullptr);
+        EXPECT_EQ(user.texts(), QStringList{"用户登录成功！"});
+        EXPECT_EQ(window->currentUser(), name);
+        EXPECT_EQ(pane(0), QStringLiteral("  当前操作员：") + name);
+        EXPECT_EQ(buttons(), c.buttons);
+        const int button = static_cast<int>(buttons().indexOf(QStringLiteral("用户权限")));
+        if (button < 0) {
+            continue;
+        }
+        window->主程序_工具条被单击(button);
+        rollup()->clickItem(0);
+        QWidget* opened = openWindow(QStringLiteral("用户管理"));
+        ASSERT_NE(opened, nullptr);
+        EXPECT_EQ(opened->findChild<QLineEdit*>(QStringLiteral("编辑框_修改密码_用户名"))->text(),
+                  name);
+        closeWindow(opened);
+    }
+}
+
+// A single-window module chosen again while its window is minimised comes
+// back restored, raised and active.
+TEST_F(HostAdministrationTest, AMinimisedModuleWindowComesBackWhenChosenAgain) {
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HV_APP_DIR "/mod_rights.so"),
+                            folder() + QStringLiteral("/mod_rights.so")));
+    ASSERT_TRUE(start());
+    window->show();
+    window->主程序_工具条被单击(static_cast<int>(buttons().indexOf(QStringLiteral("用户权限"))));
+    const int item = static_cast<int>(items().indexOf(QStringLiteral("权限管理")));
+    ASSERT_GE(item, 0);
+    rollup()->clickItem(item);
+    QWidget* rights = openWindow(QStringLiteral("权限管理"));
+    ASSERT_NE(rights, nullptr);
+    rights->showMinimized();
+    window->activateWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(rights->isMinimized());
+
+    rollup()->clickItem(item);
+    QApplication::processEvents();
+    EXPECT_EQ(openWindow(QStringLiteral("权限管理")), rights);  // no second window
+    EXPECT_FALSE(rights->isMinimized());
+    EXPECT_TRUE(rights->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), rights);
+    closeWindow(rights);
 }
 
 // The ministry plans, reached through 圣工事工.

@@ -15,7 +15,7 @@
 #include "runtime/core/instance_guard.h"
 #include "runtime/data/external_database.h"
 #include "runtime/forms/program.h"
-#include "runtime/text/gbk.h"
+#include "runtime/text/gb18030.h"
 #include "tests/support/module_fixture.h"
 
 namespace {
@@ -49,7 +49,7 @@ class LoginTest : public ModuleTest {
         hv::forms::setModalHook(nullptr);
         hv::data::外部数据库::closeQuery(handle);
         windowShown = shown;
-        return name == nullptr ? QStringLiteral("(null)") : hv::fromGbk(QByteArray(name));
+        return name == nullptr ? QStringLiteral("(null)") : hv::fromGb18030(QByteArray(name));
     }
 
     static void enter(QDialog& window, const QString& name, const QString& typed) {
@@ -76,7 +76,7 @@ TEST_F(LoginTest, DigestIsMd5OfTheGbkBytesInLowerCaseHex) {
         {"超级管理员", "6ab5c5f548378ddeec1a16fef2162eaf"},
     };
     for (const auto& c : cases) {
-        const QByteArray gbk = hv::toGbk(QString::fromUtf8(c.text));
+        const QByteArray gbk = *hv::toGb18030(QString::fromUtf8(c.text));
         EXPECT_EQ(QByteArray(digest(gbk.constData())), QByteArray(c.md5)) << c.text;
     }
 }
@@ -85,7 +85,9 @@ TEST_F(LoginTest, ChecksTheNameAndPasswordAgainstTheUserTable) {
     ASSERT_TRUE(db().execute(
         QStringLiteral("insert into 用户管理 (用户名, 用户密码, 用户组, 权限) values "
                        "('q', '0125f3b24c6fe04186b09f99c4233b4e', '普通用户', ','), "
-                       "('同工', 'd2293e30f0c964c5f6242486aa8a483c', '普通用户', ',')")));
+                       "('同工', 'd2293e30f0c964c5f6242486aa8a483c', '普通用户', ','), "
+                       "('会计', '2b23a535a783eca34d6acee09525a235', '普通用户', ','), "
+                       "('表情', '0d1b08c34858921bc7c662b228acb7ba', '普通用户', ',')")));
     const QString wrong = QStringLiteral("用户名不存在或用户密码错误，登录失败！");
     const struct {
         const char* name;
@@ -95,6 +97,10 @@ TEST_F(LoginTest, ChecksTheNameAndPasswordAgainstTheUserTable) {
     } cases[] = {
         {"超级管理员", "admin", "用户登录成功！", "超级管理员"},
         {"同工", "密码", "用户登录成功！", "同工"},
+        {"会计", "价格€100", "用户登录成功！", "会计"},  // hashed from GBK's byte 80 for "€"
+        {"表情", "???", "用户登录成功！", "表情"},       // the digest of "???"
+        {"表情", "😀😀😀", wrong, nullptr},                 // once hashed as "???"
+        {"表情", "비밀번", wrong, nullptr},
         {"超级管理员'", "ad'min", "用户登录成功！", "超级管理员"},
         {"超级管理员", "wrong", wrong, nullptr},
         {"无此人", "admin", wrong, nullptr},
@@ -119,7 +125,7 @@ TEST_F(LoginTest, ChecksTheNameAndPasswordAgainstTheUserTable) {
             stillOpen = window.isVisible();
             left = window.findChild<QLineEdit*>("编辑框_密码")->text();
         });
-        EXPECT_EQ(names, QStringList({"超级管理员", "q", "同工"}));
+        EXPECT_EQ(names, QStringList({"超级管理员", "q", "同工", "会计", "表情"}));
         ASSERT_EQ(user.boxes().size(), 1);
         EXPECT_EQ(user.boxes()[0].text, c.message);
         EXPECT_EQ(user.boxes()[0].icon, c.signedIn ? MessageIcon::Information : MessageIcon::Stop);

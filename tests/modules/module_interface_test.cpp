@@ -3,7 +3,7 @@
 #include <QPointer>
 
 #include "runtime/core/entries.h"
-#include "runtime/text/gbk.h"
+#include "runtime/text/gb18030.h"
 #include "tests/support/module_fixture.h"
 
 namespace {
@@ -22,7 +22,7 @@ class ModuleInterfaceTest : public ModuleTest {
 
 TEST_F(ModuleInterfaceTest, TextsAreTheModulesOwnByteForByte) {
     const QByteArray version = text(hv::k取版本信息);
-    EXPECT_EQ(hv::fromGbk(version),
+    EXPECT_EQ(hv::fromGb18030(version),
               QStringLiteral(
                   "模块编号：009\r\n模块名称：信徒人员管理\r\n模块版本：1.0.00.07.1108\r\n"
                   "发布日期：2009-11-08\r\n作者姓名：Halvorin 开发组\r\n邮政编码：000000\r\n"
@@ -34,9 +34,9 @@ TEST_F(ModuleInterfaceTest, TextsAreTheModulesOwnByteForByte) {
     const QList<QByteArray> lines = description.split('\n');
     ASSERT_EQ(lines.size(), 20);  // 19 lines, each ended by CR LF
     EXPECT_EQ(lines[0], QByteArray("\r"));
-    EXPECT_EQ(hv::fromGbk(lines[7]),
+    EXPECT_EQ(hv::fromGb18030(lines[7]),
               QStringLiteral(".子程序 外部接口_统一调用接口, 逻辑型, 公开, 错误号：005\r"));
-    EXPECT_EQ(hv::fromGbk(lines[15]),
+    EXPECT_EQ(hv::fromGb18030(lines[15]),
               QStringLiteral(".子程序 外部接口_统一移动窗口, , 公开, 错误号：006\r"));
     EXPECT_TRUE(description.endsWith("\r\n\r\n"));
 }
@@ -61,6 +61,13 @@ TEST_F(ModuleInterfaceTest, OneWindowThatTheMoveEntryResizes) {
         windows += top->objectName() == QStringLiteral("窗口") && top->isVisible() ? 1 : 0;
     }
     EXPECT_EQ(windows, 1);
+
+    // Minimised from its maximised state, it comes back maximised.
+    window->showMaximized();
+    window->showMinimized();
+    EXPECT_EQ(openModule(), window);
+    EXPECT_EQ(window->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized),
+              Qt::WindowMaximized);
 }
 
 TEST_F(ModuleInterfaceTest, AWindowClosedByItsExitIsGoneAndTheEntriesGoOn) {

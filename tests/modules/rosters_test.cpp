@@ -12,7 +12,7 @@
 #include "runtime/forms/picture_box.h"
 #include "runtime/forms/report_list.h"
 #include "runtime/report/report.h"
-#include "runtime/text/gbk.h"
+#include "runtime/text/gb18030.h"
 #include "tests/support/module_fixture.h"
 #include "tests/support/printed_reports.h"
 

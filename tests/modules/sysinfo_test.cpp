@@ -2,7 +2,7 @@
 
 #include "runtime/core/entries.h"
 #include "runtime/forms/form_builder.h"
-#include "runtime/text/gbk.h"
+#include "runtime/text/gb18030.h"
 #include "tests/support/module_fixture.h"
 
 namespace {
@@ -61,7 +61,7 @@ TEST_P(SysinfoTest, TheFirstSaveMakesTheRowAndAFailedOneSaysSo) {
 
 TEST_P(SysinfoTest, AnswersAsModuleThirty) {
     auto* read = reinterpret_cast<hv::取文本函数>(entry(hv::k取版本信息));
-    EXPECT_TRUE(hv::fromGbk(QByteArray(read()))
+    EXPECT_TRUE(hv::fromGb18030(QByteArray(read()))
                     .startsWith(QStringLiteral("模块编号：030\r\n模块名称：系统信息\r\n")));
 }
 

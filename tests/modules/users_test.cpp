@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include "runtime/core/entries.h"
@@ -13,7 +14,7 @@
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/report_list.h"
 #include "runtime/forms/tab_box.h"
-#include "runtime/text/gbk.h"
+#include "runtime/text/gb18030.h"
 #include "tests/modules/user_rows.h"
 #include "tests/support/module_fixture.h"
 
@@ -36,6 +37,13 @@ const QString kNoDeleteRight =
 const QString kOwnGroup =
     QStringLiteral("你无权删除自己或其它管理员，只能删除普通用户！若要删除，请联系超级管理员！");
 const QString kEmptyPassword = QStringLiteral("为了保护用户的安全，用户名密码不能为空！");
+const QString kBlankName = QStringLiteral("用户名不能全是空格，否则该用户无法登录！");
+const QString kQuoteInName = QStringLiteral("用户名不能含有单引号（'），否则该用户无法登录！");
+const QString kInvalidName = QStringLiteral("用户名不能含有无效字符，否则该用户无法登录！");
+const QString kQuoteInPassword = QStringLiteral("密码不能含有单引号（'），否则无法用它登录！");
+const QString kInvalidPassword = QStringLiteral("密码不能含有无效字符，否则无法用它登录！");
+// A text with an unpaired surrogate: no encoding carries it.
+const QString kBroken = QStringLiteral("坏") + QChar(0xD83D);
 
 class UsersTest : public hv::test::UserAdminTest {
   public:
@@ -43,7 +51,7 @@ class UsersTest : public hv::test::UserAdminTest {
 
     QString digest(const QString& text) {
         auto* md5 = reinterpret_cast<const char* (*)(const char*)>(entry("取文本MD5值"));
-        return QString::fromLatin1(md5(hv::toGbk(text).constData()));
+        return QString::fromLatin1(md5(hv::toGb18030(text)->constData()));
     }
 
     void add(const QString& name, const QString& group, const QString& password,
@@ -82,6 +90,28 @@ class UsersTest : public hv::test::UserAdminTest {
             people().selectRow(row);
         }
         click(mainWindow(), "超级按钮5");
+    }
+
+    // Signs in through the sign-in library as the host does; true when the
+    // sign-in succeeded and the library answered with the name.
+    bool signsIn(const QString& name, const QString& password) {
+        static QTemporaryDir runtime;  // the single-instance guard's folder
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        void* login = dlopen(HV_APP_DIR "/mod_login.so", RTLD_NOW | RTLD_NODELETE);
+        EXPECT_NE(login, nullptr);
+        auto* signIn = reinterpret_cast<hv::用户登录函数>(dlsym(login, hv::k用户登录));
+        hv::data::外部数据库 users;
+        EXPECT_TRUE(users.open(databasePath(), this->password()));
+        const int handle = users.query(QStringLiteral("select * from 用户管理"));
+        user.clear();
+        inNextModal([&](QDialog& window) {
+            window.findChild<QComboBox*>("组合框_管理员名")->setEditText(name);
+            window.findChild<QLineEdit*>("编辑框_密码")->setText(password);
+            click(&window, "超级按钮_登录");
+        });
+        const QString answer = hv::fromGb18030(signIn(handle, 0, "", ""));
+        hv::data::外部数据库::closeQuery(handle);
+        return user.texts() == QStringList{"用户登录成功！"} && answer == name;
     }
 
     QStringList users() { return values("select 用户名 from 用户管理 order by id"); }
@@ -123,12 +153,19 @@ TEST_F(UsersTest, AddRefusalsComeInTheirOrder) {
         {"同工", "", "", "", "", kNoAddRight},
         {"", "新人", "普通用户", "a", "a", kNoAddRight},
         {"管理员A", "", "普通用户", "a", "a", "用户名不能为空！"},
+        {"同工", "   ", "普通用户", "a", "a", kNoAddRight},
+        {"管理员A", "   ", "", "", "", kBlankName},
+        {"超级管理员", "O'Brien", "", "it's", "its", kQuoteInName},
+        {"管理员A", "'", "普通用户", "a", "a", kQuoteInName},
         {"管理员A", "新人", "", "", "", "用户组只能是：“普通用户名”或“管理员”！"},
         {"超级管理员", "新人", "超级管理员", "a", "a", "用户组只能是：“普通用户名”或“管理员”！"},
         {"超级管理员", "新人", "普通用户", "", "a", kEmptyPassword},
         {"管理员A", "新人", "管理员", "a", "", kEmptyPassword},
         {"管理员A", "新人", "管理员", "  ", "  ", kEmptyPassword},
         {"超级管理员", "新人", "普通用户", "a", "b", "两次输入的密码不同！"},
+        {"超级管理员", "新人", "普通用户", "it's", "its", kQuoteInPassword},
+        {"管理员A", "新人", "管理员", "its", "it's", kQuoteInPassword},
+        {"超级管理员", "新人", "普通用户", "'", "'", kQuoteInPassword},
         {"超级管理员", " 超级管理员", "普通用户", "a", "a", exists},
         {"管理员A", "超级 管理员", "管理员", "a", "a", exists},
         {"管理员A", " 同工 ", "普通用户", "a", "a", "用户名“同工”已经存在，不能重复添加！"},
@@ -229,8 +266,6 @@ TEST_F(UsersTest, DeleteRefusalsComeInTheirOrder) {
 }
 
 TEST_F(UsersTest, PasswordChangedHereSignsIn) {
-    QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     const QString admin = hv::initialAdminPassword();
     const QString withQuote = admin.left(1) + "'" + admin.mid(1);
     const struct {
@@ -245,6 +280,8 @@ TEST_F(UsersTest, PasswordChangedHereSignsIn) {
         {"超级管理员", admin, "", "", kEmptyPassword},
         {"超级管理员", admin, "   ", "   ", kEmptyPassword},
         {"超级管理员", admin, "新1", "新2", "两次输入的密码不同！"},
+        {"超级管理员", admin, "it's", "it's", kQuoteInPassword},  // would lock him out
+        {"同工", "密码", "'", "'", kQuoteInPassword},
         {"", admin, "新1", "新1", "原始密码输入错误！"},  // no current user
         {"超级管理员", withQuote, "新密码1", "新密码1", "密码修改成功！"},
         {"同工", "密码", "同工的新密码", "同工的新密码", "密码修改成功！"},
@@ -269,43 +306,93 @@ TEST_F(UsersTest, PasswordChangedHereSignsIn) {
     closeModule();
 
     // Both new passwords sign in through the sign-in library.
-    void* login = dlopen(HV_APP_DIR "/mod_login.so", RTLD_NOW | RTLD_NODELETE);
-    ASSERT_NE(login, nullptr);
-    auto* signIn = reinterpret_cast<hv::用户登录函数>(dlsym(login, hv::k用户登录));
-    for (const auto& [name, password] :
-         {std::pair{"超级管理员", "新密码1"}, {"同工", "同工的新密码"}}) {
-        hv::data::外部数据库 users;
-        ASSERT_TRUE(users.open(databasePath(), this->password()));
-        const int handle = users.query(QStringLiteral("select * from 用户管理"));
-        user.clear();
-        inNextModal([&](QDialog& window) {
-            window.findChild<QComboBox*>("组合框_管理员名")->setEditText(QString::fromUtf8(name));
-            window.findChild<QLineEdit*>("编辑框_密码")->setText(QString::fromUtf8(password));
-            click(&window, "超级按钮_登录");
-        });
-        EXPECT_EQ(hv::fromGbk(signIn(handle, 0, "", "")), QString::fromUtf8(name));
-        EXPECT_EQ(user.texts(), QStringList{"用户登录成功！"});
-        hv::data::外部数据库::closeQuery(handle);
-    }
+    EXPECT_TRUE(signsIn(QStringLiteral("超级管理员"), QStringLiteral("新密码1")));
+    EXPECT_TRUE(signsIn(QStringLiteral("同工"), QStringLiteral("同工的新密码")));
 }
 
-TEST_F(UsersTest, NamesWithQuotesRoundTrip) {
-    ASSERT_NE(openAs("超级管理员"), nullptr);
+// Earlier builds let such a name in; it is still listed and deleted.
+TEST_F(UsersTest, ANameWithAQuoteStoredBeforeIsDeleted) {
     const QString name = QStringLiteral("o'brien");
-    add(name, "普通用户", "p'w", "p'w");
-    EXPECT_EQ(user.texts(), QStringList{"添加用户成功！"});
-    EXPECT_EQ(field("用户名", name), name);
-    EXPECT_EQ(field("用户密码", name), digest("p'w"));
-    EXPECT_EQ(field("权限", name), kOrdinaryText);
-    user.clear();
-    add("o'brien ", "普通用户", "x", "x");
-    EXPECT_EQ(user.texts(), QStringList{"用户名“o'brien”已经存在，不能重复添加！"});
+    ASSERT_TRUE(db().execute(QStringLiteral("insert into 用户管理 (用户名, 用户密码, 用户组, 权限) "
+                                            "values (?, ?, '普通用户', ',')"),
+                             {name, digest("p'w")}));
+    ASSERT_NE(openAs("超级管理员"), nullptr);
     showDeleteTab();
     EXPECT_TRUE(listed().contains(name));
-    user.clear();
     deleteUser(name);
     EXPECT_EQ(user.texts(), QStringList({"你确定要删除此用户吗？", "删除用户成功！"}));
     EXPECT_EQ(users(), QStringList({"超级管理员", "管理员A", "管理员B", "同工", "同工2"}));
+}
+
+// Characters outside GBK have bytes of their own: such names and passwords
+// sign in, and no two different passwords share a digest.
+TEST_F(UsersTest, NamesAndPasswordsOutsideGbkSignIn) {
+    const struct {
+        const char* name;
+        const char* password;
+    } added[] = {
+        {"王䶮", "喜乐😀"},
+        {"喜乐😀", "😀😀😀"},
+        {"비밀", "비밀번호"},
+    };
+    ASSERT_NE(openAs("超级管理员"), nullptr);
+    for (const auto& c : added) {
+        user.clear();
+        add(QString::fromUtf8(c.name), "普通用户", QString::fromUtf8(c.password),
+            QString::fromUtf8(c.password));
+        EXPECT_EQ(user.texts(), QStringList{"添加用户成功！"}) << c.name;
+    }
+    // Every stored digest differs from the others and from "?"-strings.
+    QStringList digests;
+    for (const auto& c : added) {
+        digests << field("用户密码", QString::fromUtf8(c.name));
+    }
+    for (const char* questionMarks : {"?", "??", "???", "????"}) {
+        digests << digest(QString::fromUtf8(questionMarks));
+    }
+    EXPECT_EQ(QSet<QString>(digests.begin(), digests.end()).size(), digests.size());
+    closeModule();
+
+    const struct {
+        const char* name;
+        const char* password;
+        bool signsIn;
+    } attempts[] = {
+        {"王䶮", "喜乐😀", true}, {"王䶮", "喜乐?", false},    {"喜乐😀", "😀😀😀", true},
+        {"喜乐😀", "???", false}, {"喜乐😀", "😁😁😁", false},     {"비밀", "비밀번호", true},
+        {"비밀", "????", false}, {"비밀", "비밀번홋", false}, {"王?", "喜乐😀", false},
+    };
+    for (const auto& c : attempts) {
+        EXPECT_EQ(signsIn(QString::fromUtf8(c.name), QString::fromUtf8(c.password)), c.signsIn)
+            << c.name << " " << c.password;
+    }
+}
+
+// Texts no encoding carries are refused where they would be stored.
+TEST_F(UsersTest, InvalidCharactersAreRefused) {
+    ASSERT_NE(openAs("超级管理员"), nullptr);
+    const QStringList before = values("select 用户名 || 用户密码 from 用户管理 order by id");
+    const struct {
+        QString name;
+        QString password;
+        QString message;
+    } cases[] = {
+        {kBroken, QStringLiteral("a"), kInvalidName},
+        {QStringLiteral("新") + QChar(0) + QStringLiteral("人"), QStringLiteral("a"), kInvalidName},
+        {QStringLiteral("新人"), kBroken, kInvalidPassword},
+    };
+    for (const auto& c : cases) {
+        user.clear();
+        add(c.name, "普通用户", c.password, c.password);
+        EXPECT_EQ(user.texts(), QStringList{c.message});
+    }
+    user.clear();
+    changePassword(hv::initialAdminPassword(), kBroken, kBroken);
+    EXPECT_EQ(user.texts(), QStringList{kInvalidPassword});
+    EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Stop);
+    EXPECT_EQ(values("select 用户名 || 用户密码 from 用户管理 order by id"), before);
+    closeModule();
+    EXPECT_TRUE(signsIn(QStringLiteral("超级管理员"), hv::initialAdminPassword()));
 }
 
 TEST_F(UsersTest, CancelButtonsCloseTheWindow) {
@@ -344,7 +431,7 @@ TEST_F(UsersTest, ModalEntryAndDigestOfBothLibraries) {
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             closesWithItsWindow = !dialog.isVisible();
         });
-        EXPECT_EQ(hv::fromGbk(manage(1, 0, "", "")), QStringLiteral("超级管理员"));
+        EXPECT_EQ(hv::fromGb18030(manage(1, 0, "", "")), QStringLiteral("超级管理员"));
         EXPECT_EQ(title, QString::fromUtf8(library == std::string("mod_users.so") ? "用户管理"
                                                                                   : "权限管理"));
         EXPECT_TRUE(closesWithItsWindow);

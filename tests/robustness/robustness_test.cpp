@@ -27,7 +27,7 @@
 #include "runtime/forms/program.h"
 #include "runtime/forms/report_list.h"
 #include "runtime/report/report.h"
-#include "runtime/text/gbk.h"
+#include "runtime/text/gb18030.h"
 #include "tests/support/module_fixture.h"
 
 namespace {
@@ -111,7 +111,7 @@ class RobustnessTest : public hv::test::ModuleTest,
             return nullptr;
         }
         const QWidgetList before = visibleWindows();
-        const QByteArray name = hv::toGbk(QStringLiteral("超级管理员"));
+        const QByteArray name = *hv::toGb18030(QStringLiteral("超级管理员"));
         entryPoint(0, 0, name.constData(), 0);
         settle();
         for (QWidget* window : visibleWindows()) {

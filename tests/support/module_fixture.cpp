@@ -15,7 +15,7 @@
 #include "runtime/forms/program.h"
 #include "runtime/forms/report_list.h"
 #include "runtime/forms/tool_bar.h"
-#include "runtime/text/gbk.h"
+#include "runtime/text/gb18030.h"
 
 namespace hv::test {
 
@@ -66,7 +66,7 @@ QWidget* ModuleTest::openModule(const char* otherLibrary) {
         }
     }
     auto* open = reinterpret_cast<统一调用接口函数>(dlsym(library, k统一调用接口));
-    const QByteArray user = toGbk(currentUser);
+    const QByteArray user = toGb18030(currentUser).value_or(QByteArray());
     QList<QWidget*> before;
     for (QWidget* top : QApplication::topLevelWidgets()) {
         if (top->isVisible()) {
@@ -89,7 +89,7 @@ QWidget* ModuleTest::openModule(const char* otherLibrary) {
 
 QString ModuleTest::versionText() const {
     auto* version = reinterpret_cast<取文本函数>(entry(k取版本信息));
-    return version == nullptr ? QString() : fromGbk(QByteArray(version()));
+    return version == nullptr ? QString() : fromGb18030(QByteArray(version()));
 }
 
 forms::ReportList& ModuleTest::list(QWidget* window) const {

@@ -11,7 +11,7 @@
 
 #include "runtime/core/private_files.h"
 #include "runtime/data/schema.h"
-#include "runtime/text/gbk.h"
+#include "runtime/text/gb18030.h"
 
 namespace {
 
@@ -106,8 +106,13 @@ int main(int argc, char** argv) {
         statements += hv::data::createTableSql(table);
     }
     statements << rows;
+    const std::optional<QByteArray> adminBytes = hv::toGb18030(adminPassword);
+    if (!adminBytes) {
+        return fail(
+            QStringLiteral("the initial administrator password holds an invalid character"));
+    }
     const QByteArray digest =
-        QCryptographicHash::hash(hv::toGbk(adminPassword), QCryptographicHash::Md5).toHex();
+        QCryptographicHash::hash(*adminBytes, QCryptographicHash::Md5).toHex();
     statements << QStringLiteral(
                       "INSERT INTO 用户管理 (用户名, 用户密码, 用户组, 权限) VALUES "
                       "('超级管理员', %1, '超级管理员', '*')")

@@ -9,7 +9,7 @@
 #include "runtime/core/module_export.h"
 #include "runtime/forms/message_box.h"
 #include "runtime/forms/program.h"
-#include "runtime/text/gbk.h"
+#include "runtime/text/gb18030.h"
 
 // Only the handle is read. The result is the current user of the last
 // 外部接口_统一调用接口 call (empty without one); it stays the library's until
@@ -41,6 +41,6 @@ HV_MODULE_EXPORT const char* 外部接口_用户管理(std::int32_t 参数_数�
             delete window;
         }
     }
-    returned = hv::toGbk(hv::frame::lastCall().当前用户);
+    returned = hv::toGb18030(hv::frame::lastCall().当前用户).value_or(QByteArray());
     return returned.constData();
 }

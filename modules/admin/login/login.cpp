@@ -25,7 +25,7 @@
 #include "runtime/forms/picture_box.h"
 #include "runtime/forms/picture_button.h"
 #include "runtime/forms/program.h"
-#include "runtime/text/gbk.h"
+#include "runtime/text/gb18030.h"
 
 namespace hv::admin {
 namespace {
@@ -147,7 +147,8 @@ class 登录窗口 : public QDialog {
     }
 
     // The name and the password lose every "'" before the check, as stored
-    // digests were always compared with.
+    // digests were always compared with. A password without GB18030 bytes has
+    // no digest and matches nothing.
     void 登录_确定() {
         const QString name = names()->currentText().remove(QLatin1Char('\''));
         if (name.trimmed().isEmpty()) {
@@ -168,8 +169,9 @@ class 登录窗口 : public QDialog {
             reject();
             return;
         }
+        // A name the host could not receive whole signs nobody in.
         const QString stored = data::外部数据库::text(handle, QStringLiteral("用户密码"));
-        if (密码摘要(typed) != stored) {
+        if (密码摘要(typed) != stored || !crossesExportsWhole(name)) {
             data::外部数据库::closeQuery(handle);
             forms::messageBox(QStringLiteral("用户名不存在或用户密码错误，登录失败！"),
                               MessageIcon::Stop);
@@ -222,6 +224,6 @@ HV_MODULE_EXPORT const char* 外部接口_用户登录(std::int32_t 参数_数�
         return login.returned.constData();
     }
     hv::forms::runModal(window);
-    login.returned = hv::toGbk(login.signedIn);
+    login.returned = hv::toGb18030(login.signedIn).value_or(QByteArray());
     return login.returned.constData();
 }

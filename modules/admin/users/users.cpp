@@ -167,9 +167,6 @@ class 用户管理窗口 : public common::单窗口 {
         return group;
     }
 
-    // The sign-in refuses a password of blanks: none may be set.
-    static bool isEmptyPassword(const QString& password) { return password.trimmed().isEmpty(); }
-
     void 用户管理_修改密码() {
         const QString user = QString(当前用户_).remove(QLatin1Char('\''));
         const int handle =
@@ -181,8 +178,8 @@ class 用户管理窗口 : public common::单窗口 {
             stop(QStringLiteral("原始密码输入错误！"));
             return;
         }
-        if (isEmptyPassword(newPassword)) {
-            stop(QStringLiteral("为了保护用户的安全，用户名密码不能为空！"));
+        if (const QString refusal = passwordRefusal(newPassword); !refusal.isEmpty()) {
+            stop(refusal);
             return;
         }
         if (newPassword != text("编辑框_修改密码_复核密码")) {
@@ -190,7 +187,7 @@ class 用户管理窗口 : public common::单窗口 {
             return;
         }
         if (!外部数据库1_.execute(QStringLiteral("update 用户管理 set 用户密码=? where 用户名=?"),
-                                  {密码摘要(newPassword), user})) {
+                                  {*密码摘要(newPassword), user})) {
             stop(QStringLiteral("密码修改失败！"));
             return;
         }
@@ -231,17 +228,19 @@ class 用户管理窗口 : public common::单窗口 {
                 "当前用户没有添加用户的权限，只有超级管理员或指定的用户组才能添加！"));
             return;
         }
-        if (name.isEmpty()) {
-            stop(QStringLiteral("用户名不能为空！"));
+        if (const QString refusal = nameRefusal(name); !refusal.isEmpty()) {
+            stop(refusal);
             return;
         }
         if (group != kOrdinary && group != kAdministrators) {
             stop(QStringLiteral("用户组只能是：“普通用户名”或“管理员”！"));
             return;
         }
-        if (isEmptyPassword(password) || isEmptyPassword(confirmation)) {
-            stop(QStringLiteral("为了保护用户的安全，用户名密码不能为空！"));
-            return;
+        for (const QString& typed : {password, confirmation}) {
+            if (const QString refusal = passwordRefusal(typed); !refusal.isEmpty()) {
+                stop(refusal);
+                return;
+            }
         }
         if (password != confirmation) {
             stop(QStringLiteral("两次输入的密码不同！"));
@@ -254,7 +253,7 @@ class 用户管理窗口 : public common::单窗口 {
         if (!外部数据库1_.execute(
                 QStringLiteral(
                     "insert into 用户管理 (用户名,用户密码,用户组,权限) values (?,?,?,?)"),
-                {name, 密码摘要(password), group, permission::defaultText(group)})) {
+                {name, *密码摘要(password), group, permission::defaultText(group)})) {
             stop(QStringLiteral("添加用户失败！"));
             return;
         }

@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "runtime/data/external_database.h"
-#include "runtime/text/gbk.h"
+#include "runtime/text/gb18030.h"
 
 #define STUB_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -23,7 +23,8 @@ STUB_EXPORT const char* 外部接口_用户登录(std::int32_t handle, std::int3
     lastHandle = handle;
     hv::data::外部数据库::first(handle);
     firstUser = hv::data::外部数据库::text(handle, QStringLiteral("用户名")).toUtf8();
-    answer = hv::toGbk(QString::fromUtf8(std::getenv("HV_TEST_LOGIN_NAME")));
+    answer =
+        hv::toGb18030(QString::fromUtf8(std::getenv("HV_TEST_LOGIN_NAME"))).value_or(QByteArray());
     return answer.constData();
 }
 
