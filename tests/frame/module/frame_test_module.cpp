@@ -108,13 +108,15 @@ class 测试模块 : public 记录模块 {
     // A note of every save in 小组管理_食堂: the number, the name and the
     // mode (a modify also the name before it). A name the note table takes
     // no note for ("不记") fails the save.
-    bool 保存之后(增改窗口& window, data::记录集& records, EditMode mode) const override {
+    QString 保存之后(增改窗口& window, data::记录集& records, EditMode mode) const override {
         const QString name = window.text("组合框_聚会点名称");
-        return name != QStringLiteral("不记") &&
-               note(records, window.text("编辑框_编号"), name,
-                    mode == EditMode::Add
-                        ? QStringLiteral("增加")
-                        : QStringLiteral("修改自") + window.原记录().value("聚会点名称"));
+        const bool noted = name != QStringLiteral("不记") &&
+                           note(records, window.text("编辑框_编号"), name,
+                                mode == EditMode::Add ? QStringLiteral("增加")
+                                                      : QStringLiteral("修改自") +
+                                                            window.原记录().value("聚会点名称"));
+        return noted ? QString()
+                     : (mode == EditMode::Add ? messages::kAddFailed : messages::kModifyFailed);
     }
 
     // A note of every delete; a point named "留下" is refused.
