@@ -132,6 +132,13 @@ class 测试模块 : public 记录模块 {
                    : QStringLiteral("删除失败！");
     }
 
+    // A point named "撤回" is refused once deleted: the delete and its note
+    // go back.
+    QString 删除之后(主窗口& /*window*/, const QHash<QString, QString>& deleted) const override {
+        return deleted.value("聚会点名称") == QStringLiteral("撤回") ? QStringLiteral("已撤回！")
+                                                                     : QString();
+    }
+
   private:
     static bool note(data::记录集& records, const QString& number, const QString& name,
                      const QString& what) {
