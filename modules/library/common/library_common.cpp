@@ -170,8 +170,8 @@ qint64 firstNumber(data::数据库连接& connection, const QString& sql, const 
 ShelfResult keepTitle(data::数据库连接& connection, const QString& title) {
     const qint64 owned =
         firstNumber(connection,
-                    QStringLiteral("select cast(数量 as integer) from 图书库存管理 where 书名 = ? "
-                                   "order by rowid limit 1"),
+                    QStringLiteral("select coalesce(cast(数量 as integer), 0) from 图书库存管理 "
+                                   "where 书名 = ? order by rowid limit 1"),
                     {title}, -1);
     const qint64 out =
         firstNumber(connection,
