@@ -458,6 +458,28 @@ TEST_F(LibraryTest, ARandomWalkKeepsTheShelfCount) {
     EXPECT_FALSE(values("select 1 from 图书借出管理 where 是否已还 = '√'").isEmpty());
 }
 
+// A title that older versions left drifted: the next write that touches it
+// sets its count right, or is refused until the stray return is gone.
+TEST_F(LibraryTest, ADriftedTitleIsMendedByItsNextWrite) {
+    ASSERT_TRUE(db().execute(
+        "insert into 图书库存管理 values (1, ?, '甲', '2001-02-03', '9', '甲社', '5', '3', "
+        "'2002-03-04', '灵修')",
+        {kTitle}));
+    save(kStock, 0, QMap<QString, QString>{{"作者", "新"}});
+    EXPECT_EQ(values("select 库存数量 from 图书库存管理"), QStringList{"5"});
+    // A return whose lending was deleted.
+    ASSERT_TRUE(db().execute(
+        "insert into 图书还入管理 (编号, 书名, 数量, 姓名) values (1, ?, '2', '张三')", {kTitle}));
+    user.clear();
+    save(kStock, 0, QMap<QString, QString>{{"作者", "旧"}});
+    EXPECT_EQ(user.texts().value(0), QStringLiteral("还入数量加库存数量不可能大于库存总数量！"
+                                                    "请检查输入的还入数量是否正确！"));
+    remove(kReturn, 0);
+    EXPECT_EQ(user.texts().value(2), messages::kDeleted);
+    EXPECT_EQ(values("select 作者 || '/' || 库存数量 from 图书库存管理"), QStringList{"新/5"});
+    EXPECT_EQ(broken(), QStringList());
+}
+
 TEST_F(LibraryTest, AStockChangeThatCannotBeWrittenUndoesTheRecord) {
     ASSERT_TRUE(
         db().execute("insert into 图书库存管理 (编号, 书名, 数量, 库存数量) "
