@@ -39,6 +39,14 @@ void 记录模块::填充修改数据(增改窗口& window, data::记录集& rec
     records.close();
 }
 
+QHash<QString, QString> 记录文本(const data::记录集& records) {
+    QHash<QString, QString> fields;
+    for (int j = 0; j < records.fieldCount(); ++j) {
+        fields.insert(records.fieldName(j), records.text(j));
+    }
+    return fields;
+}
+
 void 记录模块::写入字段(const 增改窗口& window, data::记录集& records) const {
     for (const FieldBinding& binding : 增改.fields) {
         if (binding.control == QStringLiteral("图片框1")) {
@@ -144,8 +152,15 @@ void 增改窗口::保存() {
             forms::messageBox(refusal, MessageIcon::Stop);
             return;
         }
-        stored = (adding ? 添加() : 修改()) && 模块().保存之后(*this, records, mode_) &&
-                 transaction.commit();
+        stored = adding ? 添加() : 修改();
+        const QString undone = stored ? 模块().保存之后(*this, records, mode_) : QString();
+        if (!undone.isEmpty()) {
+            records.close();
+            transaction.rollback();
+            forms::messageBox(undone, MessageIcon::Stop);
+            return;
+        }
+        stored = stored && transaction.commit();
     }
     records.close();
     if (!stored) {
@@ -165,9 +180,7 @@ bool 增改窗口::读取原记录() {
     if (!records.hasRecord()) {
         return false;
     }
-    for (int j = 0; j < records.fieldCount(); ++j) {
-        原记录_.insert(records.fieldName(j), records.text(j));
-    }
+    原记录_ = 记录文本(records);
     records.close();
     return true;
 }

@@ -167,7 +167,17 @@ void 主窗口::主窗口_删除数据() {
         forms::messageBox(refusal, forms::MessageIcon::Stop);
         return;
     }
-    if (!记录集1_.remove() || !transaction.commit()) {
+    const QHash<QString, QString> deleted = 记录文本(记录集1_);
+    if (!记录集1_.remove()) {
+        return;
+    }
+    const QString undone = module_.删除之后(*this, deleted);
+    if (!undone.isEmpty()) {
+        transaction.rollback();
+        forms::messageBox(undone, forms::MessageIcon::Stop);
+        return;
+    }
+    if (!transaction.commit()) {
         return;
     }
     记录集1_.update();

@@ -4,6 +4,7 @@
 // aggregate written with designated initializers), and the few routines in
 // which it differs from the frame's own (the virtual members of `记录模块`).
 
+#include <QHash>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -195,21 +196,31 @@ class 记录模块 : public 模块值 {
     // message: the writes to other tables that the save implies (copies,
     // stock). `records` is free for them; the frame closes it afterwards.
     // The record, the check before it and these writes are one transaction:
-    // false rolls it all back and the save fails.
-    virtual bool 保存之后(增改窗口& /*window*/, data::记录集& /*records*/,
-                          EditMode /*mode*/) const {
-        return true;
+    // a text rolls it all back and refuses the save with that message (stop
+    // icon).
+    virtual QString 保存之后(增改窗口& /*window*/, data::记录集& /*records*/,
+                             EditMode /*mode*/) const {
+        return {};
     }
     // Before the record `records` stands on is deleted, in the delete's
     // transaction: the writes to other tables that the delete implies. A
     // text refuses the delete with that message (stop icon) and nothing is
     // written.
     virtual QString 删除之前(主窗口& /*window*/, data::记录集& /*records*/) const { return {}; }
+    // After the record `deleted` (its fields by name, as text) was deleted,
+    // in the delete's transaction: a text rolls the delete back and refuses
+    // it with that message (stop icon).
+    virtual QString 删除之后(主窗口& /*window*/, const QHash<QString, QString>& /*deleted*/) const {
+        return {};
+    }
     // The photo box was double-clicked.
     virtual void 照片被双击(增改窗口& /*window*/) const {}
     // The search of the find window, from its criteria.
     virtual BoundQuery 查询(const 查找窗口& window) const;
 };
+
+// The fields of the record `records` stands on, by name, as text.
+QHash<QString, QString> 记录文本(const data::记录集& records);
 
 // After a modify-load the focus stands on 编辑框_编号 (nothing in an add).
 void 修改后聚焦编号(增改窗口& window);

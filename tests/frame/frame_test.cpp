@@ -301,6 +301,21 @@ TEST_F(FrameTest, DeletesGoWithTheModulesWritesOrNotAtAll) {
     EXPECT_EQ(values("select 编号 from 小组管理_聚会点"), QStringList({"1", "2"}));
 }
 
+TEST_F(FrameTest, AModuleRefusingAfterTheDeleteUndoesAllOfIt) {
+    store(1, "撤回");
+    ASSERT_NE(open(), nullptr);
+    selectRow(0);
+    clickTool("删除");
+    EXPECT_EQ(user.texts(), QStringList({messages::kDeleteQuestion, "已撤回！"}));
+    EXPECT_EQ(user.boxes()[1].icon, MessageIcon::Stop);
+    EXPECT_EQ(values("select 编号 from 小组管理_聚会点"), QStringList({"1"}));
+    EXPECT_TRUE(notes().isEmpty());
+    // The list still stands on the record: a second delete finds it again.
+    user.clear();
+    clickTool("删除");
+    EXPECT_EQ(user.texts(), QStringList({messages::kDeleteQuestion, "已撤回！"}));
+}
+
 TEST_F(FrameTest, SearchMatchesSubstringsAndSaysItsFailureText) {
     store(3, "张三", "2009-03-01", "O'Neil");
     store(13, "张三丰");

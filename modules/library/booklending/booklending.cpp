@@ -1,5 +1,6 @@
 // Book lending: one row per lending. A lending takes its copies off the
-// shelf, never more than the shelf holds; the stock lookup fills the form.
+// shelf, never more than the shelf holds, and keeps its place while returns
+// stand against it; the stock lookup fills the form.
 
 #include "modules/library/common/library_common.h"
 
@@ -7,6 +8,7 @@ namespace hv::library {
 
 const frame::记录模块& 借出管理() {
     const QStringList person = {"姓名", "借书日期", "联系电话"};
+    const QString kShort = QStringLiteral("借出数量不能大于库存数量！");
     static const 借还模块 module(
         {
             .模块名称 = k借出表,
@@ -48,8 +50,8 @@ const frame::记录模块& 借出管理() {
                      .criteria = 绑定(图书字段()),
                      .copies = {"书名", "作者", "出版日期", "价格", "出版社", "入库日期",
                                 "图书分类"}},
-            .方向 = -1,
-            .不足文本 = QStringLiteral("借出数量不能大于库存数量！"),
+            .拒绝 = {.belowZero = kShort, .notStocked = kShort, .aboveOwned = kLendingHasReturns},
+            .guardsReturns = true,
         });
     return module;
 }

@@ -9,6 +9,7 @@ namespace hv::library {
 const frame::记录模块& 还入管理() {
     const QStringList person = {"姓名", "还书日期", "联系电话"};
     const QStringList borrower = {"姓名", "借书日期", "联系电话"};
+    const QString kShort = QStringLiteral("库存数量不足，不能删除或减少还入数量！");
     const QList<frame::ListColumn> columns =
         frame::列表列({40, 80, 60, 100, 50, 80, 50, 100, 60, 60, 100, 80}, {3, 7, 10});
     static const 借还模块 module(
@@ -57,11 +58,7 @@ const frame::记录模块& 还入管理() {
                      .copies = {"书名", "作者", "出版日期", "价格", "出版社", "数量", "入库日期",
                                 "图书分类", "姓名", "联系电话"},
                      .refuseReturned = true},
-            .方向 = 1,
-            .不足文本 = QStringLiteral("库存数量不足，不能删除或减少还入数量！"),
-            .超出文本 = QStringLiteral(
-                "还入数量加库存数量不可能大于库存总数量！请检查输入的还入数量是否正确！"),
-            .标记借出 = true,
+            .拒绝 = {.belowZero = kShort, .notStocked = kShort, .aboveOwned = kReturnAboveOwned},
         });
     return module;
 }

@@ -1,6 +1,7 @@
 // The book stock: one row per title with the copies owned (数量) and on the
-// shelf (库存数量). A new title has every copy on the shelf; a changed 数量
-// moves the shelf count by the difference, so lent copies stay lent.
+// shelf (库存数量), which the rule of the shelf count keeps: a new title has
+// every copy on the shelf, a changed 数量 moves the shelf count by the
+// difference, so lent copies stay lent.
 
 #include "modules/frame/edit_window.h"
 #include "modules/frame/main_window.h"
@@ -48,30 +49,36 @@ class 库存模块 : public frame::记录模块 {
     }
 
     QString 保存前检查(frame::增改窗口& window, data::记录集& /*records*/) const override {
-        if (册数(window.text(QStringLiteral("编辑框_数量"))) < 0) {
-            return k数量无效;
-        }
-        return 库存数量(window) < 0 ? QStringLiteral("数量不能少于借出未还的数量！") : QString();
+        return 册数(window.text(QStringLiteral("编辑框_数量"))) < 0 ? k数量无效 : QString();
     }
 
     void 写入字段(const frame::增改窗口& window, data::记录集& records) const override {
         记录模块::写入字段(window, records);
         records.setText(QStringLiteral("数量"),
-                        QString::number(册数(window.text(QStringLiteral("编辑框_数量")))));
-        records.setText(QStringLiteral("库存数量"), QString::number(库存数量(window)));
+                        writtenRecord(window).value(QStringLiteral("数量")));
+    }
+
+    // 库存数量 is the rule's: every copy of a new title, the stored count
+    // moved by a change of 数量; no title with copies out is renamed or
+    // deleted.
+    QString 保存之后(frame::增改窗口& window, data::记录集& /*records*/,
+                     frame::EditMode /*mode*/) const override {
+        return keepAfterSave(window, refusals());
+    }
+
+    QString 删除之后(frame::主窗口& window, const BookRecord& deleted) const override {
+        return keepAfterDelete(window, deleted, refusals());
     }
 
   private:
-    // The shelf count the save writes: every copy of a new title; the
-    // stored count moved by the change of 数量 in a modify.
-    static qint64 库存数量(const frame::增改窗口& window) {
-        const qint64 owned = 册数(window.text(QStringLiteral("编辑框_数量")));
-        if (window.模式() != frame::EditMode::Modify) {
-            return owned;
-        }
-        const auto& stored = window.原记录();
-        return 数量值(stored.value(QStringLiteral("库存数量"))) + owned -
-               数量值(stored.value(QStringLiteral("数量")));
+    static const ShelfRefusals& refusals() {
+        static const ShelfRefusals texts = {
+            .belowZero = QStringLiteral("数量不能少于借出未还的数量！"),
+            .notStocked = QStringLiteral(
+                "此书还有借出未还的图书！请先还入借出的图书，再删除此书或修改书名。"),
+            .aboveOwned = kReturnAboveOwned,
+        };
+        return texts;
     }
 };
 

@@ -3,13 +3,13 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QMap>
 #include <cmath>
 
 #include "modules/frame/common.h"
 #include "modules/frame/edit_window.h"
 #include "modules/frame/main_window.h"
 #include "runtime/forms/message_box.h"
+#include "runtime/forms/messages.h"
 #include "runtime/forms/program.h"
 #include "runtime/forms/report_list.h"
 
@@ -152,67 +152,134 @@ qint64 数量值(const QString& text) {
 
 namespace {
 
-struct Shelf {
-    qint64 owned = 0;
-    qint64 onShelf = 0;
-};
+const QString k数量 = QStringLiteral("数量");
 
-// The sum of the moves of each title.
-QMap<QString, qint64> 合计(const QList<库存变动>& moves) {
-    QMap<QString, qint64> sums;
-    for (const 库存变动& move : moves) {
-        sums[move.书名] += move.数量;
-    }
-    return sums;
-}
-
-// A title's counts from its first stock row.
-Shelf 读取库存(data::数据库连接& connection, const QString& title) {
+// The first value of a query's first row as a whole number, or `none`.
+qint64 firstNumber(data::数据库连接& connection, const QString& sql, const QVariantList& params,
+                   qint64 none = 0) {
     data::记录集 records;
     records.bind(connection);
-    Shelf shelf;
-    if (records.open(QStringLiteral("select 数量, 库存数量 from 图书库存管理 where 书名 = ?"),
-                     data::OpenKind::Sql, {title}) &&
-        records.hasRecord()) {
-        shelf = {数量值(records.text(0)), 数量值(records.text(1))};
+    if (!records.open(sql, data::OpenKind::Sql, params) || !records.hasRecord() ||
+        records.isNull(0)) {
+        return none;
     }
-    return shelf;
+    return records.integer(0);
+}
+
+// One title: its stock rows follow the copies owned and those out.
+ShelfResult keepTitle(data::数据库连接& connection, const QString& title) {
+    const qint64 owned =
+        firstNumber(connection,
+                    QStringLiteral("select coalesce(cast(数量 as integer), 0) from 图书库存管理 "
+                                   "where 书名 = ? order by rowid limit 1"),
+                    {title}, -1);
+    const qint64 out =
+        firstNumber(connection,
+                    QStringLiteral("select sum(cast(数量 as integer)) from 图书借出管理 "
+                                   "where 书名 = ?"),
+                    {title}) -
+        firstNumber(connection,
+                    QStringLiteral("select sum(cast(数量 as integer)) from 图书还入管理 "
+                                   "where 书名 = ?"),
+                    {title});
+    if (out < 0) {
+        return ShelfResult::AboveOwned;
+    }
+    if (owned < 0) {
+        return out > 0 ? ShelfResult::NotStocked : ShelfResult::Ok;
+    }
+    if (out > owned) {
+        return ShelfResult::BelowZero;
+    }
+    const QString onShelf = QString::number(owned - out);
+    return connection.execute(QStringLiteral("update 图书库存管理 set 库存数量 = ? "
+                                             "where 书名 = ? and 库存数量 is not ?"),
+                              {onShelf, title, onShelf})
+               ? ShelfResult::Ok
+               : ShelfResult::Failed;
+}
+
+// One group of lendings of a title, name and 数量: the first ones, as many
+// as the group's returns, marked.
+bool keepMarks(data::数据库连接& connection, const BookRecord& record) {
+    const QVariantList group = {record.value(QStringLiteral("书名")),
+                                record.value(QStringLiteral("姓名")), record.value(k数量)};
+    return connection.execute(
+        QStringLiteral(
+            "update 图书借出管理 set 是否已还 = case when (select count(*) from 图书借出管理 e "
+            "where e.书名 = 图书借出管理.书名 and e.姓名 = 图书借出管理.姓名 and e.数量 = "
+            "图书借出管理.数量 and e.rowid <= 图书借出管理.rowid) <= (select count(*) from "
+            "图书还入管理 where 书名 = ? and 姓名 = ? and 数量 = ?) then '√' end "
+            "where 书名 = ? and 姓名 = ? and 数量 = ?"),
+        group + group);
 }
 
 }  // namespace
 
-库存结果 库存_检查(data::数据库连接& connection, const QList<库存变动>& moves, bool upper) {
-    const QMap<QString, qint64> sums = 合计(moves);
-    for (auto move = sums.begin(); move != sums.end(); ++move) {
-        if (move.value() == 0) {
-            continue;
-        }
-        const Shelf shelf = 读取库存(connection, move.key());
-        const qint64 after = shelf.onShelf + move.value();
-        if (after < 0) {
-            return 库存结果::BelowZero;
-        }
-        if (upper && move.value() > 0 && after > shelf.owned) {
-            return 库存结果::AboveOwned;
+ShelfResult keepShelfCounts(data::数据库连接& connection, const BookRecord& before,
+                            const BookRecord& after) {
+    QStringList titles;
+    for (const BookRecord* record : {&before, &after}) {
+        const QString title = record->value(QStringLiteral("书名"));
+        if (!record->isEmpty() && !titles.contains(title)) {
+            titles << title;
         }
     }
-    return 库存结果::Ok;
+    for (const QString& title : titles) {
+        const ShelfResult result = keepTitle(connection, title);
+        if (result != ShelfResult::Ok) {
+            return result;
+        }
+    }
+    // Only lendings and returns have a name.
+    for (const BookRecord* record : {&before, &after}) {
+        if (record->contains(QStringLiteral("姓名")) && !keepMarks(connection, *record)) {
+            return ShelfResult::Failed;
+        }
+    }
+    return ShelfResult::Ok;
 }
 
-bool 库存_执行(data::数据库连接& connection, const QList<库存变动>& moves) {
-    const QMap<QString, qint64> sums = 合计(moves);
-    for (auto move = sums.begin(); move != sums.end(); ++move) {
-        if (move.value() == 0) {
-            continue;
-        }
-        const Shelf shelf = 读取库存(connection, move.key());
-        if (!connection.execute(
-                QStringLiteral("update 图书库存管理 set 库存数量 = ? where 书名 = ?"),
-                {QString::number(shelf.onShelf + move.value()), move.key()})) {
-            return false;
-        }
+BookRecord writtenRecord(const frame::增改窗口& window) {
+    BookRecord record;
+    for (const frame::FieldBinding& binding : window.模块().增改.fields) {
+        record.insert(binding.field, window.text(binding.control));
     }
-    return true;
+    record.insert(k数量, QString::number(册数(record.value(k数量))));
+    return record;
+}
+
+namespace {
+
+QString refusal(ShelfResult result, const ShelfRefusals& refusals, const QString& failed) {
+    switch (result) {
+        case ShelfResult::Ok:
+            return {};
+        case ShelfResult::BelowZero:
+            return refusals.belowZero;
+        case ShelfResult::NotStocked:
+            return refusals.notStocked;
+        case ShelfResult::AboveOwned:
+            return refusals.aboveOwned;
+        case ShelfResult::Failed:
+            return failed;
+    }
+    return failed;
+}
+
+}  // namespace
+
+QString keepAfterSave(frame::增改窗口& window, const ShelfRefusals& refusals) {
+    return refusal(
+        keepShelfCounts(window.主().数据库连接1(), window.原记录(), writtenRecord(window)),
+        refusals,
+        window.模式() == frame::EditMode::Add ? messages::kAddFailed : messages::kModifyFailed);
+}
+
+QString keepAfterDelete(frame::主窗口& window, const BookRecord& deleted,
+                        const ShelfRefusals& refusals) {
+    return refusal(keepShelfCounts(window.数据库连接1(), deleted, {}), refusals,
+                   QStringLiteral("删除失败！"));
 }
 
 // ---- The lookup window ----------------------------------------------------
@@ -298,105 +365,68 @@ void 借还模块::增改窗口_打开选书窗口(frame::增改窗口& window) 
     }
 }
 
-借还模块::Record 借还模块::窗口记录(const frame::增改窗口& window) const {
-    Record record;
-    for (const frame::FieldBinding& binding : 增改.fields) {
-        record.insert(binding.field, window.text(binding.control));
-    }
-    // The returned mark is the stored record's: these windows never write it.
-    record.insert(QStringLiteral("是否已还"), window.原记录().value(QStringLiteral("是否已还")));
-    return record;
+namespace {
+
+// A borrower's copies of a title in the lendings or the returns.
+qint64 lentOrReturned(data::数据库连接& connection, const QString& table,
+                      const BookRecord& record) {
+    return firstNumber(
+        connection,
+        QStringLiteral("select sum(cast(数量 as integer)) from ") + table +
+            QStringLiteral(" where 书名 = ? and 姓名 = ?"),
+        {record.value(QStringLiteral("书名")), record.value(QStringLiteral("姓名"))});
 }
 
-// The move a record makes (`sign` 1) or undoes (-1): none once returned.
-QList<库存变动> 借还模块::变动(const Record& record, int sign) const {
-    if (record.value(QStringLiteral("是否已还")) == k已还) {
-        return {};
+// Whether returns stand against the lending `before` that a write would
+// delete (`after` empty) or change into `after`: it is marked and loses its
+// title, name or 数量; or its borrower would have returned more of its title
+// than they still had lent.
+bool returnsStandAgainst(data::数据库连接& connection, const BookRecord& before,
+                         const BookRecord& after) {
+    const auto same = [&](const char* field) {
+        return before.value(QString::fromUtf8(field)) == after.value(QString::fromUtf8(field));
+    };
+    const bool sameBorrower = !after.isEmpty() && same("书名") && same("姓名");
+    if (before.value(QStringLiteral("是否已还")) == k已还 &&
+        !(sameBorrower && 数量值(before.value(k数量)) == 数量值(after.value(k数量)))) {
+        return true;
     }
-    return {{record.value(QStringLiteral("书名")),
-             sign * library_.方向 * 数量值(record.value(QStringLiteral("数量")))}};
+    const qint64 lent = lentOrReturned(connection, k借出表, before);
+    const qint64 left =
+        lent - 数量值(before.value(k数量)) + (sameBorrower ? 数量值(after.value(k数量)) : 0);
+    return left < lent && left < lentOrReturned(connection, k还入表, before);
 }
 
-QList<库存变动> 借还模块::保存变动(const frame::增改窗口& window) const {
-    QList<库存变动> moves = 变动(窗口记录(window), 1);
-    if (window.模式() == frame::EditMode::Modify) {
-        moves = 变动(window.原记录(), -1) + moves;
-    }
-    return moves;
-}
-
-QString 借还模块::结果文本(库存结果 result) const {
-    switch (result) {
-        case 库存结果::Ok:
-            return {};
-        case 库存结果::BelowZero:
-            return library_.不足文本;
-        case 库存结果::AboveOwned:
-            return library_.超出文本;
-    }
-    return {};
-}
+}  // namespace
 
 QString 借还模块::保存前检查(frame::增改窗口& window, data::记录集& /*records*/) const {
     if (册数(window.text(QStringLiteral("编辑框_数量"))) < 0) {
         return k数量无效;
     }
-    return 结果文本(库存_检查(window.主().数据库连接1(), 保存变动(window), library_.标记借出));
+    const bool held =
+        library_.guardsReturns && window.模式() == frame::EditMode::Modify &&
+        returnsStandAgainst(window.主().数据库连接1(), window.原记录(), writtenRecord(window));
+    return held ? kLendingHasReturns : QString();
 }
 
 void 借还模块::写入字段(const frame::增改窗口& window, data::记录集& records) const {
     记录模块::写入字段(window, records);
-    records.setText(QStringLiteral("数量"),
-                    QString::number(册数(window.text(QStringLiteral("编辑框_数量")))));
+    records.setText(k数量, writtenRecord(window).value(k数量));
 }
 
-namespace {
-
-// The lending a return closes: the first one of its title, name and
-// quantity not yet returned; a delete opens the last one closed again.
-bool 标记借出(data::数据库连接& connection, const QHash<QString, QString>& ret, bool mark) {
-    const QString pick = mark ? QStringLiteral("min(rowid)") : QStringLiteral("max(rowid)");
-    const QString state = mark ? QStringLiteral("(是否已还 is null or 是否已还 <> '√')")
-                               : QStringLiteral("是否已还 = '√'");
-    return connection.execute(
-        QStringLiteral("update 图书借出管理 set 是否已还 = ? where rowid = (select ") + pick +
-            QStringLiteral(" from 图书借出管理 where 书名 = ? and 姓名 = ? and 数量 = ? and ") +
-            state + QLatin1Char(')'),
-        {mark ? QVariant(k已还) : QVariant(), ret.value(QStringLiteral("书名")),
-         ret.value(QStringLiteral("姓名")),
-         QString::number(数量值(ret.value(QStringLiteral("数量"))))});
-}
-
-}  // namespace
-
-bool 借还模块::保存之后(frame::增改窗口& window, data::记录集& /*records*/,
-                        frame::EditMode mode) const {
-    data::数据库连接& connection = window.主().数据库连接1();
-    if (!库存_执行(connection, 保存变动(window))) {
-        return false;
-    }
-    if (!library_.标记借出) {
-        return true;
-    }
-    return (mode != frame::EditMode::Modify || 标记借出(connection, window.原记录(), false)) &&
-           标记借出(connection, 窗口记录(window), true);
+QString 借还模块::保存之后(frame::增改窗口& window, data::记录集& /*records*/,
+                           frame::EditMode /*mode*/) const {
+    return keepAfterSave(window, library_.拒绝);
 }
 
 QString 借还模块::删除之前(frame::主窗口& window, data::记录集& records) const {
-    Record record;
-    for (int j = 0; j < records.fieldCount(); ++j) {
-        record.insert(records.fieldName(j), records.text(j));
-    }
-    const QList<库存变动> moves = 变动(record, -1);
-    const QString refusal = 结果文本(库存_检查(window.数据库连接1(), moves, false));
-    if (!refusal.isEmpty()) {
-        return refusal;
-    }
-    if (!库存_执行(window.数据库连接1(), moves) ||
-        (library_.标记借出 && !标记借出(window.数据库连接1(), record, false))) {
-        return QStringLiteral("删除失败！");
-    }
-    return {};
+    const bool held = library_.guardsReturns &&
+                      returnsStandAgainst(window.数据库连接1(), frame::记录文本(records), {});
+    return held ? kLendingHasReturns : QString();
+}
+
+QString 借还模块::删除之后(frame::主窗口& window, const BookRecord& deleted) const {
+    return keepAfterDelete(window, deleted, library_.拒绝);
 }
 
 }  // namespace hv::library

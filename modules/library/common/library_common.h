@@ -73,25 +73,50 @@ qint64 数量值(const QString& text);
 
 inline const QString k数量无效 = QStringLiteral("数量必须是大于0的整数！");
 
-// A title's copies put back on the shelf (> 0) or taken off it (< 0).
-struct 库存变动 {
-    QString 书名;
-    qint64 数量 = 0;
-};
+// A record of the stock, the lendings or the returns: fields by name, as
+// text.
+using BookRecord = QHash<QString, QString>;
 
-// What a set of moves would do to the shelf counts.
-enum class 库存结果 {
+// What the rule of the shelf count found in a title a write touched.
+enum class ShelfResult {
     Ok,
-    BelowZero,   // a shelf count would fall below 0
-    AboveOwned,  // a shelf count would rise above the copies owned
+    BelowZero,   // more copies out than the title's stock row owns
+    NotStocked,  // copies out of a title that has no stock row
+    AboveOwned,  // more copies returned than lent
+    Failed,      // the database refused a write
 };
 
-// Checks the moves against the titles' first stock rows (a title without one
-// has 0 owned and 0 on the shelf); `upper` also refuses counts above the
-// copies owned.
-库存结果 库存_检查(data::数据库连接& connection, const QList<库存变动>& moves, bool upper);
-// Writes the moved counts into every stock row of each title.
-bool 库存_执行(data::数据库连接& connection, const QList<库存变动>& moves);
+// The rule of the shelf count, kept here and nowhere else. For every title,
+// each stock row holds as 库存数量 the copies owned (数量 of the title's first
+// stock row) less those lent and not yet returned (its lendings' 数量 less its
+// returns'); in each group of lendings of one title, name and 数量, the first
+// ones, as many as the group has returns, carry "√" (a return matched them)
+// and the others none. Every write to the three tables applies it, in the
+// write's transaction once the record is written, to the titles and groups
+// of `before` (the record as it was; empty for an addition) and `after` (as
+// written; empty for a delete). Anything but Ok leaves the rest unwritten:
+// the caller rolls the write back.
+ShelfResult keepShelfCounts(data::数据库连接& connection, const BookRecord& before,
+                            const BookRecord& after);
+
+// More copies returned than lent.
+inline const QString kReturnAboveOwned =
+    QStringLiteral("还入数量加库存数量不可能大于库存总数量！请检查输入的还入数量是否正确！");
+
+// A module's refusal of each result of the rule (stop icon).
+struct ShelfRefusals {
+    QString belowZero = {};
+    QString notStocked = {};
+    QString aboveOwned = {};
+};
+
+// The record an edit window's save writes: its fields, 数量 as stored.
+BookRecord writtenRecord(const frame::增改窗口& window);
+// The rule after a save (`保存之后`) and after a delete (`删除之后`): its
+// refusal, the failure text when a write failed, else "".
+QString keepAfterSave(frame::增改窗口& window, const ShelfRefusals& refusals);
+QString keepAfterDelete(frame::主窗口& window, const BookRecord& deleted,
+                        const ShelfRefusals& refusals);
 
 // ---- The lookup window ----------------------------------------------------
 
@@ -130,22 +155,23 @@ class 选书窗口 : public QDialog {
 
 // ---- Lendings and returns -------------------------------------------------
 
-// How a lending or return record moves the stock, and what it says when the
-// shelf cannot take it.
+inline const QString kLendingHasReturns =
+    QStringLiteral("此借出记录已有还入记录！请先删除相应的还入记录，再删除或修改此借出记录。");
+
+// What tells lendings and returns apart.
 struct 借还值 {
     LookupValues 选书 = {};
-    int 方向 = -1;          // -1 a lending takes copies off, +1 a return puts them back
-    QString 不足文本 = {};  // a shelf count would fall below 0
-    QString 超出文本 = {};  // a shelf count would rise above the copies owned
-    bool 标记借出 = false;  // a return marks the lending it closes
+    ShelfRefusals 拒绝 = {};
+    // Lendings: one that returns stand against (its mark, or the returns of
+    // its title by its borrower) is neither deleted nor changed in title,
+    // name or 数量 ("kLendingHasReturns").
+    bool guardsReturns = false;
 };
 
-// The record module of lendings and returns. A record moves its title's
-// shelf count by its 数量 (unless it is marked returned); an addition
-// applies that move, a modify only the difference to the move the stored
-// record made, a delete undoes it, each in the transaction of the record.
-// A return also marks the first matching lending not yet returned, and its
-// delete or modify unmarks one again.
+// The record module of lendings and returns. Every save and delete applies
+// the rule of the shelf count (keepShelfCounts) in its transaction; a
+// lending that returns stand against keeps its place before anything is
+// written.
 class 借还模块 : public frame::记录模块 {
   public:
     借还模块(frame::模块值 values, 借还值 library);
@@ -153,20 +179,15 @@ class 借还模块 : public frame::记录模块 {
     void 增改窗口_创建完毕(frame::增改窗口& window) const override;
     QString 保存前检查(frame::增改窗口& window, data::记录集& records) const override;
     void 写入字段(const frame::增改窗口& window, data::记录集& records) const override;
-    bool 保存之后(frame::增改窗口& window, data::记录集& records,
-                  frame::EditMode mode) const override;
+    QString 保存之后(frame::增改窗口& window, data::记录集& records,
+                     frame::EditMode mode) const override;
     QString 删除之前(frame::主窗口& window, data::记录集& records) const override;
+    QString 删除之后(frame::主窗口& window, const BookRecord& deleted) const override;
     void 主窗口_创建完毕(frame::主窗口& window) const override;
 
     void 增改窗口_打开选书窗口(frame::增改窗口& window) const;
 
   private:
-    using Record = QHash<QString, QString>;
-    QList<库存变动> 变动(const Record& record, int sign) const;
-    QList<库存变动> 保存变动(const frame::增改窗口& window) const;
-    Record 窗口记录(const frame::增改窗口& window) const;
-    QString 结果文本(库存结果 result) const;
-
     借还值 library_;
 };
 

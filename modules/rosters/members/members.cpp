@@ -48,10 +48,10 @@ class 信徒模块 : public 名册模块 {
 
     // A new believer's copies into the role rosters, each numbered in its
     // own roster. A copy that cannot be made does not undo the believer.
-    bool 保存之后(frame::增改窗口& window, data::记录集& records,
-                  frame::EditMode mode) const override {
+    QString 保存之后(frame::增改窗口& window, data::记录集& records,
+                     frame::EditMode mode) const override {
         if (mode != frame::EditMode::Add) {
-            return true;
+            return {};
         }
         const QString duty = window.text(QStringLiteral("组合框_职务"));
         const QString category = window.text(QStringLiteral("组合框_侍奉类别"));
@@ -69,7 +69,7 @@ class 信徒模块 : public 名册模块 {
             records.update();
         }
         records.close();
-        return true;
+        return {};
     }
 
   private:
