@@ -11,10 +11,23 @@
 namespace hv::data {
 namespace {
 
-// What exact_sum and not_numbers gather over their rows.
+// What exact_sum gathers over its rows (not_numbers only counts).
 struct ExactSum {
     DecimalSum sum;
     qint64 notNumbers = 0;
+
+    void count(sqlite3_value* value) {
+        const int type = sqlite3_value_type(value);
+        if (type == SQLITE_TEXT || type == SQLITE_FLOAT) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+            notNumbers += Decimal::isNumber(std::string_view(
+                              text, static_cast<std::size_t>(sqlite3_value_bytes(value))))
+                              ? 0
+                              : 1;
+        } else if (type != SQLITE_INTEGER) {
+            ++notNumbers;
+        }
+    }
 
     void add(sqlite3_value* value) {
         switch (sqlite3_value_type(value)) {
@@ -53,6 +66,14 @@ ExactSum* stateOf(sqlite3_context* context, bool create) {
 void exactSumStep(sqlite3_context* context, int /*count*/, sqlite3_value** values) {
     if (ExactSum* state = stateOf(context, true)) {
         state->add(values[0]);
+    } else {
+        sqlite3_result_error_nomem(context);
+    }
+}
+
+void notNumbersStep(sqlite3_context* context, int /*count*/, sqlite3_value** values) {
+    if (ExactSum* state = stateOf(context, true)) {
+        state->count(values[0]);
     } else {
         sqlite3_result_error_nomem(context);
     }
@@ -103,7 +124,7 @@ bool registerFunctions(sqlite3* db) {
     constexpr int kFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     return sqlite3_create_function_v2(db, kExactSum, 1, kFlags, nullptr, nullptr, exactSumStep,
                                       exactSumFinal, nullptr) == SQLITE_OK &&
-           sqlite3_create_function_v2(db, kNotNumbers, 1, kFlags, nullptr, nullptr, exactSumStep,
+           sqlite3_create_function_v2(db, kNotNumbers, 1, kFlags, nullptr, nullptr, notNumbersStep,
                                       notNumbersFinal, nullptr) == SQLITE_OK &&
            sqlite3_create_function_v2(db, kDateOfText, 1, kFlags, nullptr, dateOfText, nullptr,
                                       nullptr, nullptr) == SQLITE_OK;

@@ -228,6 +228,10 @@ std::optional<Decimal> Decimal::parse(const QString& text) {
     return split(ascii) ? parse(ascii) : std::nullopt;
 }
 
+bool Decimal::isNumber(std::string_view utf8) {
+    return split(trimmedAscii(utf8)) || parse(utf8);
+}
+
 Decimal Decimal::valueOr0(const QString& text) {
     return parse(text).value_or(Decimal());
 }

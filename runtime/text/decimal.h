@@ -25,6 +25,8 @@ class HV_API Decimal {
     static std::optional<Decimal> parse(const QString& text);
     // The same for UTF-8 bytes, as the database hands them over.
     static std::optional<Decimal> parse(std::string_view utf8);
+    // Whether parse reads a number there, without making it.
+    static bool isNumber(std::string_view utf8);
     // As parse, with 0 for a text that is no number (stored data of old).
     static Decimal valueOr0(const QString& text);
     static Decimal fromInteger(std::int64_t value);
