@@ -11,41 +11,33 @@
 namespace hv::data {
 namespace {
 
-// What exact_sum gathers over its rows (not_numbers only counts).
+std::string_view textOf(sqlite3_value* value) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return {text, static_cast<std::size_t>(sqlite3_value_bytes(value))};
+}
+
+// What exact_sum and not_numbers gather over their rows: a number is an
+// integer, or a text (a real in its text form) that Decimal reads; the rest
+// (texts that are no number, NULLs, bytes) is left out.
 struct ExactSum {
     DecimalSum sum;
     qint64 notNumbers = 0;
 
-    void count(sqlite3_value* value) {
+    void add(sqlite3_value* value) {
         const int type = sqlite3_value_type(value);
-        if (type == SQLITE_TEXT || type == SQLITE_FLOAT) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-            notNumbers += Decimal::isNumber(std::string_view(
-                              text, static_cast<std::size_t>(sqlite3_value_bytes(value))))
-                              ? 0
-                              : 1;
-        } else if (type != SQLITE_INTEGER) {
-            ++notNumbers;
+        if (type == SQLITE_INTEGER) {
+            sum.add(static_cast<std::int64_t>(sqlite3_value_int64(value)));
+        } else if (type == SQLITE_TEXT || type == SQLITE_FLOAT) {
+            sum.add(textOf(value));
         }
     }
 
-    void add(sqlite3_value* value) {
-        switch (sqlite3_value_type(value)) {
-            case SQLITE_INTEGER:
-                sum.add(static_cast<std::int64_t>(sqlite3_value_int64(value)));
-                return;
-            case SQLITE_TEXT:
-            case SQLITE_FLOAT: {
-                const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
-                const std::string_view written(
-                    text, static_cast<std::size_t>(sqlite3_value_bytes(value)));
-                if (!sum.add(written)) {
-                    ++notNumbers;
-                }
-                return;
-            }
-            default:  // no value, or bytes
-                ++notNumbers;
+    void count(sqlite3_value* value) {
+        const int type = sqlite3_value_type(value);
+        if (type == SQLITE_TEXT || type == SQLITE_FLOAT) {
+            notNumbers += Decimal::isNumber(textOf(value)) ? 0 : 1;
+        } else if (type != SQLITE_INTEGER) {
+            ++notNumbers;
         }
     }
 };
@@ -107,9 +99,7 @@ void dateOfText(sqlite3_context* context, int /*count*/, sqlite3_value** values)
         sqlite3_result_null(context);
         return;
     }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
-    const QDate date = parseDateText(
-        std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(values[0]))));
+    const QDate date = parseDateText(textOf(values[0]));
     if (!date.isValid()) {
         sqlite3_result_null(context);
         return;
