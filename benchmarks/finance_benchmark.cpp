@@ -127,7 +127,7 @@ void MarkDeposits(benchmark::State& state) {
 }
 
 BENCHMARK(TotalsLine)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(MarkDeposits)->Unit(benchmark::kMillisecond);
+BENCHMARK(MarkDeposits)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
