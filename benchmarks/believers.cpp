@@ -41,7 +41,7 @@ QByteArray photograph() {
 
 class Folder {
   public:
-    Folder(int rows, bool photographs) {
+    explicit Folder(const std::function<void(data::数据库连接&)>& fill) {
         const QString folder = dir_.path();
         QDir(folder).mkpath(QStringLiteral("data"));
         QFile::copy(QStringLiteral(HV_PRISTINE_DATABASE),
@@ -53,15 +53,8 @@ class Folder {
         setProgramFolder(folder);
         data::数据库连接 db;
         db.open(databasePath(), databasePassword());
-        const QByteArray photo = photographs ? photograph() : QByteArray();
         db.execute(QStringLiteral("BEGIN"));
-        for (int n = 1; n <= rows; ++n) {
-            const QString name = kSurnames[n % kSurnames.size()] + QStringLiteral("信徒%1").arg(n);
-            db.execute(QStringLiteral("insert into 人员管理_信徒人员管理 values (?, ?, '男', '无', "
-                                      "'40', '13800000000', '教堂路1号', '已婚', '本地', '高中', "
-                                      "'工人', '诗班', '已受洗', '2000年', ?)"),
-                       {n, name, photo});
-        }
+        fill(db);
         db.execute(QStringLiteral("COMMIT"));
     }
     QString path() const { return dir_.path(); }
@@ -72,16 +65,32 @@ class Folder {
     data::数据库连接 host_;
 };
 
+void fillBelievers(data::数据库连接& db, int rows, bool photographs) {
+    const QByteArray photo = photographs ? photograph() : QByteArray();
+    for (int n = 1; n <= rows; ++n) {
+        const QString name = kSurnames[n % kSurnames.size()] + QStringLiteral("信徒%1").arg(n);
+        db.execute(QStringLiteral("insert into 人员管理_信徒人员管理 values (?, ?, '男', '无', "
+                                  "'40', '13800000000', '教堂路1号', '已婚', '本地', '高中', "
+                                  "'工人', '诗班', '已受洗', '2000年', ?)"),
+                   {n, name, photo});
+    }
+}
+
 }  // namespace
 
-void useBelieverFolder(int rows, bool photographs) {
-    static std::map<std::pair<int, bool>, std::unique_ptr<Folder>> made;
-    auto& slot = made[{rows, photographs}];
+void useFolder(const QString& name, const std::function<void(data::数据库连接&)>& fill) {
+    static std::map<QString, std::unique_ptr<Folder>> made;
+    auto& slot = made[name];
     if (!slot) {
-        slot = std::make_unique<Folder>(rows, photographs);
+        slot = std::make_unique<Folder>(fill);
     }
     setProgramFolder(slot->path());
     slot->host().open(databasePath(), databasePassword());
+}
+
+void useBelieverFolder(int rows, bool photographs) {
+    useFolder(QStringLiteral("believers %1 %2").arg(rows).arg(photographs),
+              [rows, photographs](data::数据库连接& db) { fillBelievers(db, rows, photographs); });
 }
 
 PlainDatabase::PlainDatabase() {

@@ -7,8 +7,13 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 
 struct sqlite3;
+
+namespace hv::data {
+class 数据库连接;
+}
 
 namespace hv::bench {
 
@@ -25,6 +30,11 @@ extern const QStringList kSurnames;
 // runs (a window's connection then shares that open file and derives no key).
 // Without photographs the roster's photo field stays empty.
 void useBelieverFolder(int rows, bool photographs = true);
+
+// Makes (once per name) and selects a program folder with a new database,
+// its rows written by `fill`, and keeps that database open as the host
+// program does while it runs.
+void useFolder(const QString& name, const std::function<void(data::数据库连接&)>& fill);
 
 // One plain SQLCipher connection on the selected folder's database, its key
 // derived.

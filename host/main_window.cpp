@@ -108,7 +108,7 @@ bool 主窗口::主程序_创建完毕() {
     if (forms::programEnded()) {
         return false;
     }
-    主程序_标记存款到期(记录集_, QStringLiteral("存款管理"), QStringLiteral("到期日期"),
+    主程序_标记存款到期(数据库连接_, QStringLiteral("存款管理"), QStringLiteral("到期日期"),
                         QStringLiteral("是否已到期"));
     forms::通用_整理内存();
     return true;
@@ -282,23 +282,15 @@ void 主窗口::主程序_调用模块(const QString& path) {
     entry(0, static_cast<std::int32_t>(图片框_->winId()), user.constData(), 0);
 }
 
-void 主窗口::主程序_标记存款到期(data::记录集& records, const QString& table,
+void 主窗口::主程序_标记存款到期(data::数据库连接& connection, const QString& table,
                                  const QString& dateField, const QString& markField) {
-    const QDate now = today();
-    if (!records.open(table, OpenKind::Table)) {
-        return;
-    }
-    const qint64 count = records.recordCount();
-    for (qint64 round = 0; round < count; ++round) {
-        // The stored text names a date; one that names none is left alone.
-        const QDate matures = parseDateText(records.text(dateField));
-        if (matures.isValid() && matures <= now) {
-            records.setText(markField, QStringLiteral("√"));
-        }
-        records.next();
-        forms::processPendingEvents();
-    }
-    records.close();
+    // One statement: the stored date texts are read as the days they name
+    // (a text that names none is left alone) and compared as dates. A
+    // missing table or field marks nothing.
+    connection.execute(QStringLiteral("update %1 set %3 = '√' where date_of_text(%2) <= ? and "
+                                      "%3 is not '√'")
+                           .arg(table, dateField, markField),
+                       {isoDateText(today())});
 }
 
 }  // namespace hv::host

@@ -37,7 +37,7 @@ class 主窗口 : public QWidget {
     void 卷帘菜单_加载项目(const QString& caption);
     void 卷帘菜单_项目被单击(int group, int item);
     void 主程序_调用模块(const QString& path);
-    static void 主程序_标记存款到期(data::记录集& records, const QString& table,
+    static void 主程序_标记存款到期(data::数据库连接& connection, const QString& table,
                                     const QString& dateField, const QString& markField);
 
     const QString& currentUser() const { return 当前用户名_; }

@@ -11,6 +11,7 @@
 
 #include "runtime/core/private_files.h"
 #include "runtime/data/connection.h"
+#include "runtime/data/functions.h"
 
 namespace hv::data {
 namespace {
@@ -35,6 +36,10 @@ sqlite3* openKeyed(const QString& path, const QString& password, int flags) {
          sqlite3_exec(db, (QByteArray("PRAGMA ") + kPageSizePragma).constData(), nullptr, nullptr,
                       nullptr) == SQLITE_OK);
     if (!keyed) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    if (!registerFunctions(db)) {
         sqlite3_close(db);
         return nullptr;
     }

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <string_view>
 
 #include "runtime/core/export.h"
 
@@ -19,6 +20,9 @@ HV_API QString typedDateToLiteral(const QString& typed);
 // as a date; any other text, or a day that does not exist, gives an invalid
 // date. A time of day after the date is not accepted.
 HV_API QDate parseDateText(const QString& text);
+// The same for UTF-8 bytes, as the database hands them over; quick for the
+// forms written without blanks.
+HV_API QDate parseDateText(std::string_view utf8);
 
 // The stored form of a date value: "YYYY-MM-DD".
 HV_API QString isoDateText(const QDate& date);

@@ -424,6 +424,14 @@ TEST_F(HostTest, MaturedDepositsAreMarkedByTheDatesTheyName) {
         {"", "", ""},
         {"未知", "", ""},
         {"2010年1月1日", "√", "√"},
+        {"2009-11-08", "", "√"},
+        {" 2009/11/7 ", "", "√"},
+        {"\xe3\x80\x80"
+         "2009年11月7日",
+         "", "√"},                       // a full-width blank before it
+        {"2009年2月30日", "", ""},       // no such day
+        {"２００９年１月１日", "", ""},  // full-width digits
+        {"2009年11月8日上午", "", ""},
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(

@@ -90,6 +90,7 @@ struct Ledger {
     const char* totalWords;
     QList<int> widths;
     const char* reportTemplate;
+    const char* summaryTemplate;
 };
 
 void PrintTo(const Ledger& ledger, std::ostream* out) {
@@ -105,7 +106,8 @@ const Ledger kLedgers[] = {
      "收入笔数为：",
      " 笔     收入总金额为：",
      {60, 100, 100, 100, 100, 100, 220},
-     "财务收入信息表.grf"},
+     "财务收入信息表.grf",
+     "财务收入分类汇总表.grf"},
     {"mod_expense.so",
      "支出管理",
      "支出日期",
@@ -114,7 +116,8 @@ const Ledger kLedgers[] = {
      "支出笔数为：",
      " 笔     支出总金额为：",
      {50, 100, 100, 100, 100, 100, 100, 220},
-     "财务支出信息表.grf"},
+     "财务支出信息表.grf",
+     "财务支出分类汇总表.grf"},
 };
 
 class LedgerTest : public FinanceTest, public ::testing::WithParamInterface<Ledger> {
@@ -179,24 +182,62 @@ TEST_P(LedgerTest, TotalsLineCountsTheRowsAndAddsEveryCent) {
     EXPECT_EQ(mainWindow()->findChild<QLabel*>(QStringLiteral("透明标签1"))->y(), 647);
 }
 
+// Amounts as a treasurer's table holds them: the totals line and the
+// summary's subtotal add every number to its last digit, whatever its size,
+// and say how many values were left out because they are no number.
+TEST_P(LedgerTest, TotalsAndSubtotalsAddAmountsOfAnySizeAndCountWhatIsNoNumber) {
+    const char* amounts[] = {
+        "12345678901234567890.12",  // many digits
+        "0.1234567",                // many decimals
+        // A zero as wide as the report's sums, so that they print on one line.
+        "0.000000000000000000000000000000000000000000",
+        "-0.0000001",  // signs
+        "+5.5", "-250.75",
+        " 1000 ",  // blanks around
+        "-99999999999999999999999.000000001",
+        "１２",  // full-width digits: no number
+        "1e3",   // an exponent: no number
+        "",      // empty
+        "十元",  // text
+    };
+    // The numbers among them, added by hand.
+    const char* exact = "-99987654321098765431354.006543401";
+    int number = 0;
+    for (const char* amount : amounts) {
+        insert(++number, "2009-11-08", QString::fromUtf8(amount));
+    }
+    ASSERT_NE(openModule(), nullptr);
+    EXPECT_EQ(totals(),
+              totalsOf(number, exact) + QStringLiteral("（其中4笔金额不是数字，未计入）"));
+
+    const QString summary =
+        renderReport(GetParam().summaryTemplate,
+                     "select * from " + table() + " order by " + field(GetParam().category));
+    EXPECT_TRUE(
+        lineWith(summary, "奉献 小计").endsWith(QLatin1Char(' ') + QString::fromUtf8(exact)))
+        << summary.toStdString();
+}
+
 TEST_P(LedgerTest, SavesRefuseWhatIsNotANumberOrEmptyAndSaySuccessOnlyWhenStored) {
     ASSERT_NE(openModule(), nullptr);
     Inputs noRemark = complete("1", "5");
     noRemark[6].second = "";
     Inputs notANumber = complete("1", "五元");
     Inputs badNumber = complete("第一", "5");
-    saveIn("增加",
-           {noRemark, notANumber, complete("1", "0.10"), complete("2", " 0.20"), badNumber});
-    EXPECT_EQ(user.texts(),
-              QStringList({"输入的信息不能有空！若信息不确定，则可用“无”或“未知”填写！",
-                           "“" + field(GetParam().amountField) + "”必须是数字！", "添加数据成功！",
-                           "添加数据成功！", "添加数据失败！"}));
+    saveIn("增加", {noRemark, notANumber, complete("1", "0.10"), complete("2", " 0.20"), badNumber,
+                    complete("3", "0.1234567"), complete("4", "1234567890123456")});
+    EXPECT_EQ(
+        user.texts(),
+        QStringList({"输入的信息不能有空！若信息不确定，则可用“无”或“未知”填写！",
+                     "“" + field(GetParam().amountField) + "”必须是数字！", "添加数据成功！",
+                     "添加数据成功！", "添加数据失败！", "添加数据成功！", "添加数据成功！"}));
     EXPECT_EQ(user.boxes()[1].icon, MessageIcon::Stop);
     EXPECT_EQ(user.boxes()[4].icon, MessageIcon::Stop);
     EXPECT_EQ(values("select 编号 || '|' || " + field(GetParam().dateField) + " || '|' || " +
                      field(GetParam().amountField) + " from " + table()),
-              QStringList({"1|2009-11-08|0.10", "2|2009-11-08| 0.20"}));
-    EXPECT_EQ(totals(), totalsOf(2, "0.30"));
+              QStringList({"1|2009-11-08|0.10", "2|2009-11-08| 0.20", "3|2009-11-08|0.1234567",
+                           "4|2009-11-08|1234567890123456"}));
+    EXPECT_EQ(totals(), totalsOf(4, "1234567890123456.4234567"));
 }
 
 TEST_P(LedgerTest, ModifyShowsTheSelectedRecordAndNeedsOne) {
@@ -333,16 +374,33 @@ TEST_F(DepositsTest, WhatIsNoNumberIsRefusedBeforeAnythingIsWritten) {
     saveIn("增加",
            {deposit("2009-11-08", "一万", "1", "2%"), deposit("2009-11-08", "1", "1.5", "2%"),
             deposit("2009-11-08", "1", "三", "2%"), deposit("2009-11-08", "1", "1", "2%%"),
-            deposit("2009-11-08", "1", "1", "abc"), noBank});
-    EXPECT_EQ(user.texts(),
-              QStringList({"“存入金额”必须是数字！", "“存入年限”必须是整数！",
-                           "“存入年限”必须是整数！", "“利率”必须是数字！", "“利率”必须是数字！",
-                           "输入的信息不能有空！若信息不确定，则可用“无”或“未知”"
-                           "填写！"}));
+            deposit("2009-11-08", "1", "1", "abc"), noBank, deposit("2009-11-08", "1", "-1", "2%"),
+            deposit("2009-11-08", "1", "7991", "2%"),
+            deposit("2009-11-08", "1", "99999999999999999999", "2%")});
+    EXPECT_EQ(
+        user.texts(),
+        QStringList({"“存入金额”必须是数字！", "“存入年限”必须是整数！", "“存入年限”必须是整数！",
+                     "“利率”必须是数字！", "“利率”必须是数字！",
+                     "输入的信息不能有空！若信息不确定，则可用“无”或“未知”"
+                     "填写！",
+                     "“存入年限”不能小于0！", "“存入年限”不能超过7990年：到期日期最晚为9999年！",
+                     "“存入年限”不能超过7990年：到期日期最晚为9999年！"}));
     for (const auto& box : user.boxes()) {
         EXPECT_EQ(box.icon, MessageIcon::Stop);
     }
     EXPECT_TRUE(worked().isEmpty());
+}
+
+// Amounts, rates and terms of any size within what a date can hold.
+TEST_F(DepositsTest, AmountsAndRatesOfAnySizeAndLongTermsAreSaved) {
+    ASSERT_NE(openModule(), nullptr);
+    saveIn("增加", {deposit("2009-11-08", "1234567890123456", "1000", "0.0000001%"),
+                    deposit("2009-11-08", "0.1234567", "7990", "123456789.5%")});
+    EXPECT_EQ(user.texts(), QStringList(2, QStringLiteral("添加数据成功！")));
+    EXPECT_EQ(worked(), QStringList({"|2009-11-08|3009年11月8日|1234567.890123456",
+                                     "|2009-11-08|9999年11月8日|152415.6782426465"}));
+    EXPECT_EQ(mainWindow()->findChild<QLabel*>(QStringLiteral("透明标签1"))->text(),
+              QStringLiteral("存款笔数为：2 笔     存款总金额为：1234567890123456.1234567 元"));
 }
 
 TEST_F(DepositsTest, ModifyClearsTheMarkAndShowsTheSelectedDeposit) {

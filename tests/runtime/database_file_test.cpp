@@ -155,6 +155,28 @@ TEST_F(DatabaseFileTest, DatabaseNumbersOnlyItsCounters) {
     EXPECT_EQ(column(QStringLiteral("select sum(收入金额) from 收入管理")), QStringList{"12.5"});
 }
 
+// Every open file offers the exact sum of amounts, the count of what it
+// leaves out, and the day a stored date text names.
+TEST_F(DatabaseFileTest, AddsAmountsExactlyAndReadsDateTexts) {
+    EXPECT_EQ(column(QStringLiteral("select ifnull(exact_sum(收入金额), 'null') || '|' || "
+                                    "not_numbers(收入金额) from 收入管理")),
+              QStringList{"null|0"});
+    ASSERT_TRUE(connection.execute(
+        QStringLiteral("insert into 收入管理 (收入金额) values ('0.1'), ('0.2'), (null), ('1e3'), "
+                       "(x'31'), ('100000000000000000000.01')")));
+    EXPECT_EQ(column(QStringLiteral("select exact_sum(收入金额) || '|' || not_numbers(收入金额) "
+                                    "from 收入管理")),
+              QStringList{"100000000000000000000.31|3"});
+    EXPECT_EQ(column(QStringLiteral("select exact_sum(n) from (select 5 as n union all select "
+                                    "9223372036854775807 union all select 2.5)")),
+              QStringList{"9223372036854775814.50"});
+    EXPECT_EQ(column(QStringLiteral("select ifnull(date_of_text(x), '-') from (select "
+                                    "'2009年11月8日' as x union all select '2009-1-2' union all "
+                                    "select ' 0009/12/31 ' union all select '2009年2月29日' "
+                                    "union all select 20091108 union all select null)")),
+              QStringList({"2009-11-08", "2009-01-02", "0009-12-31", "-", "-", "-"}));
+}
+
 TEST_F(DatabaseFileTest, DateFieldsHoldRealDaysOnly) {
     const struct {
         const char* value;

@@ -14,26 +14,27 @@ const QString kTotalsLabel = QStringLiteral("透明标签1");
 
 }  // namespace
 
-QString 通用_取字段合计(data::数据库连接& connection, data::记录集& records, const QString& table,
-                        const QString& field) {
+FieldSum 通用_取字段合计(data::数据库连接& connection, data::记录集& records, const QString& table,
+                         const QString& field) {
     records.bind(connection);
-    QString total;
-    if (records.open(QStringLiteral("select ") + field + QStringLiteral(" from ") + table,
-                     data::OpenKind::Sql) &&
-        records.recordCount() > 0) {
-        Decimal sum;
-        for (records.first(); !records.eof(); records.next()) {
-            sum += Decimal::valueOr0(records.text(0));
-        }
-        total = sum.text();
+    FieldSum total;
+    if (records.open(
+            QStringLiteral("select exact_sum(%1), not_numbers(%1) from %2").arg(field, table),
+            data::OpenKind::Sql)) {
+        total.sum = records.text(0);
+        total.notNumbers = records.integer(1);
     }
     records.close();
     return total;
 }
 
-QString 收支_合计行(const 合计文字& words, int rows, const QString& sum) {
-    return words.笔数 + QString::number(rows) + words.金额 +
-           (sum.isEmpty() ? QStringLiteral("0") : sum) + QStringLiteral(" 元");
+QString 收支_合计行(const 合计文字& words, int rows, const FieldSum& sum) {
+    QString line = words.笔数 + QString::number(rows) + words.金额 +
+                   (sum.sum.isEmpty() ? QStringLiteral("0") : sum.sum) + QStringLiteral(" 元");
+    if (sum.notNumbers > 0) {
+        line += QStringLiteral("（其中%1笔金额不是数字，未计入）").arg(sum.notNumbers);
+    }
+    return line;
 }
 
 QString 收支_不是数字(const QString& name) {

@@ -15,20 +15,28 @@ class QLabel;
 
 namespace hv::finance {
 
+// The sum of an amount field over a table, and how many of its values were
+// left out of it because they are no number.
+struct FieldSum {
+    QString sum;  // "" when the table has no rows
+    qint64 notNumbers = 0;
+};
+
 // The sum of an amount field over the whole table, exact to the last digit
-// of the amounts ("0.30" for 0.10 and 0.20); "" when the table has no rows.
-// A stored text that is no number adds nothing. The record set is closed
-// after.
-QString 通用_取字段合计(data::数据库连接& connection, data::记录集& records, const QString& table,
-                        const QString& field);
+// of the amounts ("0.30" for 0.10 and 0.20), whatever their size, added by
+// the database in one select. A stored value that is no number adds nothing
+// and is counted. The record set is closed after.
+FieldSum 通用_取字段合计(data::数据库连接& connection, data::记录集& records, const QString& table,
+                         const QString& field);
 
 // The words of a totals line: "收入笔数为：" + rows + " 笔     收入总金额为：" +
-// total + " 元".
+// total + " 元", and then, when some amounts are no number, how many were
+// left out ("（其中2笔金额不是数字，未计入）").
 struct 合计文字 {
     QString 笔数;  // "收入笔数为："
     QString 金额;  // " 笔     收入总金额为："
 };
-QString 收支_合计行(const 合计文字& words, int rows, const QString& sum);
+QString 收支_合计行(const 合计文字& words, int rows, const FieldSum& sum);
 
 // A box of the edit window and the name its refusals give it.
 struct 输入框 {

@@ -21,6 +21,8 @@ const QString kTypedDate = QStringLiteral("编辑框_存款日期");
 const QString kAmount = QStringLiteral("编辑框_存入金额");
 const QString kTerm = QStringLiteral("编辑框_存入年限");
 const QString kRate = QStringLiteral("编辑框_利率");
+// The last year a date text (年月日文本) is read back in.
+constexpr int kLastYear = 9999;
 
 // The criteria rows of the edit and find windows; `date` is a date box in
 // the one and an edit box for a typed date in the other, `remark` a
@@ -60,11 +62,36 @@ std::optional<Decimal> rateOf(const QString& typed) {
     return Decimal::parse(rate);
 }
 
-// A term in whole years.
-std::optional<int> termOf(const QString& typed) {
-    static const QRegularExpression years(QStringLiteral("^[0-9]{1,3}$"));
+// A term in whole years, as typed: a sign and digits.
+std::optional<qint64> termOf(const QString& typed) {
+    static const QRegularExpression years(QStringLiteral("^[+-]?[0-9]+$"));
     const QString term = typed.trimmed();
-    return years.match(term).hasMatch() ? std::optional<int>(term.toInt()) : std::nullopt;
+    if (!years.match(term).hasMatch()) {
+        return std::nullopt;
+    }
+    bool fits = false;
+    const qint64 value = term.toLongLong(&fits);
+    // More years than any date holds: beyond every limit below.
+    return fits ? value : (term.startsWith(QLatin1Char('-')) ? -1 : kLastYear);
+}
+
+// Why a term cannot be saved for a deposit of that day, or "" when it can:
+// the maturity is written as a date of at most four year digits.
+QString termRefusal(const QString& typed, const QDate& deposited) {
+    const std::optional<qint64> term = termOf(typed);
+    if (!term) {
+        return 收支_不是整数(QStringLiteral("存入年限"));
+    }
+    if (*term < 0) {
+        return QStringLiteral("“存入年限”不能小于0！");
+    }
+    const int longest = kLastYear - deposited.year();
+    if (*term > longest) {
+        return QStringLiteral("“存入年限”不能超过%1年：到期日期最晚为%2年！")
+            .arg(longest)
+            .arg(kLastYear);
+    }
+    return {};
 }
 
 // One year's interest at the rate, exact: amount × rate / 100.
@@ -74,8 +101,7 @@ std::optional<Decimal> interestOf(const QString& amount, const QString& rate) {
     if (!a || !r) {
         return std::nullopt;
     }
-    const std::optional<Decimal> product = a->times(*r);
-    return product ? std::optional<Decimal>(product->shifted(2)) : std::nullopt;
+    return a->times(*r).shifted(2);
 }
 
 class 存款模块 : public 收支模块 {
@@ -87,8 +113,9 @@ class 存款模块 : public 收支模块 {
         if (!refusal.isEmpty()) {
             return refusal;
         }
-        if (!termOf(window.text(kTerm))) {
-            return 收支_不是整数(QStringLiteral("存入年限"));
+        const QString term = termRefusal(window.text(kTerm), parseDateText(window.text(kDate)));
+        if (!term.isEmpty()) {
+            return term;
         }
         if (!interestOf(window.text(kAmount), window.text(kRate))) {
             return 收支_不是数字(QStringLiteral("利率"));
@@ -103,8 +130,8 @@ class 存款模块 : public 收支模块 {
         收支模块::写入字段(window, records);
         const QDate deposited = parseDateText(window.text(kDate));
         records.setText(QStringLiteral("是否已到期"), QString());
-        records.setText(QStringLiteral("到期日期"),
-                        年月日文本(deposited.addYears(termOf(window.text(kTerm)).value_or(0))));
+        records.setText(QStringLiteral("到期日期"), 年月日文本(deposited.addYears(static_cast<int>(
+                                                        termOf(window.text(kTerm)).value_or(0)))));
         records.setText(
             QStringLiteral("到期利息"),
             interestOf(window.text(kAmount), window.text(kRate)).value_or(Decimal()).text());
