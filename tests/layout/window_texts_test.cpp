@@ -23,7 +23,7 @@
 #include "runtime/forms/report_list.h"
 #include "runtime/forms/text_fit.h"
 #include "runtime/report/report.h"
-#include "runtime/text/gbk.h"
+#include "runtime/text/gb18030.h"
 #include "tests/support/module_fixture.h"
 
 namespace {
@@ -109,7 +109,7 @@ class WindowTextsTest : public hv::test::ModuleTest,
             return nullptr;
         }
         auto* unified = reinterpret_cast<hv::统一调用接口函数>(entry(hv::k统一调用接口));
-        const QByteArray name = hv::toGbk(QStringLiteral("超级管理员"));
+        const QByteArray name = hv::toGb18030(QStringLiteral("超级管理员")).value_or(QByteArray());
         unified(0, 0, name.constData(), 0);
         settle();
         for (QWidget* window : QApplication::topLevelWidgets()) {
