@@ -86,6 +86,12 @@ qsizetype characterLength(QStringView text, qsizetype at) {
                                                                                                : 1;
 }
 
+// What a line of sums says of the values it left out, being no number.
+QString leftOut(qint64 notNumbers) {
+    return notNumbers > 0 ? QStringLiteral("（其中%1笔金额不是数字，未计入）").arg(notNumbers)
+                          : QString();
+}
+
 int mostLines(const std::vector<int>& counts) {
     return counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
 }
@@ -297,12 +303,14 @@ PageLayout::Band PageLayout::sums(const QString& label, const QStringList& field
 
 PageLayout::Band PageLayout::band(qint64 item) const {
     if (item == kTotals) {
-        return sums(QStringLiteral("合计：%1 条").arg(rows_->rowCount()), layout_.totalSums,
-                    rows_->totals());
+        return sums(QStringLiteral("合计：%1 条").arg(rows_->rowCount()) +
+                        leftOut(rows_->totalsNotNumbers()),
+                    layout_.totalSums, rows_->totals());
     }
     if (item < 0) {
         const ReportRows::Group& group = rows_->groups()[static_cast<size_t>(-2 - item)];
-        return sums(group.key + QStringLiteral(" 小计"), layout_.groupSums, group.sums);
+        return sums(group.key + QStringLiteral(" 小计") + leftOut(group.notNumbers),
+                    layout_.groupSums, group.sums);
     }
     const double minimum = layout_.hasPhoto() ? layout_.photoHeight + 2 : layout_.rowHeight;
     Band made{BandKind::Row, &text_, minimum * dpmm_, item, {}};

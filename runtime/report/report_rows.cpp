@@ -9,6 +9,19 @@
 
 namespace hv::report {
 
+namespace {
+
+// Adds a value to a sum, or counts it when it is no number.
+void addUp(Decimal& sum, qint64& notNumbers, const QString& value) {
+    if (const std::optional<Decimal> number = Decimal::parse(value)) {
+        sum += *number;
+    } else {
+        ++notNumbers;
+    }
+}
+
+}  // namespace
+
 struct ReportRows::Source {
     data::数据库连接 connection;
     data::记录集 records;
@@ -68,7 +81,7 @@ bool ReportRows::read(const QString& connectionText, const QString& query,
             }
         }
         for (int s = 0; s < totals_.size(); ++s) {
-            totals_[s] += Decimal::valueOr0(record.text(totalSumsAt + s));
+            addUp(totals_[s], totalsNotNumbers_, record.text(totalSumsAt + s));
         }
         if (grouped) {
             const QString key = record.text(groupAt);
@@ -79,7 +92,7 @@ bool ReportRows::read(const QString& connectionText, const QString& query,
             }
             Group& group = groups_[static_cast<size_t>(*found)];
             for (int s = 0; s < group.sums.size(); ++s) {
-                group.sums[s] += Decimal::valueOr0(record.text(groupSumsAt + s));
+                addUp(group.sums[s], group.notNumbers, record.text(groupSumsAt + s));
             }
             ++group.end;  // its row count until the order is made below
             rowGroup.push_back(*found);

@@ -23,6 +23,7 @@ class ReportRows {
         QString key;
         qint64 end = 0;  // one past the group's last row in print order
         QList<Decimal> sums;
+        qint64 notNumbers = 0;  // values its sums left out
     };
 
     ReportRows();
@@ -42,6 +43,8 @@ class ReportRows {
     // Empty when the template has no groups.
     const std::vector<Group>& groups() const { return groups_; }
     const QList<Decimal>& totals() const { return totals_; }
+    // How many values the totals left out, being no number.
+    qint64 totalsNotNumbers() const { return totalsNotNumbers_; }
 
   private:
     qint64 storedRow(qint64 index) const;
@@ -56,6 +59,7 @@ class ReportRows {
     std::vector<qint64> printOrder_;  // grouped reports only: stored row of each printed row
     std::vector<Group> groups_;
     QList<Decimal> totals_;
+    qint64 totalsNotNumbers_ = 0;
 };
 
 }  // namespace hv::report

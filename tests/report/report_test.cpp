@@ -146,6 +146,25 @@ TEST_F(ReportTest, GroupsSumTheirRowsWhateverTheRowOrder) {
     EXPECT_TRUE(lineWith("合计").endsWith(QStringLiteral(" 30"))) << lineWith("合计").toStdString();
 }
 
+// A value that is no number is left out of the sums, and the lines say how
+// many were left out.
+TEST_F(ReportTest, SumsSayHowManyValuesWereNoNumber) {
+    int n = 0;
+    for (const char* amount : {"10.5", "无", "", "0.25"}) {
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into 收入管理 (编号, 收入日期, 收入金额, "
+                                              "收入来源) values (?, '2009-03-01', ?, '奉献')"),
+                               {++n, QString::fromUtf8(amount)}));
+    }
+    Report report;
+    ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/财务收入分类汇总表.grf")));
+    const QString text = render(report, QStringLiteral("select * from 收入管理")).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("奉献 小计（其中2笔金额不是数字，未计入）")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("合计：4 条（其中2笔金额不是数字，未计入）")))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("10.75"))) << text.toStdString();
+}
+
 // Every value shows whole: a column takes the page's free width its longest
 // value needs, a value that cannot fit wraps in its cell, and the church line
 // is set smaller or wraps instead of losing its ends.
