@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <algorithm>
+#include <limits>
 
 #include "modules/frame/record_module.h"
 #include "runtime/core/program_folder.h"
@@ -142,7 +143,11 @@ QString 通用_取字段最大值(data::数据库连接& connection, data::记�
 
 QString 下一个编号(data::数据库连接& connection, data::记录集& records, const QString& table) {
     const QString largest = 通用_取字段最大值(connection, records, table, QStringLiteral("编号"));
-    return QString::number(largest.toLongLong() + 1);
+    const qint64 number = largest.toLongLong();
+    if (number == std::numeric_limits<qint64>::max()) {
+        return QString();  // the largest number a record can hold is taken
+    }
+    return QString::number(number + 1);
 }
 
 void 通用_填充字典组合框(data::记录集& records, const PickerSource& source, QComboBox& combo) {

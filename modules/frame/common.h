@@ -62,7 +62,8 @@ data::记录集* 列表记录集(const forms::ReportList& list, const QString& t
 QString 通用_取字段最大值(data::数据库连接& connection, data::记录集& records, const QString& table,
                           const QString& field);
 
-// The next running number of a table: max(编号) + 1, "1" for an empty table.
+// The next running number of a table: max(编号) + 1, "1" for an empty table,
+// "" when max(编号) is the largest number a record can hold.
 QString 下一个编号(data::数据库连接& connection, data::记录集& records, const QString& table);
 
 // Appends the source's field of every record of its table to a combo box's

@@ -87,6 +87,10 @@ void 记录模块::写入字段(const 增改窗口& window, data::记录集& rec
         save->setText(modifying ? QStringLiteral("修改") : QStringLiteral("增加"));
     }
     if (modifying) {
+        // The record to modify, held for the window's life: the list is
+        // refilled after every save and then has no selected row.
+        本记录_.openRows(owner_.记录集1());
+        本记录_.move(owner_.记录集1().position());
         模块().填充修改数据(*this, owner_.记录集1());
     } else {
         增改窗口_取新编号();
@@ -112,9 +116,15 @@ void 增改窗口::增改窗口_载入按钮图片() {
 // Offered where there is a number box (a table the database numbers has none).
 void 增改窗口::增改窗口_取新编号() {
     const QString box = QStringLiteral("编辑框_编号");
-    if (controls_.contains(box)) {
-        setText(box, 下一个编号(owner_.数据库连接1(), owner_.记录集1(), 模块().表名));
+    if (!controls_.contains(box)) {
+        return;
     }
+    const QString number = 下一个编号(owner_.数据库连接1(), owner_.记录集1(), 模块().表名);
+    if (number.isEmpty()) {
+        forms::messageBox(QStringLiteral("编号已达到最大值，不能生成新的编号！"),
+                          MessageIcon::Stop);
+    }
+    setText(box, number);
 }
 
 void 增改窗口::增改窗口_默认照片() {
@@ -123,8 +133,9 @@ void 增改窗口::增改窗口_默认照片() {
     }
 }
 
-// The save, by the window's mode: required inputs, a selected row to
-// modify, the module's check, then the record and what the module writes
+// The save, by the window's mode: required inputs, the record to modify
+// (the one selected when the window opened, saved again by every further
+// click), the module's check, then the record and what the module writes
 // beside it, in one transaction. Success is reported only when all of it
 // was stored.
 void 增改窗口::保存() {
@@ -136,7 +147,7 @@ void 增改窗口::保存() {
             return;
         }
     }
-    if (!adding && owner_.超级列表框1().selectedRow() < 0) {
+    if (!adding && !本记录_.hasRecord()) {
         forms::messageBox(messages::kSelectToModify, MessageIcon::Stop);
         return;
     }
@@ -173,11 +184,16 @@ void 增改窗口::保存() {
     owner_.主窗口_恢复显示();
 }
 
+bool 增改窗口::站到本记录() {
+    data::记录集& records = owner_.记录集1();
+    records.bind(owner_.数据库连接1());
+    return records.openRows(本记录_) && records.move(本记录_.position()) && records.hasRecord();
+}
+
 bool 增改窗口::读取原记录() {
     原记录_.clear();
-    owner_.主窗口_定位记录(owner_.超级列表框1().selectedRow());
     data::记录集& records = owner_.记录集1();
-    if (!records.hasRecord()) {
+    if (!站到本记录()) {
         return false;
     }
     原记录_ = 记录文本(records);
@@ -196,9 +212,8 @@ bool 增改窗口::添加() {
 }
 
 bool 增改窗口::修改() {
-    owner_.主窗口_定位记录(owner_.超级列表框1().selectedRow());
     data::记录集& records = owner_.记录集1();
-    if (!records.hasRecord()) {
+    if (!站到本记录()) {
         return false;
     }
     模块().写入字段(*this, records);

@@ -43,11 +43,14 @@ class 增改窗口 : public QDialog {
     bool 添加();
     bool 修改();
     bool 读取原记录();
+    // Stands the main window's 记录集1 on the record this window modifies.
+    bool 站到本记录();
 
     主窗口& owner_;
     const EditMode mode_;
     forms::Controls controls_;
     QHash<QString, QString> 原记录_;
+    data::记录集 本记录_;  // modify mode: stands on the record modified
 };
 
 }  // namespace hv::frame

@@ -92,6 +92,9 @@ BoundQuery 记录模块::查询(const 查找窗口& window) const {
         if (auto* edit = controls_.find<QLineEdit>(criterion.control)) {
             connect(edit, &QLineEdit::textChanged, this, &查找窗口::查找窗口_条件改变);
         } else if (auto* combo = controls_.get<QComboBox>(criterion.control)) {
+            // A criterion is exactly what was typed: no value of the list
+            // completes it (nor is chosen by Enter in another letter case).
+            combo->setCompleter(nullptr);
             connect(combo, &QComboBox::currentTextChanged, this, &查找窗口::查找窗口_条件改变);
         }
     }

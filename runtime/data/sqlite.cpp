@@ -201,6 +201,10 @@ bool Database::exportTo(const QString& target, const QString& password) {
 }
 
 QString Database::engineError() const {
+    // A lock another connection held past the busy timeout.
+    if ((sqlite3_extended_errcode(db_) & 0xff) == SQLITE_BUSY) {
+        return QStringLiteral("数据库正被其他程序使用，请稍后再试！");
+    }
     return QString::fromUtf8(sqlite3_errmsg(db_));
 }
 

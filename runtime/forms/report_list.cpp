@@ -70,6 +70,11 @@ QStringList ReportModel::row(int index) const {
         return rows_[static_cast<size_t>(index - sourceRows_)];
     }
     QStringList cells = sourceRow(index);
+    applyWrittenCells(index, cells);
+    return cells;
+}
+
+void ReportModel::applyWrittenCells(int index, QStringList& cells) const {
     for (auto written = writtenCells_.lower_bound({index, 0});
          written != writtenCells_.end() && written->first.first == index; ++written) {
         while (cells.size() <= written->first.second) {
@@ -77,7 +82,20 @@ QStringList ReportModel::row(int index) const {
         }
         cells[written->first.second] = written->second;
     }
-    return cells;
+}
+
+void ReportModel::visitRows(const std::function<void(const QStringList&)>& visit) const {
+    for (int first = 0; first < sourceRows_; first += kBlockRows) {
+        std::vector<QStringList> block =
+            source_->readRows(first, std::min(kBlockRows, sourceRows_ - first));
+        for (size_t i = 0; i < block.size(); ++i) {
+            applyWrittenCells(first + static_cast<int>(i), block[i]);
+            visit(block[i]);
+        }
+    }
+    for (const QStringList& cells : rows_) {
+        visit(cells);
+    }
 }
 
 const QStringList& ReportModel::sourceRow(int index) const {
@@ -233,25 +251,16 @@ void ReportList::autoSizeColumns() {
     const QFontMetrics text(font());
     const QFontMetrics caption(header()->font());
     const int padding = 12;
-    // A source's rows are measured where they are in view, the own rows all.
-    int first = 0;
-    int last = model_->rowCount();
-    if (model_->source() != nullptr) {
-        const QModelIndex top = indexAt(QPoint(0, 0));
-        first = top.isValid() ? top.row() : 0;
-        const int height = std::max(1, rowHeight(model_->index(first, 0)));
-        last = std::min(last, first + viewport()->height() / height + 1);
-    }
     QList<int> widths;
     for (int c = 0; c < columnCount(); ++c) {
         widths << caption.horizontalAdvance(model_->captions()[c]);
     }
-    for (int r = first; r < last; ++r) {
-        const QStringList cells = model_->row(r);
+    // Every row, those not in view and not yet read included.
+    model_->visitRows([&](const QStringList& cells) {
         for (int c = 0; c < std::min<int>(columnCount(), cells.size()); ++c) {
             widths[c] = std::max(widths[c], text.horizontalAdvance(cells[c]));
         }
-    }
+    });
     for (int c = 0; c < columnCount(); ++c) {
         setColumnWidth(c, widths[c] + padding);
     }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QStringList>
 #include <QTreeView>
+#include <functional>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -48,6 +49,9 @@ class HV_API ReportModel : public QAbstractTableModel {
     QStringList row(int index) const;
     // Writes nothing outside the rows or at a negative column.
     void setCell(int row, int column, const QString& text);
+    // Every row once, in order, as row() gives it; a source's rows are read
+    // again block by block and let go, the kept blocks left as they are.
+    void visitRows(const std::function<void(const QStringList&)>& visit) const;
 
   private:
     struct Block {
@@ -55,6 +59,7 @@ class HV_API ReportModel : public QAbstractTableModel {
         quint64 lastUse = 0;
     };
     const QStringList& sourceRow(int index) const;
+    void applyWrittenCells(int index, QStringList& cells) const;
 
     QStringList captions_;
     std::unique_ptr<RowSource> source_;
@@ -101,8 +106,8 @@ class HV_API ReportList : public QTreeView {
     // A row outside the rows clears the selection.
     void selectRow(int row);
 
-    // Sizes every column to the wider of its caption and its longest text
-    // (of the rows in view, for a source's rows).
+    // Sizes every column to the wider of its caption and its longest text,
+    // over every row (a source's rows are read once for it).
     void autoSizeColumns();
 
   signals:

@@ -103,17 +103,23 @@ TEST_F(DictionaryTest, EachListedEntryStaysTiedToItsRecord) {
     EXPECT_EQ(hv::forms::controlText(mainWindow(), "编辑框_增加"), QString());
 }
 
-TEST_F(DictionaryTest, RefusesEmptyEntriesAndReportsFailedWrites) {
+// An empty box adds an empty entry and empties a chosen one; neither is
+// listed, and the entries listed stay tied to their records.
+TEST_F(DictionaryTest, EmptyInputAddsAnEmptyEntryOrEmptiesOneAndFailedWritesAreReported) {
     ASSERT_NE(openModule(), nullptr);
     choose("职务");
-    const QStringList before = shown();
+    const QStringList before = values("select 职务 from 字典_职务");
+    ASSERT_GE(before.size(), 2);
     press("超级按钮1", "编辑框_增加", "");
-    chooseEntry("执事");
+    chooseEntry(before[0]);
     press("超级按钮2", "编辑框_修改", "");
-    const QString empty =
-        QStringLiteral("输入的信息不能有空！若信息不确定，则可用“无”或“未知”填写！");
-    EXPECT_EQ(user.texts(), QStringList({empty, empty}));
-    EXPECT_EQ(shown(), before);
+    EXPECT_EQ(user.texts(), QStringList({"增加成功！", "修改成功！"}));
+    EXPECT_EQ(values("select 职务 from 字典_职务"),
+              QStringList{""} + before.mid(1) + QStringList{""});
+    EXPECT_EQ(shown(), before.mid(1));
+    chooseEntry(before[1]);
+    press("超级按钮2", "编辑框_修改", "改");
+    EXPECT_EQ(values("select 职务 from 字典_职务").value(1), QStringLiteral("改"));
 
     user.clear();
     ASSERT_TRUE(db().execute("drop table 字典_职务"));
@@ -126,12 +132,23 @@ TEST_F(DictionaryTest, RefusesEmptyEntriesAndReportsFailedWrites) {
 // selection chooses no dictionary, and the buttons then change nothing.
 TEST_F(DictionaryTest, FocusWithoutAChoiceChoosesNothing) {
     ASSERT_NE(openModule(), nullptr);
-    QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
-    QApplication::sendEvent(&dictionaries(), &focus);
+    focus(&dictionaries());
     EXPECT_EQ(dictionaries().selectedRow(), -1);
     EXPECT_EQ(shown(), QStringList());
     const QStringList before = values("select 性别 from 字典_性别");
     press("超级按钮1", "编辑框_增加", "其他");
+    press("超级按钮2", "编辑框_修改", "其他");
+    press("超级按钮3");
+    EXPECT_EQ(user.texts(), QStringList());
+    EXPECT_EQ(values("select 性别 from 字典_性别"), before);
+
+    // The same for the entries: the first becomes current, none is chosen.
+    choose("性别");
+    type(mainWindow(), "编辑框_修改", "");
+    focus(&entries());
+    ASSERT_NE(entries().currentItem(), nullptr);
+    EXPECT_TRUE(entries().selectedItems().isEmpty());
+    EXPECT_EQ(hv::forms::controlText(mainWindow(), "编辑框_修改"), QString());
     press("超级按钮2", "编辑框_修改", "其他");
     press("超级按钮3");
     EXPECT_EQ(user.texts(), QStringList());

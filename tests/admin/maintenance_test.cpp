@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QListWidget>
 
 #include "runtime/data/catalog.h"
@@ -146,8 +148,8 @@ TEST_F(MaintenanceTest, BackupInitialiseRestoreGivesEveryRowBack) {
 
     choose(name);
     press("超级按钮2");
-    EXPECT_EQ(user.texts(),
-              QStringList({"您确定要恢复数据库吗？", "数据库恢复成功！请重新启动程序！"}));
+    EXPECT_EQ(user.texts(), QStringList({"您确定要恢复数据库吗？\n备份文件：" + name,
+                                         "数据库恢复成功！请重新启动程序！"}));
     EXPECT_EQ(user.boxes()[1].icon, MessageIcon::Information);
     EXPECT_EQ(contents(), before);
     EXPECT_EQ(values("pragma integrity_check"), QStringList{"ok"});
@@ -263,22 +265,118 @@ TEST_F(MaintenanceTest, ABackupWithoutItsSourceFailsAndLeavesNothing) {
 
 TEST_F(MaintenanceTest, DeletingNeedsAChoiceAndAYes) {
     const QString name = backup();
+    const QString noChoice = QStringLiteral("请选择要删除的数据库备份文件！");
     ASSERT_NE(openModule(), nullptr);
     press("超级按钮4");
-    EXPECT_TRUE(user.boxes().isEmpty());
+    EXPECT_EQ(user.texts(), QStringList{noChoice});
+    EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Stop);
     choose(name);
     user.answer(MessageAnswer::No);
     press("超级按钮4");
-    EXPECT_EQ(user.texts(), QStringList{"您确定要此数据库备份文件吗？"});
+    const QString question = "您确定要此数据库备份文件吗？\n备份文件：" + name;
+    EXPECT_EQ(user.texts(), QStringList{question});
     EXPECT_TRUE(QFile::exists(dataFile(name)));
     press("超级按钮4");
-    EXPECT_EQ(user.texts(),
-              QStringList({"您确定要此数据库备份文件吗？", "数据库备份文件删除成功！"}));
+    EXPECT_EQ(user.texts(), QStringList({question, "数据库备份文件删除成功！"}));
     EXPECT_FALSE(QFile::exists(dataFile(name)));
     EXPECT_EQ(listed(), QStringList());
     EXPECT_TRUE(QFile::exists(databasePath()));
     press("超级按钮4");
-    EXPECT_TRUE(user.boxes().isEmpty());
+    EXPECT_EQ(user.texts(), QStringList{noChoice});
+}
+
+// On a desktop the list takes the focus as the window opens, and its first
+// backup becomes the current item without being highlighted: neither delete
+// nor restore may take it.
+TEST_F(MaintenanceTest, OnlyAHighlightedBackupIsDeletedOrRestored) {
+    addRecords();
+    const QString first = backup();
+    const QString second = backup();
+    ASSERT_FALSE(second.isEmpty());
+    const QStringList live = contents();
+    ASSERT_NE(openModule(), nullptr);
+    focus(&backups());
+    ASSERT_NE(backups().currentItem(), nullptr);
+    EXPECT_TRUE(backups().selectedItems().isEmpty());
+    press("超级按钮4");
+    click(mainWindow(), "超级按钮2");
+    EXPECT_EQ(user.texts(),
+              QStringList({"请选择要删除的数据库备份文件！", "请选择要恢复的数据库备份文件！"}));
+    EXPECT_EQ(listed(), QStringList({first, second}));
+    EXPECT_EQ(contents(), live);
+
+    // The questions name the backup chosen.
+    choose(second);
+    user.answer(MessageAnswer::No);
+    user.answer(MessageAnswer::No);
+    press("超级按钮4");
+    click(mainWindow(), "超级按钮2");
+    EXPECT_EQ(user.texts(), QStringList({"您确定要此数据库备份文件吗？\n备份文件：" + second,
+                                         "您确定要恢复数据库吗？\n备份文件：" + second}));
+    EXPECT_EQ(listed(), QStringList({first, second}));
+    EXPECT_EQ(contents(), live);
+}
+
+// A second name of the live file (a hard link, a symbolic link) is the live
+// file: it is never restored from, and it is not deleted.
+TEST_F(MaintenanceTest, TheLiveFileUnderAnotherNameIsRefused) {
+    addRecords();
+    const QString live = QDir(folder() + "/data").canonicalPath() + "/data.dll";
+    ASSERT_EQ(::link(QFile::encodeName(live).constData(),
+                     QFile::encodeName(dataFile("0-hard.dll")).constData()),
+              0);
+    ASSERT_TRUE(QFile::link(live, dataFile("1-soft.dll")));
+    const QStringList before = contents();
+    ASSERT_NE(openModule(), nullptr);
+    for (const char* name : {"0-hard.dll", "1-soft.dll"}) {
+        SCOPED_TRACE(name);
+        choose(QString::fromUtf8(name));
+        press("超级按钮2");
+        ASSERT_EQ(user.texts().size(), 2);
+        EXPECT_EQ(user.texts()[1], QStringLiteral("不能从正在使用的数据库恢复！"));
+        EXPECT_EQ(user.boxes()[1].icon, MessageIcon::Stop);
+        press("超级按钮4");
+        EXPECT_TRUE(user.boxes().isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(dataFile(QString::fromUtf8(name))));
+    }
+    EXPECT_EQ(contents(), before);
+    EXPECT_EQ(values("pragma integrity_check"), QStringList{"ok"});
+}
+
+// Another program holding the live file makes the restore and the
+// initialisation fail with a message after a bounded wait, and nothing
+// changes.
+TEST_F(MaintenanceTest, ABusyLiveFileFailsWithAMessage) {
+    addRecords();
+    const QString name = backup();
+    ASSERT_FALSE(name.isEmpty());
+    const QStringList before = contents();
+    // Under a name of its own (sorted after the live file: not listed), the
+    // file is opened apart from the program's shared open file.
+    ASSERT_EQ(::link(QFile::encodeName(dataFile("data.dll")).constData(),
+                     QFile::encodeName(dataFile("lock.dll")).constData()),
+              0);
+    hv::data::数据库连接 other;
+    ASSERT_TRUE(other.open(dataFile("lock.dll"), password()));
+    ASSERT_TRUE(other.execute("begin exclusive")) << other.lastError().toStdString();
+    ASSERT_NE(openModule(), nullptr);
+    const QString busy = QStringLiteral("\n数据库正被其他程序使用，请稍后再试！");
+    const struct {
+        const char* button;
+        QString said;
+    } cases[] = {{"超级按钮2", "数据库恢复失败！" + busy},
+                 {"超级按钮1", "初始化数据库失败！" + busy}};
+    choose(name);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        press(c.button);
+        ASSERT_EQ(user.texts().size(), 2);
+        EXPECT_EQ(user.texts()[1], c.said);
+        EXPECT_EQ(user.boxes()[1].icon, MessageIcon::Stop);
+    }
+    EXPECT_TRUE(other.execute("rollback"));
+    other.close();
+    EXPECT_EQ(contents(), before);
 }
 
 TEST_F(MaintenanceTest, InitialisationAsksFirstAndKeepsMenuAndUsers) {

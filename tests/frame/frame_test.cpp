@@ -10,6 +10,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -247,15 +249,100 @@ TEST_F(FrameTest, ModifyWorksOnTheSelectedRecordByTheEditMode) {
         // The mode decides, not the caption.
         save->setText(QStringLiteral("增加"));
         click(&window, "超级按钮1");
-        // The list was refilled and has no selected row: a second save is refused.
+        // The list was refilled and has no selected row; the window still
+        // modifies its record, again with what the inputs hold.
+        type(&window, "组合框_聚会点名称", "乙再改");
         click(&window, "超级按钮1");
     });
     triggerMenu("修改数据");
     EXPECT_EQ(shown, QStringList({"2", "乙", "2001-02-03", "乙长"}));
-    EXPECT_EQ(user.texts(), QStringList({messages::kModified, messages::kSelectToModify}));
-    EXPECT_EQ(values("select 聚会点名称 from 小组管理_聚会点"), QStringList({"甲", "乙改"}));
-    EXPECT_EQ(notes(), QStringList{"2/乙改/修改自乙"});
+    EXPECT_EQ(user.texts(), QStringList({messages::kModified, messages::kModified}));
+    EXPECT_EQ(values("select 聚会点名称 from 小组管理_聚会点"), QStringList({"甲", "乙再改"}));
+    EXPECT_EQ(notes(), QStringList({"2/乙改/修改自乙", "2/乙再改/修改自乙改"}));
     EXPECT_EQ(list().selectedRow(), -1);
+}
+
+// A criterion is exactly the text typed: a value of the picker that begins
+// with it is not completed into the box, so every record holding the text
+// is found. In the edit window the value stored is the one the box shows.
+TEST_F(FrameTest, TypedTextIsTheCriterionAndShownTextIsStored) {
+    addPerson("人员管理_堂委人员管理", 1, "赵执事");
+    addPerson("人员管理_堂委人员管理", 2, "Zhang");
+    store(1, "东", "2009-03-01", "赵执事");
+    store(2, "西", "2009-03-01", "赵长老");
+    store(3, "南", "2009-03-01", "zha");
+    ASSERT_NE(open(), nullptr);
+    const struct {
+        const char* typed;
+        QStringList found;
+    } cases[] = {{"赵", {"1", "2"}}, {"zh", {"3"}}};
+    inNextModal([&](QDialog& window) {
+        auto* leader = window.findChild<QComboBox*>("组合框_组长");
+        for (const auto& c : cases) {
+            leader->clearEditText();
+            commitText(leader->lineEdit(), QString::fromUtf8(c.typed));
+            EXPECT_EQ(leader->currentText(), QString::fromUtf8(c.typed));
+            EXPECT_EQ(column(0, &window), c.found) << c.typed;
+        }
+    });
+    clickTool("查找");
+
+    QString shownAtSave;
+    inNextModal([&](QDialog& window) {
+        fill(window, "北");
+        auto* leader = window.findChild<QComboBox*>("组合框_组长");
+        leader->clearEditText();
+        commitText(leader->lineEdit(), "赵");
+        shownAtSave = leader->lineEdit()->text();
+        click(&window, "超级按钮1");
+    });
+    clickTool("增加");
+    EXPECT_EQ(user.texts(), QStringList{messages::kAdded});
+    EXPECT_EQ(values("select 组长 from 小组管理_聚会点 where 聚会点名称 = '北'"),
+              QStringList{shownAtSave});
+}
+
+// 缩放显示 fits every column to its longest text among all the rows, also
+// those not yet shown, and to its caption.
+TEST_F(FrameTest, ZoomFitsEveryRowNotOnlyThoseInView) {
+    const QString longRemark = QStringLiteral("这是一段很长的聚会点情况备注，写在最后一行");
+    for (int n = 1; n <= 70; ++n) {
+        store(n, QStringLiteral("点%1").arg(n));
+    }
+    ASSERT_TRUE(db().execute("update 小组管理_聚会点 set 聚会点情况备注 = ? where 编号 = 70",
+                             {longRemark}));
+    ASSERT_NE(open(), nullptr);
+    const QFontMetrics text(list().font());
+    const QFontMetrics caption(list().header()->font());
+    clickTool("缩放显示");
+    const QList<int> fromTheTop = columnWidths();
+    EXPECT_GT(fromTheTop[6], text.horizontalAdvance(longRemark));
+    EXPECT_GT(fromTheTop[4], caption.horizontalAdvance(QStringLiteral("副组长")));
+    clickTool("恢复显示");
+    list().scrollToBottom();
+    clickTool("缩放显示");
+    EXPECT_EQ(columnWidths(), fromTheTop);
+}
+
+// The next number after the largest a record can hold is not offered: the
+// add window says so and leaves the box empty, which the save refuses.
+TEST_F(FrameTest, NoNumberFollowsTheLargest) {
+    ASSERT_TRUE(db().execute(
+        "insert into 小组管理_聚会点 values (9223372036854775807, '末', '2009-03-01', '甲', '副', "
+        "'周三', '备注')"));
+    ASSERT_NE(open(), nullptr);
+    QString offered = "?";
+    inNextModal([&](QDialog& window) {
+        offered = hv::forms::controlText(&window, "编辑框_编号");
+        fill(window, "新点");
+        click(&window, "超级按钮1");
+    });
+    clickTool("增加");
+    EXPECT_EQ(offered, QString());
+    EXPECT_EQ(user.texts(),
+              QStringList({"编号已达到最大值，不能生成新的编号！", messages::kEmptyInput}));
+    EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Stop);
+    EXPECT_EQ(values("select 编号 from 小组管理_聚会点"), QStringList{"9223372036854775807"});
 }
 
 TEST_F(FrameTest, DeleteAsksAndRemovesTheSelectedRow) {

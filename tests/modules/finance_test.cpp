@@ -256,16 +256,18 @@ TEST_P(LedgerTest, ModifyShowsTheSelectedRecordAndNeedsOne) {
               << hv::forms::controlText(&window, amountBox());
         fill(window, emptied);
         click(&window, "超级按钮1");
-        fill(window, complete("2", "20.5"));
+        fill(window, complete("2", "20"));
         click(&window, "超级按钮1");
-        // The refill left no row selected: a second modify writes nothing.
+        // The refill left no row selected: a second modify saves the same
+        // record again.
+        fill(window, complete("2", "20.5"));
         click(&window, "超级按钮1");
     });
     clickTool(QStringLiteral("修改"));
     EXPECT_EQ(shown, QStringList({"2", "2009-02-06", "20"}));
     EXPECT_EQ(user.texts(),
               QStringList({"输入的信息不能有空！若信息不确定，则可用[无]或[未知]填写！",
-                           "修改数据成功！", "请选择要修改的数据！"}));
+                           "修改数据成功！", "修改数据成功！"}));
     EXPECT_EQ(values("select " + field(GetParam().amountField) + " from " + table()),
               QStringList({"10", "20.5"}));
     EXPECT_EQ(totals(), totalsOf(2, "30.50"));

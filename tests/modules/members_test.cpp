@@ -186,15 +186,17 @@ TEST_F(MembersTest, ModifyShowsAndSavesTheSelectedBeliever) {
         EXPECT_EQ(hv::forms::controlText(&window, "编辑框_编号"), QStringLiteral("2"));
         shownName = hv::forms::controlText(&window, "编辑框_姓名");
         postEnabled = window.findChild<QComboBox*>("组合框_侍奉岗位")->isEnabled();
-        type(&window, "编辑框_姓名", "乙改");
+        type(&window, "编辑框_姓名", "乙");
         click(&window, "超级按钮1");
-        // The list was refilled and has no selected row: a second save is refused.
+        // The list was refilled and has no selected row: a second save
+        // still modifies the same believer.
+        type(&window, "编辑框_姓名", "乙改");
         click(&window, "超级按钮1");
     });
     clickTool("修改");
     EXPECT_EQ(shownName, QStringLiteral("乙"));
     EXPECT_FALSE(postEnabled);
-    EXPECT_EQ(user.texts(), QStringList({"修改数据成功！", "请选择要修改的数据！"}));
+    EXPECT_EQ(user.texts(), QStringList({"修改数据成功！", "修改数据成功！"}));
     EXPECT_EQ(values("select 姓名 from 人员管理_信徒人员管理"), QStringList({"甲", "乙改"}));
     EXPECT_EQ(list().selectedRow(), -1);
     // Modifying never touches the role rosters.

@@ -148,6 +148,56 @@ TEST_F(WeeklyPlanTest, HeaderRowOrNoRowAndEmptyInputsChangeNothing) {
     EXPECT_EQ(meetings(), QStringList{"祷告会 19:30|星期三"});
 }
 
+// After every stored change no meeting is current and the inputs are
+// empty: a 修改 that follows acts on no meeting the user did not choose.
+TEST_F(WeeklyPlanTest, AfterAChangeNoMeetingIsCurrentAndTheInputsAreEmpty) {
+    store("主日 崇拜", "星期日");
+    store("查经 19:00", "星期五");
+    ASSERT_NE(openModule(), nullptr);
+    focus(&grid());
+    EXPECT_EQ(grid().currentRow(), -1);  // the focus makes no meeting current
+    const auto clickRow = [this](int row) {
+        mouseClick(grid().viewport(), grid().visualItemRect(grid().item(row, 1)).center());
+    };
+    const auto expectNothingChosen = [this] {
+        EXPECT_EQ(grid().currentRow(), -1);
+        for (const char* control : {"编辑框_聚会名称", "组合框_星期", "编辑框_时间"}) {
+            EXPECT_EQ(input(control), QString()) << control;
+        }
+    };
+    const struct {
+        const char* button;
+        int row;  // the row chosen first, 0 for none
+        QString said;
+    } changes[] = {
+        {"超级按钮1", 0, messages::kAdded},
+        {"超级按钮2", 2, messages::kModified},
+        {"超级按钮3", 1, "删除数据成功！"},
+    };
+    for (const auto& change : changes) {
+        SCOPED_TRACE(change.button);
+        if (change.row > 0) {
+            clickRow(change.row);
+            ASSERT_EQ(grid().currentRow(), change.row);
+        } else {
+            enter("祷告会", "星期三", "20:00");
+        }
+        user.clear();
+        click(mainWindow(), change.button);
+        EXPECT_EQ(user.texts().last(), change.said);
+        expectNothingChosen();
+    }
+    EXPECT_EQ(meetings(), QStringList({"查经 19:00|星期五", "祷告会 20:00|星期三"}));
+
+    // 修改 now has no meeting to act on.
+    enter("主日", "星期日", "崇拜");
+    user.clear();
+    click(mainWindow(), "超级按钮2");
+    click(mainWindow(), "超级按钮3");
+    EXPECT_EQ(user.texts(), QStringList({messages::kSelectToModify, "请选择要删除的数据！"}));
+    EXPECT_EQ(meetings(), QStringList({"查经 19:00|星期五", "祷告会 20:00|星期三"}));
+}
+
 TEST_F(WeeklyPlanTest, ReportListsTheMeetingsByNumberWithTheChurchLine) {
     ASSERT_TRUE(
         db().execute("insert into 事工安排_每周聚会 (编号, 聚会名称、时间, 星期日) values (5, "

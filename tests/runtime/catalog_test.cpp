@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDate>
 #include <QFile>
@@ -77,6 +78,47 @@ TEST_F(CatalogTest, TransactionsCommitNestAndRollBackWhenLeft) {
     EXPECT_FALSE(none.active());
     EXPECT_FALSE(none.commit());
     EXPECT_FALSE(closed.lastError().isEmpty());
+}
+
+// An exclusive transaction takes the file's lock at once. While another
+// connection (here the file under a second name) holds the file, it does not
+// begin and says so after a bounded wait; otherwise it commits and rolls back
+// as any transaction does, and one inside another joins it.
+TEST_F(CatalogTest, ExclusiveTransactionsLockAtOnceOrSayTheFileIsBusy) {
+    const QString secondName = folder() + QStringLiteral("/data/second.dll");
+    ASSERT_EQ(::link(QFile::encodeName(databasePath()).constData(),
+                     QFile::encodeName(secondName).constData()),
+              0);
+    数据库连接 other;
+    ASSERT_TRUE(other.open(secondName, password()));
+    ASSERT_TRUE(other.execute("begin exclusive"));
+    {
+        Transaction refused(live, hv::data::TransactionLock::Exclusive);
+        EXPECT_FALSE(refused.active());
+        EXPECT_EQ(live.lastError(), QStringLiteral("数据库正被其他程序使用，请稍后再试！"));
+    }
+    ASSERT_TRUE(other.execute("rollback"));
+    other.close();
+
+    {
+        Transaction kept(live, hv::data::TransactionLock::Exclusive);
+        ASSERT_TRUE(kept.active());
+        addDeposit(live, "甲", QDate(2020, 1, 1));
+        {
+            Transaction inner(live, hv::data::TransactionLock::Exclusive);
+            ASSERT_TRUE(inner.active());
+            addDeposit(live, "乙", QDate(2020, 1, 2));
+        }
+        EXPECT_TRUE(kept.commit());
+    }
+    {
+        Transaction dropped(live, hv::data::TransactionLock::Exclusive);
+        addDeposit(live, "丙", QDate(2020, 1, 3));
+    }
+    EXPECT_EQ(column(live, "select 存款银行 from 存款管理"), QStringList{"甲"});
+    // The file is free again.
+    ASSERT_TRUE(other.open(secondName, password()));
+    EXPECT_EQ(column(other, "select count(*) from 存款管理"), QStringList{"1"});
 }
 
 TEST_F(CatalogTest, FailuresSayWhyAndSuccessesClearIt) {

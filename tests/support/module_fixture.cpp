@@ -7,8 +7,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QMouseEvent>
 
 #include "runtime/core/entries.h"
 #include "runtime/data/record_set.h"
@@ -165,6 +167,32 @@ void ModuleTest::type(QWidget* window, const QString& control, const QString& te
     } else {
         ADD_FAILURE() << "no input " << control.toStdString();
     }
+}
+
+void ModuleTest::focus(QWidget* control) {
+    QWidget* window = control->window();
+    window->show();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    control->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+}
+
+void ModuleTest::commitText(QWidget* control, const QString& text) {
+    focus(control);
+    QInputMethodEvent typed;
+    typed.setCommitString(text);
+    QApplication::sendEvent(control, &typed);
+}
+
+void ModuleTest::mouseClick(QWidget* target, const QPoint& at) {
+    const QPointF global = target->mapToGlobal(QPointF(at));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
 }
 
 void ModuleTest::click(QWidget* window, const QString& button) {

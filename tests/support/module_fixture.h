@@ -67,6 +67,16 @@ class ModuleTest : public ProgramFolderTest {
     // Runs `act` inside the next modal window, then closes it if still open.
     void inNextModal(std::function<void(QDialog&)> act);
     static void type(QWidget* window, const QString& control, const QString& text);
+    // Gives a control the keyboard focus as a window manager and a user do:
+    // its window is shown and activated, then the control takes the focus
+    // with the focus event a desktop sends (a list then has a current row).
+    static void focus(QWidget* control);
+    // Types a text into a control as an input method commits it (how
+    // Chinese is typed), so that the control reacts as to a user.
+    static void commitText(QWidget* control, const QString& text);
+    // A click of the left mouse button at a point of a widget (a list's
+    // viewport, for a row), pressed and released as a user does.
+    static void mouseClick(QWidget* target, const QPoint& at);
     static void click(QWidget* window, const QString& button);
     // The items a combo box offers; none where there is no such box.
     static QStringList comboItems(const QWidget& window, const QString& combo);

@@ -17,11 +17,14 @@ bool 维护_确认(const QString& question) {
 }
 
 bool 数据库_初始化(data::数据库连接& connection, const QString& file, const QString& password) {
-    QStringList tables;
-    bool done = connection.open(file, password) && data::数据库_取表名列表(file, password, &tables);
+    bool done = connection.open(file, password);
     if (done) {
-        data::Transaction transaction(connection);
-        for (const QString& table : tables) {
+        // The file is locked at once (a bounded wait when another program
+        // holds it): no later step waits on a lock.
+        data::Transaction transaction(connection, data::TransactionLock::Exclusive);
+        QStringList tables;
+        done = transaction.active() && data::数据库_取表名列表(file, password, &tables);
+        for (const QString& table : done ? tables : QStringList()) {
             if (table.contains(QStringLiteral("菜单表")) ||
                 table.contains(QStringLiteral("用户管理"))) {
                 continue;

@@ -62,7 +62,8 @@ class 字典窗口 : public common::单窗口 {
                 字典窗口_载入词条();
             }
         });
-        connect(entries_, &QListWidget::currentRowChanged, this, [this] { 字典窗口_选择词条(); });
+        connect(entries_, &QListWidget::itemSelectionChanged, this,
+                [this] { 字典窗口_选择词条(); });
         const QList<std::pair<const char*, void (字典窗口::*)()>> buttons = {
             {"超级按钮1", &字典窗口::字典窗口_增加},
             {"超级按钮2", &字典窗口::字典窗口_修改},
@@ -127,15 +128,22 @@ class 字典窗口 : public common::单窗口 {
         }
     }
 
+    // The entry the user chose: the selected item, not merely the one the
+    // focus stands on; null when none is chosen.
+    const QListWidgetItem* chosenEntry() const {
+        const QList<QListWidgetItem*> chosen = entries_->selectedItems();
+        return chosen.isEmpty() ? nullptr : chosen.first();
+    }
+
     void 字典窗口_选择词条() {
-        const QListWidgetItem* item = entries_->currentItem();
+        const QListWidgetItem* item = chosenEntry();
         forms::setControlText(this, QStringLiteral("编辑框_修改"),
                               item == nullptr ? QString() : item->text());
     }
 
     // The record of the chosen entry; -1 when none is chosen.
     qint64 chosenRecord() const {
-        const QListWidgetItem* item = entries_->currentItem();
+        const QListWidgetItem* item = chosenEntry();
         return item == nullptr ? -1 : item->data(kRecordRole).toLongLong();
     }
 
@@ -144,12 +152,9 @@ class 字典窗口 : public common::单窗口 {
                           done ? MessageIcon::Information : MessageIcon::Stop);
     }
 
+    // An empty box adds an empty entry, which the list does not show.
     void 字典窗口_增加() {
         const QString entry = text("编辑框_增加");
-        if (entry.isEmpty()) {
-            forms::messageBox(messages::kEmptyInput, MessageIcon::Stop);
-            return;
-        }
         if (chosen_.isEmpty()) {
             return;
         }
@@ -161,14 +166,11 @@ class 字典窗口 : public common::单窗口 {
         forms::setControlText(this, QStringLiteral("编辑框_增加"), QString());
     }
 
+    // An empty box empties the entry, which then leaves the list.
     void 字典窗口_修改() {
         const QString entry = text("编辑框_修改");
         const qint64 record = chosenRecord();
         if (record < 0) {
-            return;
-        }
-        if (entry.isEmpty()) {
-            forms::messageBox(messages::kEmptyInput, MessageIcon::Stop);
             return;
         }
         const bool changed = openChosen() && 记录集1().move(record) &&

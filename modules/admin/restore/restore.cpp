@@ -4,9 +4,11 @@
 // table of it or none: it runs in one transaction on the live file, so the
 // program's other objects, which share that open file, read the result.
 
+#include <sys/stat.h>
+
 #include <QAbstractButton>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QLabel>
 #include <QListWidget>
 
@@ -30,8 +32,19 @@ using forms::MessageIcon;
 
 const QString kLiveName = QStringLiteral("data.dll");
 
+// Two names reach one file when they stand for the same device and inode:
+// a second name (a hard link) of the live file is the live file.
 bool sameFile(const QString& a, const QString& b) {
-    return QFileInfo(a).canonicalFilePath() == QFileInfo(b).canonicalFilePath();
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// The live file's path as the file system spells it.
+QString liveFile() {
+    return hv::resolvePath(QString(), hv::databasePath());
 }
 
 class 恢复窗口 : public common::单窗口 {
@@ -88,16 +101,29 @@ class 恢复窗口 : public common::单窗口 {
         }
     }
 
-    // The chosen backup's path; "" when none is chosen.
-    QString chosenBackup() const {
-        const QListWidgetItem* item = 列表框1_->currentItem();
-        return item == nullptr ? QString() : 数据文件夹() + QLatin1Char('/') + item->text();
+    // The name of the backup the user chose (the selected item, not merely
+    // the one the focus stands on); "" when none is chosen.
+    QString chosenName() const {
+        const QList<QListWidgetItem*> chosen = 列表框1_->selectedItems();
+        return chosen.isEmpty() ? QString() : chosen.first()->text();
+    }
+
+    static QString pathOf(const QString& name) { return 数据文件夹() + QLatin1Char('/') + name; }
+
+    // A question about the chosen backup, which it names.
+    static bool 确认备份(const QString& question, const QString& name) {
+        return 维护_确认(question + QStringLiteral("\n备份文件：") + name);
     }
 
     void 恢复_删除备份文件() {
-        const QString backup = chosenBackup();
-        if (backup.isEmpty() || sameFile(backup, hv::databasePath()) ||
-            !维护_确认(QStringLiteral("您确定要此数据库备份文件吗？"))) {
+        const QString name = chosenName();
+        if (name.isEmpty()) {
+            forms::messageBox(QStringLiteral("请选择要删除的数据库备份文件！"), MessageIcon::Stop);
+            return;
+        }
+        const QString backup = pathOf(name);
+        if (sameFile(backup, liveFile()) ||
+            !确认备份(QStringLiteral("您确定要此数据库备份文件吗？"), name)) {
             return;
         }
         if (QFile::remove(backup)) {
@@ -118,14 +144,15 @@ class 恢复窗口 : public common::单窗口 {
     }
 
     void 恢复_恢复数据库() {
-        const QString backup = chosenBackup();
-        if (backup.isEmpty()) {
+        const QString name = chosenName();
+        if (name.isEmpty()) {
             forms::messageBox(QStringLiteral("请选择要恢复的数据库备份文件！"), MessageIcon::Stop);
             return;
         }
-        if (!维护_确认(QStringLiteral("您确定要恢复数据库吗？"))) {
+        if (!确认备份(QStringLiteral("您确定要恢复数据库吗？"), name)) {
             return;
         }
+        const QString backup = pathOf(name);
         data::数据库连接 备份连接;
         const QString refusal = 恢复_检查备份(备份连接, backup);
         if (!refusal.isEmpty()) {
@@ -148,7 +175,7 @@ class 恢复窗口 : public common::单窗口 {
     // Why the backup cannot be restored, or "" when it can: it must open
     // with the password, pass the integrity check and hold a user.
     static QString 恢复_检查备份(data::数据库连接& connection, const QString& backup) {
-        if (sameFile(backup, hv::databasePath())) {
+        if (sameFile(backup, liveFile())) {
             return QStringLiteral("不能从正在使用的数据库恢复！");
         }
         if (!connection.open(backup, databasePassword())) {
@@ -176,7 +203,9 @@ class 恢复窗口 : public common::单窗口 {
             !data::数据库_取表名列表(backup, databasePassword(), &tables)) {
             return false;
         }
-        data::Transaction transaction(live);
+        // The live file is locked at once (a bounded wait when another
+        // program holds it): no later step of the restore waits on a lock.
+        data::Transaction transaction(live, data::TransactionLock::Exclusive);
         if (!transaction.active() || !恢复_清空用户表(live)) {
             return false;
         }

@@ -186,14 +186,27 @@ class 每周聚会窗口 : public common::单窗口 {
                records.setText(每周_选中星期, QStringLiteral("√"));
     }
 
+    // After a stored change the grid is rebuilt with no row current and the
+    // inputs empty, so that no later 修改 or 删除 acts on a meeting the user
+    // did not choose. A failed change keeps the inputs for another try.
     void 报告结果(bool stored, const QString& success, const QString& failure) {
         记录集1().close();
         if (stored) {
             forms::messageBox(success, MessageIcon::Information);
             每周_填充表格();
+            清空选择();
         } else {
             forms::messageBox(failure, MessageIcon::Stop);
         }
+    }
+
+    void 清空选择() {
+        grid_->setCurrentRow(-1);
+        grid_->clearSelection();
+        controls_.setText(kName, QString());
+        controls_.setText(kTime, QString());
+        controls_.get<QComboBox>(kWeekday)->setCurrentIndex(-1);
+        每周_选中星期.clear();
     }
 
     void 每周_添加() {
