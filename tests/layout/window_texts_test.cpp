@@ -9,10 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QMenu>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -23,7 +20,6 @@
 #include "runtime/forms/report_list.h"
 #include "runtime/forms/text_fit.h"
 #include "runtime/report/report.h"
-#include "runtime/text/gb18030.h"
 #include "tests/support/module_fixture.h"
 
 namespace {
@@ -44,30 +40,10 @@ bool closesOrDeletes(const QString& caption) {
     return kSkipped.contains(caption) || caption.startsWith(QStringLiteral("删除"));
 }
 
-std::vector<std::string> moduleLibraries() {
-    std::vector<std::string> found;
-    const QStringList files = QDir(QStringLiteral(HV_APP_DIR))
-                                  .entryList({QStringLiteral("mod_*.so")}, QDir::Files, QDir::Name);
-    for (const QString& file : files) {
-        found.push_back(file.toStdString());
-    }
-    return found;
-}
-
-void settle() {
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-class WindowTextsTest : public hv::test::ModuleTest,
-                        public ::testing::WithParamInterface<std::string> {
+class WindowTextsTest : public hv::test::EveryModuleTest {
   public:
-    WindowTextsTest() : ModuleTest(GetParam().c_str()) {}
-
     void SetUp() override {
-        ASSERT_TRUE(runtime_.isValid());
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
-        ModuleTest::SetUp();
+        EveryModuleTest::SetUp();
         fillEmptyTables(kListedRows, kWidestDate);
         // Nothing is confirmed, no file chosen, no report previewed.
         hv::forms::setMessageResponder([](const hv::forms::MessageRecord& box) {
@@ -108,16 +84,7 @@ class WindowTextsTest : public hv::test::ModuleTest,
             hv::data::外部数据库::closeQuery(handle);
             return nullptr;
         }
-        auto* unified = reinterpret_cast<hv::统一调用接口函数>(entry(hv::k统一调用接口));
-        const QByteArray name = hv::toGb18030(QStringLiteral("超级管理员")).value_or(QByteArray());
-        unified(0, 0, name.constData(), 0);
-        settle();
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->isVisible() && qobject_cast<QMenu*>(window) == nullptr) {
-                return window;
-            }
-        }
-        return nullptr;
+        return openAsHost();
     }
 
     // Checks the window, then opens what its toolbar and buttons open.
@@ -198,7 +165,6 @@ class WindowTextsTest : public hv::test::ModuleTest,
     QStringList checked_;
 
   private:
-    QTemporaryDir runtime_;
     int depth_ = 0;
 };
 
@@ -215,7 +181,8 @@ TEST_P(WindowTextsTest, EveryTextFitsItsControl) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Modules, WindowTextsTest, ::testing::ValuesIn(moduleLibraries()),
+INSTANTIATE_TEST_SUITE_P(Modules, WindowTextsTest,
+                         ::testing::ValuesIn(hv::test::builtModuleLibraries()),
                          [](const ::testing::TestParamInfo<std::string>& library) {
                              return library.param.substr(0, library.param.find('.'));
                          });

@@ -10,8 +10,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
-#include <QFile>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,13 +19,11 @@
 #include <QToolBar>
 #include <random>
 
-#include "runtime/core/entries.h"
 #include "runtime/data/record_set.h"
 #include "runtime/forms/file_dialog.h"
 #include "runtime/forms/program.h"
 #include "runtime/forms/report_list.h"
 #include "runtime/report/report.h"
-#include "runtime/text/gb18030.h"
 #include "tests/support/module_fixture.h"
 
 namespace {
@@ -41,18 +37,6 @@ constexpr int kModalSteps = 25;
 constexpr int kModalDepth = 2;  // deeper modal windows are closed at once
 constexpr int kSampleRows = 3;  // rows given to every empty table
 constexpr unsigned kSeed = 20091108;
-
-// Every module library of the built program folder: a module that lands
-// later is found here without a change to this test.
-std::vector<std::string> moduleLibraries() {
-    std::vector<std::string> found;
-    const QStringList files = QDir(QStringLiteral(HV_APP_DIR))
-                                  .entryList({QStringLiteral("mod_*.so")}, QDir::Files, QDir::Name);
-    for (const QString& file : files) {
-        found.push_back(file.toStdString());
-    }
-    return found;
-}
 
 // Values a user might type, awkward ones included.
 const QStringList kTyped = {
@@ -77,15 +61,10 @@ const Qt::Key kKeys[] = {Qt::Key_Up,     Qt::Key_Down,      Qt::Key_PageUp, Qt::
                          Qt::Key_Delete, Qt::Key_Backspace, Qt::Key_A,      Qt::Key_1,
                          Qt::Key_F4};
 
-class RobustnessTest : public hv::test::ModuleTest,
-                       public ::testing::WithParamInterface<std::string> {
+class RobustnessTest : public hv::test::EveryModuleTest {
   public:
-    RobustnessTest() : ModuleTest(GetParam().c_str()) {}
-
     void SetUp() override {
-        ASSERT_TRUE(runtime_.isValid());
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
-        ModuleTest::SetUp();
+        EveryModuleTest::SetUp();
         const QByteArray fixed = qgetenv("HV_ROBUSTNESS_SEED");
         const unsigned seed =
             fixed.isEmpty()
@@ -102,24 +81,6 @@ class RobustnessTest : public hv::test::ModuleTest,
         hv::forms::setFileDialogResponder(nullptr);
         hv::report::Report::setPreviewResponder(nullptr);
         ModuleTest::TearDown();
-    }
-
-    // The module's window: the one its entry opened or brought forward.
-    QWidget* open() {
-        auto* entryPoint = reinterpret_cast<hv::统一调用接口函数>(entry(hv::k统一调用接口));
-        if (entryPoint == nullptr) {
-            return nullptr;
-        }
-        const QWidgetList before = visibleWindows();
-        const QByteArray name = *hv::toGb18030(QStringLiteral("超级管理员"));
-        entryPoint(0, 0, name.constData(), 0);
-        settle();
-        for (QWidget* window : visibleWindows()) {
-            if (!before.contains(window)) {
-                return window;
-            }
-        }
-        return nullptr;
     }
 
     void drive(QWidget* window, int steps, int depth) {
@@ -155,21 +116,6 @@ class RobustnessTest : public hv::test::ModuleTest,
     template <typename T>
     T* any(const QList<T*>& items) {
         return items.isEmpty() ? nullptr : items[below(static_cast<int>(items.size()))];
-    }
-
-    static QWidgetList visibleWindows() {
-        QWidgetList shown;
-        for (QWidget* window : QApplication::topLevelWidgets()) {
-            if (window->isVisible() && qobject_cast<QMenu*>(window) == nullptr) {
-                shown << window;
-            }
-        }
-        return shown;
-    }
-
-    static void settle() {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     static void closePopups() {
@@ -311,13 +257,12 @@ class RobustnessTest : public hv::test::ModuleTest,
         }
     }
 
-    QTemporaryDir runtime_;
     std::mt19937 rng_;
     int depth_ = 0;
 };
 
 TEST_P(RobustnessTest, SurvivesRandomUseAndKeepsTheDatabaseIntact) {
-    QWidget* window = open();
+    QWidget* window = openAsHost();
     if (window == nullptr) {
         GTEST_SKIP() << "the module opens no window";
     }
@@ -327,7 +272,7 @@ TEST_P(RobustnessTest, SurvivesRandomUseAndKeepsTheDatabaseIntact) {
         before = actions;
         drive(window, kMainSteps - actions, 0);
         if (actions < kMainSteps) {
-            window = open();
+            window = openAsHost();
             ++opened;
         }
     }
@@ -341,7 +286,8 @@ TEST_P(RobustnessTest, SurvivesRandomUseAndKeepsTheDatabaseIntact) {
     EXPECT_EQ(integrity(), QStringLiteral("ok"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Modules, RobustnessTest, ::testing::ValuesIn(moduleLibraries()),
+INSTANTIATE_TEST_SUITE_P(Modules, RobustnessTest,
+                         ::testing::ValuesIn(hv::test::builtModuleLibraries()),
                          [](const ::testing::TestParamInfo<std::string>& library) {
                              return library.param.substr(0, library.param.find('.'));
                          });

@@ -9,8 +9,9 @@
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 
 #include "runtime/core/entries.h"
 #include "runtime/data/record_set.h"
@@ -296,6 +297,54 @@ QStringList ModuleTest::recordTexts(const QString& table, int position, const QS
         texts << records.text(field);
     }
     return texts;
+}
+
+std::vector<std::string> builtModuleLibraries() {
+    std::vector<std::string> found;
+    const QStringList files = QDir(QStringLiteral(HV_APP_DIR))
+                                  .entryList({QStringLiteral("mod_*.so")}, QDir::Files, QDir::Name);
+    for (const QString& file : files) {
+        found.push_back(file.toStdString());
+    }
+    return found;
+}
+
+void EveryModuleTest::SetUp() {
+    ASSERT_TRUE(runtime_.isValid());
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path()));
+    ModuleTest::SetUp();
+}
+
+QWidget* EveryModuleTest::openAsHost() {
+    auto* unified = reinterpret_cast<统一调用接口函数>(entry(k统一调用接口));
+    if (unified == nullptr) {
+        return nullptr;
+    }
+    const QWidgetList before = visibleWindows();
+    const QByteArray name = toGb18030(QStringLiteral("超级管理员")).value_or(QByteArray());
+    unified(0, 0, name.constData(), 0);
+    settle();
+    for (QWidget* window : visibleWindows()) {
+        if (!before.contains(window)) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+QWidgetList EveryModuleTest::visibleWindows() {
+    QWidgetList shown;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && qobject_cast<QMenu*>(window) == nullptr) {
+            shown << window;
+        }
+    }
+    return shown;
+}
+
+void EveryModuleTest::settle() {
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 }  // namespace hv::test

@@ -6,8 +6,11 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+#include <QWidgetList>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "runtime/data/connection.h"
 #include "tests/support/forms_harness.h"
@@ -102,6 +105,30 @@ class ModuleTest : public ProgramFolderTest {
     void* handle_ = nullptr;
     QPointer<QWidget> window_;  // the module may close and delete it
     data::数据库连接 db_;
+};
+
+// Every module library of the built program folder: a module that lands
+// later is found without a change to the tests that use this.
+std::vector<std::string> builtModuleLibraries();
+
+// A test run once for each module library (its parameter, a file name),
+// with a runtime folder of its own (the single-instance lock lives there).
+class EveryModuleTest : public ModuleTest, public ::testing::WithParamInterface<std::string> {
+  public:
+    EveryModuleTest() : ModuleTest(GetParam().c_str()) {}
+
+    void SetUp() override;
+
+    // Calls the module's unified entry as the host does for the super
+    // administrator; gives the window it showed, nullptr when none.
+    QWidget* openAsHost();
+    // The windows on screen, popup menus left out.
+    static QWidgetList visibleWindows();
+    // Lets pending events run and deleted windows go.
+    static void settle();
+
+  private:
+    QTemporaryDir runtime_;
 };
 
 }  // namespace hv::test
