@@ -98,6 +98,21 @@ class LibraryTest : public hv::test::ModuleTest {
         clickTool("删除");
     }
 
+    // The last message of a step: a success when `refusal` is empty, else
+    // that refusal with the stop icon, and then the tables as `before`.
+    void expectOutcome(const QString& refusal, const QStringList& before) {
+        const QString last = user.texts().value(user.texts().size() - 1);
+        if (refusal.isEmpty()) {
+            EXPECT_TRUE(last == messages::kAdded || last == messages::kModified ||
+                        last == messages::kDeleted)
+                << last.toStdString();
+        } else {
+            EXPECT_EQ(last, refusal);
+            EXPECT_EQ(user.boxes().last().icon, MessageIcon::Stop);
+            EXPECT_EQ(everything(), before);
+        }
+    }
+
     // Every row of the three tables.
     QStringList everything() {
         return values(
@@ -221,16 +236,7 @@ TEST_F(LibraryTest, TheShelfCountStaysOwnedLessOutstanding) {
                 remove(kReturn, step.row);
                 break;
         }
-        const QString last = user.texts().value(user.texts().size() - 1);
-        if (step.refusal.isEmpty()) {
-            EXPECT_TRUE(last == messages::kAdded || last == messages::kModified ||
-                        last == messages::kDeleted)
-                << last.toStdString();
-        } else {
-            EXPECT_EQ(last, step.refusal);
-            EXPECT_EQ(user.boxes().last().icon, MessageIcon::Stop);
-            EXPECT_EQ(everything(), before);
-        }
+        expectOutcome(step.refusal, before);
         EXPECT_EQ(values("select 数量 from 图书库存管理"),
                   QStringList{QString::number(step.owned)});
         EXPECT_EQ(values("select 库存数量 from 图书库存管理"),
@@ -330,16 +336,7 @@ TEST_F(LibraryTest, NoOrderOfStepsBreaksTheShelfCount) {
             } else {
                 save(libraries[step.module], step.row, step.fields);
             }
-            const QString last = user.texts().value(user.texts().size() - 1);
-            if (step.refusal.isEmpty()) {
-                EXPECT_TRUE(last == messages::kAdded || last == messages::kModified ||
-                            last == messages::kDeleted)
-                    << last.toStdString();
-            } else {
-                EXPECT_EQ(last, step.refusal);
-                EXPECT_EQ(user.boxes().last().icon, MessageIcon::Stop);
-                EXPECT_EQ(everything(), before);
-            }
+            expectOutcome(step.refusal, before);
             EXPECT_EQ(broken(), QStringList());
             EXPECT_EQ(values("select coalesce(是否已还, '') from 图书借出管理"), step.marks);
         }
