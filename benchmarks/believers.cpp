@@ -29,6 +29,11 @@ const QStringList kSurnames = [] {
     return names;
 }();
 
+QString textFieldSelect() {
+    return QStringLiteral("SELECT ") + kTextFields.join(QLatin1Char(',')) +
+           QStringLiteral(" FROM ") + kBelievers;
+}
+
 namespace {
 
 QByteArray photograph() {

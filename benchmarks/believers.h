@@ -21,6 +21,9 @@ inline const QString kBelievers = QStringLiteral("人员管理_信徒人员管�
 // Every field of the roster but the photograph, in stored order.
 extern const QStringList kTextFields;
 
+// "SELECT" every text field "FROM" the roster: the plain read beside a figure.
+QString textFieldSelect();
+
 // Each believer's surname is one of 50, so a surname found in 姓名 hits 2%
 // of the rows.
 extern const QStringList kSurnames;

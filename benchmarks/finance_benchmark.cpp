@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 
 #include "benchmarks/believers.h"
+#include "benchmarks/figures.h"
 #include "host/main_window.h"
 #include "modules/finance/common/finance.h"
 #include "runtime/core/clock.h"
@@ -31,11 +32,10 @@ double millisecondsSince(const QElapsedTimer& timer) {
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
+// The figures of one run: `ms` and `plainMs` are those of every run together.
 void reportAgainstPlain(benchmark::State& state, double ms, double plainMs) {
     const double runs = static_cast<double>(state.iterations());
-    state.counters["ms"] = ms / runs;
-    state.counters["plain_ms"] = plainMs / runs;
-    state.counters["ratio"] = plainMs > 0 ? ms / plainMs : 0;
+    hv::bench::reportAgainstPlain(state, "ms", ms / runs, plainMs / runs);
 }
 
 // Amounts of every usual shape: cents, whole yuan, an occasional large gift.

@@ -9,8 +9,8 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "benchmarks/believers.h"
+#include "benchmarks/figures.h"
 #include "modules/frame/find_window.h"
 #include "modules/frame/main_window.h"
 #include "modules/rosters/common/roster_module.h"
@@ -46,15 +47,8 @@ const hv::frame::记录模块& roster() {
     return module;
 }
 
-QString textFieldSelect() {
-    return QStringLiteral("SELECT ") + hv::bench::kTextFields.join(QLatin1Char(',')) +
-           QStringLiteral(" FROM ") + kBelievers;
-}
-
 void reportAgainstPlain(benchmark::State& state, double frameMs, double plainMs) {
-    state.counters["frame_ms"] = frameMs;
-    state.counters["plain_ms"] = plainMs;
-    state.counters["ratio"] = plainMs > 0 ? frameMs / plainMs : 0;
+    hv::bench::reportAgainstPlain(state, "frame_ms", frameMs, plainMs);
 }
 
 double peakMegabytes() {
@@ -78,7 +72,8 @@ void OpenRoster(benchmark::State& state) {
         benchmark::DoNotOptimize(window->超级列表框1().rowCount());
     }
     PlainDatabase plain;
-    const double plainMs = millisecondsOf(3, [&](int) { plain.readAll(textFieldSelect()); });
+    const double plainMs =
+        millisecondsOf(3, [&](int) { plain.readAll(hv::bench::textFieldSelect()); });
     reportAgainstPlain(state, frameMs / static_cast<double>(state.iterations()), plainMs);
     state.counters["peak_MB"] = peakMegabytes();
 }
@@ -103,7 +98,7 @@ void RowClick(benchmark::State& state) {
     }
     PlainDatabase plain;
     const double plainMs = millisecondsOf(1000, [&](int i) {
-        plain.readAll(textFieldSelect() + QStringLiteral(" WHERE rowid=?"),
+        plain.readAll(hv::bench::textFieldSelect() + QStringLiteral(" WHERE rowid=?"),
                       {static_cast<qint64>(i) * 7919 % rows + 1});
     });
     reportAgainstPlain(state, frameMs, plainMs);
@@ -180,12 +175,3 @@ BENCHMARK(FindKeystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
 BENCHMARK(RenderPhotoReport)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -11,13 +11,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QAbstractScrollArea>
-#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 
 #include "benchmarks/believers.h"
+#include "benchmarks/figures.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/data/connection.h"
@@ -87,14 +87,7 @@ double firstPageShown(benchmark::State& state, const QString& templateName, cons
 }
 
 void report(benchmark::State& state, double ms, double plainMs) {
-    state.counters["report_ms"] = ms;
-    state.counters["plain_ms"] = plainMs;
-    state.counters["ratio"] = plainMs > 0 ? ms / plainMs : 0;
-}
-
-QString textFields() {
-    return QStringLiteral("SELECT ") + hv::bench::kTextFields.join(QLatin1Char(',')) +
-           QStringLiteral(" FROM ") + hv::bench::kBelievers;
+    hv::bench::reportAgainstPlain(state, "report_ms", ms, plainMs);
 }
 
 void RosterPreview(benchmark::State& state, bool photographs) {
@@ -106,7 +99,7 @@ void RosterPreview(benchmark::State& state, bool photographs) {
         state.SetIterationTime(ms / 1000);
     }
     PlainDatabase plain;
-    report(state, ms, millisecondsOf(3, [&](int) { plain.readAll(textFields()); }));
+    report(state, ms, millisecondsOf(3, [&](int) { plain.readAll(hv::bench::textFieldSelect()); }));
 }
 void PhotoRosterPreview(benchmark::State& state) {
     RosterPreview(state, true);
@@ -171,7 +164,7 @@ void PhotoRosterPdf(benchmark::State& state) {
     state.counters["pdf_MB"] = static_cast<double>(QFile(pdf).size()) / 1024 / 1024;
     QFile::remove(pdf);
     PlainDatabase plain;
-    report(state, ms, millisecondsOf(1, [&](int) { plain.readAll(textFields()); }));
+    report(state, ms, millisecondsOf(1, [&](int) { plain.readAll(hv::bench::textFieldSelect()); }));
 }
 
 #define HV_REPORT_BENCHMARK(name)                                                              \
@@ -183,12 +176,3 @@ HV_REPORT_BENCHMARK(CategorySummaryPreview);
 HV_REPORT_BENCHMARK(PhotoRosterPdf);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
