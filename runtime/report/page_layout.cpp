@@ -206,7 +206,7 @@ PageLayout::PageLayout(const ReportTemplate& layout, const ReportRows* rows, con
         widths_ << width * dpmm_;
     }
 
-    headerLines(title, boxLines);
+    headerLines(title, boxLines, device);
     const Band heading = captions();
     captionsHeight_ =
         std::max(heading.minHeight, mostLines(lineCounts(heading)) * bold_.lineSpacing() + dpmm_);
@@ -242,16 +242,18 @@ PageLayout::PageLayout(const ReportTemplate& layout, const ReportRows* rows, con
 
 // The title and the static boxes: a line wider than the page is set smaller
 // (down to 70 %), and wraps only when that is not enough.
-void PageLayout::headerLines(const QString& title, const QStringList& boxLines) {
+void PageLayout::headerLines(const QString& title, const QStringList& boxLines,
+                             const QPaintDevice* device) {
     const auto add = [&](const QString& value, const QFont& font, double height) {
         QFont fitted = font;
-        const double width = QFontMetricsF(font).horizontalAdvance(value);
+        const double width = QFontMetricsF(font, device).horizontalAdvance(value);
         if (width > area_.width()) {
             const double smaller = std::max(0.7, area_.width() / width * 0.98);
             fitted.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * smaller)));
         }
-        const QRectF needed = QFontMetricsF(fitted).boundingRect(
-            QRectF(0, 0, area_.width(), height), Qt::AlignCenter | Qt::TextWordWrap, value);
+        const QRectF needed = QFontMetricsF(fitted, device)
+                                  .boundingRect(QRectF(0, 0, area_.width(), height),
+                                                Qt::AlignCenter | Qt::TextWordWrap, value);
         header_.append({value, fitted, std::max(height, needed.height())});
         headerHeight_ += header_.last().height;
     };
@@ -267,12 +269,8 @@ PageLayout::Band PageLayout::captions() const {
     Band made{BandKind::Captions, &bold_, layout_.rowHeight * dpmm_, -1, {}};
     double x = 0;
     for (int c = 0; c < widths_.size(); ++c) {
-        Cell cell{x, widths_[c], layout_.columns[c].caption, {}, false};
-        made.cells.push_back(std::move(cell));
+        made.cells.push_back({x, widths_[c], layout_.columns[c].caption, {}, false});
         x += widths_[c];
-    }
-    for (Cell& cell : made.cells) {
-        cell.text = cell.owned;
     }
     return made;
 }
@@ -295,9 +293,6 @@ PageLayout::Band PageLayout::sums(const QString& label, const QStringList& field
         x += widths_[c];
     }
     made.cells.push_back({0, labelWidth < 0 ? x : std::max(labelWidth, 1.0), label, {}, false});
-    for (Cell& cell : made.cells) {
-        cell.text = cell.owned;
-    }
     return made;
 }
 
@@ -329,7 +324,8 @@ std::vector<int> PageLayout::lineCounts(const Band& band) const {
     counts.reserve(band.cells.size());
     for (const Cell& cell : band.cells) {
         counts.push_back(
-            cell.photo ? 0 : band.measure->lines(cell.text, std::max(cell.width - 2 * dpmm_, 1.0)));
+            cell.photo ? 0
+                       : band.measure->lines(cell.text(), std::max(cell.width - 2 * dpmm_, 1.0)));
     }
     return counts;
 }
@@ -435,7 +431,7 @@ void PageLayout::drawBand(QPainter& painter, const Band& band, const std::vector
         painter.setPen(Qt::black);
         int at = 0;
         band.measure->lines(
-            cell.text, std::max(cell.width - 2 * dpmm_, 1.0), [&](QStringView text) {
+            cell.text(), std::max(cell.width - 2 * dpmm_, 1.0), [&](QStringView text) {
                 if (at >= line && at < last) {
                     painter.drawText(QPointF(cell.x + dpmm_,
                                              top + (at - line) * spacing + band.measure->ascent()),

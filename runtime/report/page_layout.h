@@ -78,9 +78,10 @@ class HV_API PageLayout {
     struct Cell {
         double x = 0;
         double width = 0;
-        QString owned;  // texts the layout makes (sums, captions)
-        QStringView text;
+        QString made;     // a text the layout makes (sums, captions) …
+        QStringView row;  // … or one of a row's texts
         bool photo = false;
+        QStringView text() const { return made.isNull() ? row : QStringView(made); }
     };
     enum class BandKind { Captions, Row, Sums };
     struct Band {
@@ -91,7 +92,7 @@ class HV_API PageLayout {
         std::vector<Cell> cells;
     };
 
-    void headerLines(const QString& title, const QStringList& boxLines);
+    void headerLines(const QString& title, const QStringList& boxLines, const QPaintDevice* device);
     Band band(qint64 item) const;
     Band captions() const;
     Band sums(const QString& label, const QStringList& fields, const QList<Decimal>& values) const;

@@ -65,7 +65,8 @@ bool ReportRows::read(const QString& connectionText, const QString& query,
     const int totalSumsAt = add(layout.totalSums);
     totals_ = QList<Decimal>(layout.totalSums.size());
     QHash<QString, qsizetype> groupOf;
-    std::vector<qsizetype> rowGroup;
+    std::vector<qsizetype> rowGroup;  // each row's group
+    std::vector<qint64> groupRows;    // each group's row count
 
     starts_.reserve(static_cast<size_t>(records.recordCount() * columns_ + 1));
     forms::EventSlice events;
@@ -89,12 +90,13 @@ bool ReportRows::read(const QString& connectionText, const QString& query,
             if (found == groupOf.end()) {
                 found = groupOf.insert(key, static_cast<qsizetype>(groups_.size()));
                 groups_.push_back({key, 0, QList<Decimal>(layout.groupSums.size())});
+                groupRows.push_back(0);
             }
             Group& group = groups_[static_cast<size_t>(*found)];
             for (int s = 0; s < group.sums.size(); ++s) {
                 addUp(group.sums[s], group.notNumbers, record.text(groupSumsAt + s));
             }
-            ++group.end;  // its row count until the order is made below
+            ++groupRows[static_cast<size_t>(*found)];
             rowGroup.push_back(*found);
         }
         ++rowCount_;
@@ -112,7 +114,7 @@ bool ReportRows::read(const QString& connectionText, const QString& query,
         qint64 end = 0;
         for (size_t g = 0; g < groups_.size(); ++g) {
             next[g] = end;
-            end += groups_[g].end;
+            end += groupRows[g];
             groups_[g].end = end;
         }
         printOrder_.resize(static_cast<size_t>(rowCount_));
