@@ -12,12 +12,20 @@ namespace hv::report {
 namespace {
 
 // Adds a value to a sum, or counts it when it is no number.
-void addUp(Decimal& sum, qint64& notNumbers, const QString& value) {
-    if (const std::optional<Decimal> number = Decimal::parse(value)) {
-        sum += *number;
-    } else {
+void addUp(DecimalSum& sum, qint64& notNumbers, const QString& value) {
+    const QByteArray utf8 = value.toUtf8();
+    if (!sum.add(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())))) {
         ++notNumbers;
     }
+}
+
+// The totals of running sums.
+QList<Decimal> totalsOf(const std::vector<DecimalSum>& sums) {
+    QList<Decimal> totals;
+    for (const DecimalSum& sum : sums) {
+        totals << sum.total();
+    }
+    return totals;
 }
 
 }  // namespace
@@ -63,7 +71,8 @@ bool ReportRows::read(const QString& connectionText, const QString& query,
     };
     const int groupSumsAt = add(layout.groupSums);
     const int totalSumsAt = add(layout.totalSums);
-    totals_ = QList<Decimal>(layout.totalSums.size());
+    std::vector<DecimalSum> runningTotals(static_cast<size_t>(layout.totalSums.size()));
+    std::vector<std::vector<DecimalSum>> groupSums;  // each group's, running
     QHash<QString, qsizetype> groupOf;
     std::vector<qsizetype> rowGroup;  // each row's group
     std::vector<qint64> groupRows;    // each group's row count
@@ -81,20 +90,23 @@ bool ReportRows::read(const QString& connectionText, const QString& query,
                 texts_ += record.text(c);
             }
         }
-        for (int s = 0; s < totals_.size(); ++s) {
-            addUp(totals_[s], totalsNotNumbers_, record.text(totalSumsAt + s));
+        for (size_t s = 0; s < runningTotals.size(); ++s) {
+            addUp(runningTotals[s], totalsNotNumbers_,
+                  record.text(totalSumsAt + static_cast<int>(s)));
         }
         if (grouped) {
             const QString key = record.text(groupAt);
             auto found = groupOf.find(key);
             if (found == groupOf.end()) {
                 found = groupOf.insert(key, static_cast<qsizetype>(groups_.size()));
-                groups_.push_back({key, 0, QList<Decimal>(layout.groupSums.size())});
+                groups_.push_back({key, 0, {}});
                 groupRows.push_back(0);
+                groupSums.emplace_back(static_cast<size_t>(layout.groupSums.size()));
             }
             Group& group = groups_[static_cast<size_t>(*found)];
-            for (int s = 0; s < group.sums.size(); ++s) {
-                addUp(group.sums[s], group.notNumbers, record.text(groupSumsAt + s));
+            std::vector<DecimalSum>& sums = groupSums[static_cast<size_t>(*found)];
+            for (size_t s = 0; s < sums.size(); ++s) {
+                addUp(sums[s], group.notNumbers, record.text(groupSumsAt + static_cast<int>(s)));
             }
             ++groupRows[static_cast<size_t>(*found)];
             rowGroup.push_back(*found);
@@ -106,6 +118,10 @@ bool ReportRows::read(const QString& connectionText, const QString& query,
     });
     starts_.push_back(texts_.size());
     texts_.squeeze();
+    totals_ = totalsOf(runningTotals);
+    for (size_t g = 0; g < groups_.size(); ++g) {
+        groups_[g].sums = totalsOf(groupSums[g]);
+    }
 
     if (grouped) {
         // Each group's rows together, the groups in the order their first

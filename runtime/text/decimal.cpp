@@ -232,10 +232,6 @@ bool Decimal::isNumber(std::string_view utf8) {
     return split(trimmedAscii(utf8)) || parse(utf8);
 }
 
-Decimal Decimal::valueOr0(const QString& text) {
-    return parse(text).value_or(Decimal());
-}
-
 Decimal Decimal::fromInteger(std::int64_t value) {
     return fromUnits(value, 0);
 }

@@ -27,8 +27,6 @@ class HV_API Decimal {
     static std::optional<Decimal> parse(std::string_view utf8);
     // Whether parse reads a number there, without making it.
     static bool isNumber(std::string_view utf8);
-    // As parse, with 0 for a text that is no number (stored data of old).
-    static Decimal valueOr0(const QString& text);
     static Decimal fromInteger(std::int64_t value);
 
     Decimal operator+(const Decimal& other) const;

@@ -54,7 +54,6 @@ TEST(Decimal, OnlyPlainNumbersParse) {
     for (const char* text : {"", " ", "abc", "1e3", "1,000", "1.2.3", "--1", "12元", "0x10", ".",
                              "１２", "1 2", "- 1", "+", "12.5%", "∞"}) {
         EXPECT_FALSE(Decimal::parse(QString::fromUtf8(text))) << text;
-        EXPECT_EQ(Decimal::valueOr0(QString::fromUtf8(text)).text(), QStringLiteral("0")) << text;
     }
     for (const char* text :
          {"123456789012345.123456", "-98765432109876543210987654321.000000001", "0.0000001"}) {
