@@ -158,13 +158,6 @@ struct 记录集::Impl {
     // Where the next read in turn would start: a row read there brings the
     // rows that follow it too, a row reached by a jump comes alone.
     mutable qint64 nextInTurn = 0;
-    // How a keyed set reads its rows in turn with one statement: the rowid
-    // column, the select's text from its FROM on, whether it orders its rows
-    // itself, and its values.
-    QString scanRowid;
-    QString scanFrom;
-    bool scanOrdered = false;
-    QVariantList scanParams;
     // Other sets: every row, read at open.
     std::shared_ptr<std::vector<QVariantList>> rows = std::make_shared<std::vector<QVariantList>>();
 
@@ -272,7 +265,6 @@ struct 记录集::Impl {
             ids = std::make_unique<Statement>(
                 *db, QStringLiteral("SELECT ") + column + QLatin1Char(' ') + shape.fromClause);
             if (ids->ok() && ids->bind(params)) {
-                scanRowid = column;
                 break;
             }
             ids.reset();
@@ -295,9 +287,6 @@ struct 记录集::Impl {
         }
         keyed = true;
         table = source;
-        scanFrom = shape.fromClause;
-        scanOrdered = shape.ordered || shape.limited;
-        scanParams = params;
         rowids = std::make_shared<std::vector<qint64>>(std::move(found));
         return true;
     }
@@ -550,53 +539,6 @@ bool 记录集::open(const QString& text, OpenKind kind, const QVariantList& par
                                                 : d_->db->engineError());
     }
     return d_->opened();
-}
-
-bool 记录集::readEach(const std::vector<int>& fields,
-                      const std::function<void(const RecordTexts&)>& record) {
-    Impl& d = *d_;
-    if (!d.current()) {
-        return false;
-    }
-    qint64 position = 0;
-    if (d.keyed && !d.scanFrom.isEmpty() && !d.currentDeleted && d.pending.empty()) {
-        // The rows in the set's order with one statement, as long as they
-        // are the set's rows (a row written by another connection meanwhile
-        // ends it: the rest is read record by record).
-        QStringList columns = {d.scanRowid};
-        for (int field : fields) {
-            const bool readable = field >= 0 && field < static_cast<int>(d.fields.size()) &&
-                                  d.fields[static_cast<size_t>(field)].type != FieldType::Bytes;
-            columns << (readable ? quoteIdentifier(d.fields[static_cast<size_t>(field)].origin)
-                                 : QStringLiteral("NULL"));
-        }
-        Statement scan(
-            *d.db, QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) + QLatin1Char(' ') +
-                       d.scanFrom +
-                       (d.scanOrdered ? QString() : QStringLiteral(" ORDER BY ") + d.scanRowid));
-        struct FromScan : RecordTexts {
-            const Statement* scan = nullptr;
-            QString text(int k) const override { return scan->text(k + 1); }
-        } texts;
-        texts.scan = &scan;
-        if (scan.ok() && scan.bind(d.scanParams)) {
-            while (position < d.count() && scan.step() && scan.int64(0) == d.rowidAt(position)) {
-                record(texts);
-                ++position;
-            }
-        }
-    }
-    struct FromSet : RecordTexts {
-        const 记录集* set = nullptr;
-        const std::vector<int>* fields = nullptr;
-        QString text(int k) const override { return set->text((*fields)[static_cast<size_t>(k)]); }
-    } texts;
-    texts.set = this;
-    texts.fields = &fields;
-    for (move(position); !eof(); next()) {
-        record(texts);
-    }
-    return true;
 }
 
 bool 记录集::openRows(const 记录集& source) {

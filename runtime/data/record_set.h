@@ -34,14 +34,6 @@ class HV_API FieldRef {
     QString name_;
 };
 
-// The texts of one record as 记录集::readEach gives them: `text(k)` is the
-// k-th field asked for, as 记录集::text would read it.
-class HV_API RecordTexts {
-  public:
-    virtual ~RecordTexts() = default;
-    virtual QString text(int k) const = 0;
-};
-
 // The record-set object of a window (`记录集1`).
 //
 // Opened by table name, or by a SELECT whose columns all come from one table,
@@ -95,12 +87,6 @@ class HV_API 记录集 {
     int fieldIndex(const QString& name) const;  // -1 when unknown
 
     QString text(const FieldRef& field) const;
-    // Reads `fields` (indexes; a photograph's reads as "") of every record
-    // in turn, from the first, and calls `record` with each. A keyed set
-    // reads them with one statement rather than row by row. Leaves no
-    // current record; false when the set is not open.
-    bool readEach(const std::vector<int>& fields,
-                  const std::function<void(const RecordTexts&)>& record);
     qint64 integer(const FieldRef& field) const;
     QDate date(const FieldRef& field) const;  // invalid when no date
     QByteArray bytes(const FieldRef& field) const;

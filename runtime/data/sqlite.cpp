@@ -368,6 +368,21 @@ QString Statement::text(int i) const {
     }
 }
 
+std::string_view Statement::utf8(int i, std::string& scratch) const {
+    switch (sqlite3_column_type(stmt_, i)) {
+        case SQLITE_FLOAT:
+            scratch = QByteArray::number(sqlite3_column_double(stmt_, i), 'g', 15).toStdString();
+            return scratch;
+        case SQLITE_INTEGER:
+        case SQLITE_TEXT: {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i));
+            return {text, static_cast<std::size_t>(sqlite3_column_bytes(stmt_, i))};
+        }
+        default:
+            return {};
+    }
+}
+
 qint64 Statement::int64(int i) const {
     return sqlite3_column_int64(stmt_, i);
 }

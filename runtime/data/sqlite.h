@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <string>
+#include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -97,6 +99,10 @@ class Statement {
     // Column i of the current row as a record set reads it as text: a number
     // as its digits, a text as it is, null and bytes as "".
     QString text(int i) const;
+    // The same text as UTF-8, without a copy where the engine holds it:
+    // valid until the next step or read of this column; `scratch` holds a
+    // number's digits.
+    std::string_view utf8(int i, std::string& scratch) const;
 
   private:
     sqlite3_stmt* stmt_ = nullptr;

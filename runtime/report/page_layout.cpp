@@ -13,6 +13,8 @@ namespace hv::report {
 namespace {
 
 constexpr qint64 kTotals = -1;
+// The rows the column widths are measured on.
+constexpr qint64 kMeasuredRows = 1000;
 // A group's subtotal is the item -2 - the group's index.
 constexpr qint64 subtotalItem(size_t group) {
     return -2 - static_cast<qint64>(group);
@@ -177,7 +179,7 @@ int TextMeasure::lines(QStringView text, double width,
     return count;
 }
 
-PageLayout::PageLayout(const ReportTemplate& layout, const ReportRows* rows, const QString& title,
+PageLayout::PageLayout(const ReportTemplate& layout, ReportRows* rows, const QString& title,
                        const QStringList& boxLines, const QPageLayout& page,
                        const QPaintDevice* device)
     : layout_(layout),
@@ -190,13 +192,17 @@ PageLayout::PageLayout(const ReportTemplate& layout, const ReportRows* rows, con
     area_ = page.paintRectPixels(static_cast<int>(dpi_));
     area_.moveTo(0, 0);
 
-    // Each column as wide as its caption and longest value need, where the
-    // page allows.
+    // Each column as wide as its caption and the first rows' values need,
+    // where the page allows.
+    if (rows_) {
+        rows_->readUpTo(kMeasuredRows);
+    }
+    const qint64 measured = rows_ ? std::min(rows_->rowCount(), kMeasuredRows) : 0;
     const QList<Column>& columns = layout_.columns;
     QList<double> needed;
     for (int c = 0; c < columns.size(); ++c) {
         double widest = bold_.widest(columns[c].caption);
-        for (qint64 row = 0; rows_ && row < rows_->rowCount(); ++row) {
+        for (qint64 row = 0; row < measured; ++row) {
             widest = std::max(widest, text_.widest(rows_->cell(row, c)));
         }
         needed << widest / dpmm_ + 2.5;  // 1 mm inside each border, and a little more
@@ -210,34 +216,54 @@ PageLayout::PageLayout(const ReportTemplate& layout, const ReportRows* rows, con
     const Band heading = captions();
     captionsHeight_ =
         std::max(heading.minHeight, mostLines(lineCounts(heading)) * bold_.lineSpacing() + dpmm_);
+    // Every item takes at least the padding of a line.
+    mostPerPage_ = static_cast<qint64>(area_.height() / dpmm_) + 2;
+    layOut(INT_MAX, false);
+}
 
-    if (rows_) {
-        const auto& groups = rows_->groups();
-        items_.reserve(static_cast<size_t>(rows_->rowCount()) + groups.size() + 1);
-        qint64 row = 0;
-        for (size_t g = 0; g < groups.size(); ++g) {
-            for (; row < groups[g].end; ++row) {
-                items_.push_back(row);
+void PageLayout::layOutUntil(int pages) {
+    layOut(pages, true);
+}
+
+void PageLayout::layOut(int pages, bool read) {
+    if (laying_) {
+        return;
+    }
+    laying_ = true;
+    while (!complete_ && pageCount() < pages && itemsFor(next_, read)) {
+        starts_.push_back(next_);
+        next_ = layPage(pageCount() - 1, next_, nullptr);
+        complete_ = lastItem_ && next_.item >= static_cast<qint64>(items_.size());
+    }
+    laying_ = false;
+}
+
+bool PageLayout::itemsFor(const Start& start, bool read) {
+    const auto enough = [&] {
+        return static_cast<qint64>(items_.size()) > start.item + mostPerPage_;
+    };
+    while (!lastItem_ && !enough()) {
+        if (rows_ && groupItems_ < rows_->groups().size() &&
+            rows_->groups()[groupItems_].end == rowItems_ && rowItems_ > 0) {
+            items_.push_back(subtotalItem(groupItems_++));
+        } else if (rows_ && rowItems_ < rows_->rowCount()) {
+            if (!read && rowItems_ >= kMeasuredRows) {
+                return false;  // the pages of the first rows only
             }
-            items_.push_back(subtotalItem(g));
-        }
-        for (; row < rows_->rowCount(); ++row) {
-            items_.push_back(row);
-        }
-        if (layout_.totalCount || !layout_.totalSums.isEmpty()) {
-            items_.push_back(kTotals);
+            items_.push_back(rowItems_++);
+        } else if (rows_ && !rows_->complete()) {
+            if (!read) {
+                return false;
+            }
+            rows_->readUpTo(rows_->rowCount() + mostPerPage_);
+        } else {
+            if (rows_ && (layout_.totalCount || !layout_.totalSums.isEmpty())) {
+                items_.push_back(kTotals);
+            }
+            lastItem_ = true;
         }
     }
-
-    forms::EventSlice events;
-    Start start;
-    do {
-        starts_.push_back(start);
-        start = layPage(static_cast<int>(starts_.size()) - 1, start, nullptr);
-        if (events.due()) {
-            forms::processPendingEvents();
-        }
-    } while (start.item < static_cast<qint64>(items_.size()));
+    return true;
 }
 
 // The title and the static boxes: a line wider than the page is set smaller
@@ -269,7 +295,7 @@ PageLayout::Band PageLayout::captions() const {
     Band made{BandKind::Captions, &bold_, layout_.rowHeight * dpmm_, -1, {}};
     double x = 0;
     for (int c = 0; c < widths_.size(); ++c) {
-        made.cells.push_back({x, widths_[c], layout_.columns[c].caption, {}, false});
+        made.cells.push_back({x, widths_[c], layout_.columns[c].caption, false});
         x += widths_[c];
     }
     return made;
@@ -288,11 +314,11 @@ PageLayout::Band PageLayout::sums(const QString& label, const QStringList& field
             if (labelWidth < 0) {
                 labelWidth = x;
             }
-            made.cells.push_back({x, widths_[c], values.value(sum).text(), {}, false});
+            made.cells.push_back({x, widths_[c], values.value(sum).text(), false});
         }
         x += widths_[c];
     }
-    made.cells.push_back({0, labelWidth < 0 ? x : std::max(labelWidth, 1.0), label, {}, false});
+    made.cells.push_back({0, labelWidth < 0 ? x : std::max(labelWidth, 1.0), label, false});
     return made;
 }
 
@@ -313,7 +339,7 @@ PageLayout::Band PageLayout::band(qint64 item) const {
     double x = 0;
     for (int c = 0; c < widths_.size(); ++c) {
         const bool photo = layout_.columns[c].kind == Column::Kind::Photo;
-        made.cells.push_back({x, widths_[c], {}, rows_->cell(item, c), photo});
+        made.cells.push_back({x, widths_[c], photo ? QString() : rows_->cell(item, c), photo});
         x += widths_[c];
     }
     return made;
@@ -324,8 +350,7 @@ std::vector<int> PageLayout::lineCounts(const Band& band) const {
     counts.reserve(band.cells.size());
     for (const Cell& cell : band.cells) {
         counts.push_back(
-            cell.photo ? 0
-                       : band.measure->lines(cell.text(), std::max(cell.width - 2 * dpmm_, 1.0)));
+            cell.photo ? 0 : band.measure->lines(cell.text, std::max(cell.width - 2 * dpmm_, 1.0)));
     }
     return counts;
 }
@@ -431,7 +456,7 @@ void PageLayout::drawBand(QPainter& painter, const Band& band, const std::vector
         painter.setPen(Qt::black);
         int at = 0;
         band.measure->lines(
-            cell.text(), std::max(cell.width - 2 * dpmm_, 1.0), [&](QStringView text) {
+            cell.text, std::max(cell.width - 2 * dpmm_, 1.0), [&](QStringView text) {
                 if (at >= line && at < last) {
                     painter.drawText(QPointF(cell.x + dpmm_,
                                              top + (at - line) * spacing + band.measure->ascent()),
@@ -475,7 +500,7 @@ void PageLayout::paint(QPainter& painter, int index) const {
     painter.restore();
 }
 
-bool printPages(const PageLayout& pages, QPrinter& printer) {
+bool printPages(PageLayout& pages, QPrinter& printer) {
     printer.setPageLayout(pages.page());
     QPainter painter;
     if (!painter.begin(&printer)) {
@@ -484,7 +509,11 @@ bool printPages(const PageLayout& pages, QPrinter& printer) {
     // The layout's dots onto the printer's.
     const double scale = printer.logicalDpiY() / pages.dotsPerInch();
     forms::EventSlice events;
-    for (int index = 0; index < pages.pageCount(); ++index) {
+    for (int index = 0;; ++index) {
+        pages.layOutUntil(index + 1);
+        if (index >= pages.pageCount()) {
+            break;
+        }
         if (index > 0 && !printer.newPage()) {
             return false;
         }

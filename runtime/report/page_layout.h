@@ -49,20 +49,29 @@ class TextMeasure {
     mutable QHash<uint, double> others_;
 };
 
-// Where the rows of a report stand on its pages: laid out in one pass over
-// the row texts when made; a page is drawn only when asked for, its
-// photographs read and decoded then. A row too tall for a page continues on
-// the next ones, every cell whole; nothing is drawn under the foot line.
+// Where the rows of a report stand on its pages, laid out in one pass over
+// the row texts as the rows are read: made, it has laid out the pages of the
+// first rows (all of a short report), and layOutUntil() goes on. A page is
+// drawn only when asked for, its photographs read and decoded then. A row
+// too tall for a page continues on the next ones, every cell whole; nothing
+// is drawn under the foot line. The columns are as wide as the captions and
+// the first rows need; a longer value further on wraps in its cell.
 //
 // The first page carries the title and the static boxes, every page the
 // column captions and "第 n 页" at its foot. Lengths are dots of a device at
 // `dotsPerInch` from the printable corner of the page.
 class HV_API PageLayout {
   public:
-    PageLayout(const ReportTemplate& layout, const ReportRows* rows, const QString& title,
+    PageLayout(const ReportTemplate& layout, ReportRows* rows, const QString& title,
                const QStringList& boxLines, const QPageLayout& page, const QPaintDevice* device);
 
+    // The pages laid out so far.
     int pageCount() const { return static_cast<int>(starts_.size()); }
+    // Every page is laid out.
+    bool complete() const { return complete_; }
+    // Lays out pages, reading rows as they need, until there are `pages` or
+    // every page is laid out. Does nothing when called again while it runs.
+    void layOutUntil(int pages);
     const QPageLayout& page() const { return page_; }
     double dotsPerInch() const { return dpi_; }
     // Draws page `index` with a painter in this layout's dots.
@@ -78,10 +87,8 @@ class HV_API PageLayout {
     struct Cell {
         double x = 0;
         double width = 0;
-        QString made;     // a text the layout makes (sums, captions) …
-        QStringView row;  // … or one of a row's texts
+        QString text;
         bool photo = false;
-        QStringView text() const { return made.isNull() ? row : QStringView(made); }
     };
     enum class BandKind { Captions, Row, Sums };
     struct Band {
@@ -100,12 +107,16 @@ class HV_API PageLayout {
     // Lays out (and with a painter, draws) the page starting at `start`;
     // gives where the next one starts.
     Start layPage(int index, Start start, QPainter* painter) const;
+    // Makes the items a page from `start` may hold, from the rows read so
+    // far or, with `read`, reading on; false when they are not read yet.
+    bool itemsFor(const Start& start, bool read);
+    void layOut(int pages, bool read);
     void drawBand(QPainter& painter, const Band& band, const std::vector<int>& counts, int line,
                   int shown, double y, double height, bool centred) const;
     void drawPhoto(QPainter& painter, const QRectF& cell, qint64 row) const;
 
     const ReportTemplate& layout_;
-    const ReportRows* rows_;  // none when the query could not be read
+    ReportRows* rows_;  // none when the query could not be read
     QPageLayout page_;
     double dpi_ = 1200;
     double dpmm_ = 1;
@@ -122,11 +133,19 @@ class HV_API PageLayout {
     double headerHeight_ = 0;
     double captionsHeight_ = 0;
     std::vector<qint64> items_;  // row index, or a subtotal or the totals (below 0)
+    qint64 rowItems_ = 0;        // rows among the items
+    size_t groupItems_ = 0;      // subtotals among them
+    bool lastItem_ = false;      // every item is made
+    qint64 mostPerPage_ = 1;     // the most items a page can hold
     std::vector<Start> starts_;
+    Start next_;  // where the next page starts
+    bool complete_ = false;
+    bool laying_ = false;
 };
 
 // Prints every page of `pages` on `printer` (a PDF or a printer), one page at
-// a time; false when the output could not be opened.
-HV_API bool printPages(const PageLayout& pages, QPrinter& printer);
+// a time, laying out the pages not yet laid out as it goes; false when the
+// output could not be opened.
+HV_API bool printPages(PageLayout& pages, QPrinter& printer);
 
 }  // namespace hv::report

@@ -7,6 +7,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <cmath>
@@ -99,6 +100,8 @@ class PageView : public QAbstractScrollArea {
     }
     double pagePitch() const { return paper().height() * dotsPerPoint() * pixelsPerDot() + kGap; }
 
+  public:
+    // The scroll range over the pages laid out so far.
     void updateScrollBars() {
         const double perPoint = pixelsPerDot() * dotsPerPoint();
         const int height = static_cast<int>(pages_.pageCount() * pagePitch() + kGap);
@@ -109,11 +112,12 @@ class PageView : public QAbstractScrollArea {
         horizontalScrollBar()->setPageStep(viewport()->width());
     }
 
+  private:
     const PageLayout& pages_;
     double zoom_ = 0;
 };
 
-PreviewWindow::PreviewWindow(const PageLayout& pages, const QString& title, QWidget* parent)
+PreviewWindow::PreviewWindow(PageLayout& pages, const QString& title, QWidget* parent)
     : QDialog(parent), pages_(pages) {
     setObjectName(QStringLiteral("打印预览窗口"));
     setWindowTitle(title);
@@ -147,6 +151,23 @@ PreviewWindow::PreviewWindow(const PageLayout& pages, const QString& title, QWid
     view_->pageShown = [this](int index) { pageShown(index); };
     pageShown(0);
     resize(900, 700);
+    if (!pages_.complete()) {
+        auto* laying = new QTimer(this);
+        connect(laying, &QTimer::timeout, this, [this, laying] {
+            layOutMore();
+            if (pages_.complete()) {
+                laying->stop();
+            }
+        });
+        laying->start(0);
+    }
+}
+
+// A few more pages at a time, so that the window keeps answering.
+void PreviewWindow::layOutMore() {
+    pages_.layOutUntil(pages_.pageCount() + 20);
+    view_->updateScrollBars();
+    pageShown(view_->currentPage());
 }
 
 int PreviewWindow::currentPage() const {
@@ -154,13 +175,17 @@ int PreviewWindow::currentPage() const {
 }
 
 void PreviewWindow::showPage(int index) {
+    pages_.layOutUntil(index + 1);
+    view_->updateScrollBars();
     view_->showPage(std::clamp(index, 0, std::max(0, pages_.pageCount() - 1)));
     pageShown(view_->currentPage());
 }
 
 void PreviewWindow::pageShown(int index) {
-    pageLabel_->setText(
-        QStringLiteral(" 第 %1 页，共 %2 页 ").arg(index + 1).arg(pages_.pageCount()));
+    pageLabel_->setText((pages_.complete() ? QStringLiteral(" 第 %1 页，共 %2 页 ")
+                                           : QStringLiteral(" 第 %1 页，已排 %2 页… "))
+                            .arg(index + 1)
+                            .arg(pages_.pageCount()));
 }
 
 void PreviewWindow::print() {

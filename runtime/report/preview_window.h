@@ -10,12 +10,13 @@ namespace hv::report {
 
 class PageView;
 
-// The print preview of a laid-out report: its pages one below the other,
-// each drawn only while it is on screen; from here the user prints or saves
-// a PDF. The window is named "打印预览窗口"; its page view "页面".
+// The print preview of a report: its pages one below the other, each drawn
+// only while it is on screen; the pages not laid out yet are laid out while
+// the window waits for the user. From here the user prints or saves a PDF.
+// The window is named "打印预览窗口"; its page view "页面".
 class PreviewWindow : public QDialog {
   public:
-    PreviewWindow(const PageLayout& pages, const QString& title, QWidget* parent);
+    PreviewWindow(PageLayout& pages, const QString& title, QWidget* parent);
 
     // The page at the top of the view, from 0.
     int currentPage() const;
@@ -25,8 +26,9 @@ class PreviewWindow : public QDialog {
     void print();
     void savePdf();
     void pageShown(int index);
+    void layOutMore();
 
-    const PageLayout& pages_;
+    PageLayout& pages_;
     PageView* view_ = nullptr;
     QLabel* pageLabel_ = nullptr;
 };

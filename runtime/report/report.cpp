@@ -86,7 +86,7 @@ std::unique_ptr<Report::Generated> Report::generate(QPrinter& printer) {
         }
     }
     auto made = std::make_unique<Generated>();
-    const bool read = loaded_ && made->rows.read(connection_, query_, template_);
+    const bool read = loaded_ && made->rows.open(connection_, query_, template_);
     made->pages = std::make_unique<PageLayout>(template_, read ? &made->rows : nullptr, title_,
                                                boxLines, page, &printer);
     return made;

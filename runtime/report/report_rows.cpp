@@ -1,9 +1,10 @@
 #include "runtime/report/report_rows.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 #include "runtime/data/connection.h"
-#include "runtime/data/record_set.h"
+#include "runtime/data/row_stream.h"
 #include "runtime/forms/program.h"
 #include "runtime/text/dates.h"
 
@@ -12,9 +13,8 @@ namespace hv::report {
 namespace {
 
 // Adds a value to a sum, or counts it when it is no number.
-void addUp(DecimalSum& sum, qint64& notNumbers, const QString& value) {
-    const QByteArray utf8 = value.toUtf8();
-    if (!sum.add(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())))) {
+void addUp(DecimalSum& sum, qint64& notNumbers, std::string_view value) {
+    if (!sum.add(value)) {
         ++notNumbers;
     }
 }
@@ -28,137 +28,218 @@ QList<Decimal> totalsOf(const std::vector<DecimalSum>& sums) {
     return totals;
 }
 
+// Whether a select sorts its rows on `field` first: its last ORDER BY, at
+// the end of the text, starts with the field (quoted or not, with or
+// without its table, either direction).
+bool ordersFirstBy(const QString& query, const QString& field) {
+    static const QRegularExpression orderBy(
+        QStringLiteral(
+            R"(\border\s+by\s+(?:[^\s,()]+\.)?([^\s,()]+)(?:\s+(?:asc|desc))?\s*(?:,[^()]*)?$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch found = orderBy.match(query.trimmed());
+    if (!found.hasMatch()) {
+        return false;
+    }
+    QString first = found.captured(1);
+    if (first.size() >= 2 && QStringLiteral("\"[`").contains(first.front()) &&
+        QStringLiteral("\"]`").contains(first.back())) {
+        first = first.mid(1, first.size() - 2);
+    }
+    return first.compare(field, Qt::CaseInsensitive) == 0;
+}
+
 }  // namespace
 
-struct ReportRows::Source {
+// What is kept while rows are left to read: the statement, the columns
+// asked of it, and the running sums.
+struct ReportRows::Reading {
     data::数据库连接 connection;
-    data::记录集 records;
+    data::RowStream stream;
+    std::vector<int> fields;  // each template column's, -1 for a photograph
+    int photoField = -1;
+    int groupField = -1;
+    std::vector<int> groupSumFields;
+    std::vector<int> totalSumFields;
+    std::vector<DecimalSum> totals;
+    // Grouped reports: each group's running sums, each row's group, and
+    // where each group key was last seen (rows of a group mostly come
+    // together).
+    std::vector<std::vector<DecimalSum>> groupSums;
+    std::vector<qsizetype> rowGroup;
+    std::vector<qint64> groupRows;
+    QHash<QByteArray, qsizetype> groupOf;
+    QByteArray lastKey;
+    qsizetype lastGroup = -1;
+    bool groupsInTurn = false;
 };
 
 ReportRows::ReportRows() = default;
 ReportRows::~ReportRows() = default;
 
-bool ReportRows::read(const QString& connectionText, const QString& query,
+bool ReportRows::open(const QString& connectionText, const QString& query,
                       const ReportTemplate& layout) {
-    source_ = std::make_unique<Source>();
-    data::记录集& records = source_->records;
-    records.bind(source_->connection);
-    if (!source_->connection.openText(connectionText) ||
-        !records.open(query, data::OpenKind::Sql)) {
-        source_.reset();
+    reading_ = std::make_unique<Reading>();
+    Reading& r = *reading_;
+    if (!r.connection.openText(connectionText) || !r.stream.open(r.connection, query)) {
+        reading_.reset();
         return false;
     }
+    layout_ = &layout;
     columns_ = static_cast<int>(layout.columns.size());
-    // What is read of each record: the columns, then the group field, then
-    // the fields the groups and the totals add up.
-    std::vector<int> fields;
+    complete_ = false;
     for (const Column& column : layout.columns) {
-        fields.push_back(column.kind == Column::Kind::Photo ? -1
-                                                            : records.fieldIndex(column.field));
+        const int field = r.stream.fieldIndex(column.field);
+        r.fields.push_back(column.kind == Column::Kind::Photo ? -1 : field);
         if (column.kind == Column::Kind::Photo) {
-            photoField_ = records.fieldIndex(column.field);
+            r.photoField = field;
         }
     }
-    const bool grouped = !layout.groupField.isEmpty();
-    const int groupAt = static_cast<int>(fields.size());
-    fields.push_back(grouped ? records.fieldIndex(layout.groupField) : -1);
-    const auto add = [&](const QStringList& names) {
-        const int first = static_cast<int>(fields.size());
+    const auto fieldsOf = [&](const QStringList& names) {
+        std::vector<int> fields;
         for (const QString& name : names) {
-            fields.push_back(records.fieldIndex(name));
+            fields.push_back(r.stream.fieldIndex(name));
         }
-        return first;
+        return fields;
     };
-    const int groupSumsAt = add(layout.groupSums);
-    const int totalSumsAt = add(layout.totalSums);
-    std::vector<DecimalSum> runningTotals(static_cast<size_t>(layout.totalSums.size()));
-    std::vector<std::vector<DecimalSum>> groupSums;  // each group's, running
-    QHash<QString, qsizetype> groupOf;
-    std::vector<qsizetype> rowGroup;  // each row's group
-    std::vector<qint64> groupRows;    // each group's row count
+    r.groupSumFields = fieldsOf(layout.groupSums);
+    r.totalSumFields = fieldsOf(layout.totalSums);
+    r.totals.resize(r.totalSumFields.size());
+    starts_.push_back(0);
+    if (!layout.groupField.isEmpty()) {
+        r.groupField = r.stream.fieldIndex(layout.groupField);
+        // Rows sorted on the group field come group by group; otherwise
+        // the groups' order is known only at the end.
+        r.groupsInTurn = ordersFirstBy(query, layout.groupField);
+    }
+    if (!layout.groupField.isEmpty() && !r.groupsInTurn) {
+        forms::EventSlice events;
+        while (!complete_) {
+            readUpTo(rowCount_ + 1000);
+            if (events.due()) {
+                forms::processPendingEvents();
+            }
+        }
+    }
+    return true;
+}
 
-    starts_.reserve(static_cast<size_t>(records.recordCount() * columns_ + 1));
-    forms::EventSlice events;
-    records.readEach(fields, [&](const data::RecordTexts& record) {
-        for (int c = 0; c < columns_; ++c) {
-            starts_.push_back(texts_.size());
-            if (layout.columns[c].kind == Column::Kind::Date) {
-                const QString stored = record.text(c);
-                const QDate date = parseDateText(stored);
-                texts_ += date.isValid() ? 年月日文本(date) : stored;
-            } else if (layout.columns[c].kind == Column::Kind::Text) {
-                texts_ += record.text(c);
-            }
+void ReportRows::readUpTo(qint64 rows) {
+    while (!complete_ && rowCount_ < rows) {
+        if (!readRow()) {
+            finish();
         }
-        for (size_t s = 0; s < runningTotals.size(); ++s) {
-            addUp(runningTotals[s], totalsNotNumbers_,
-                  record.text(totalSumsAt + static_cast<int>(s)));
-        }
-        if (grouped) {
-            const QString key = record.text(groupAt);
-            auto found = groupOf.find(key);
-            if (found == groupOf.end()) {
-                found = groupOf.insert(key, static_cast<qsizetype>(groups_.size()));
-                groups_.push_back({key, 0, {}});
-                groupRows.push_back(0);
-                groupSums.emplace_back(static_cast<size_t>(layout.groupSums.size()));
-            }
-            Group& group = groups_[static_cast<size_t>(*found)];
-            std::vector<DecimalSum>& sums = groupSums[static_cast<size_t>(*found)];
-            for (size_t s = 0; s < sums.size(); ++s) {
-                addUp(sums[s], group.notNumbers, record.text(groupSumsAt + static_cast<int>(s)));
-            }
-            ++groupRows[static_cast<size_t>(*found)];
-            rowGroup.push_back(*found);
-        }
-        ++rowCount_;
-        if (events.due()) {
-            forms::processPendingEvents();
-        }
-    });
-    starts_.push_back(texts_.size());
-    texts_.squeeze();
-    totals_ = totalsOf(runningTotals);
-    for (size_t g = 0; g < groups_.size(); ++g) {
-        groups_[g].sums = totalsOf(groupSums[g]);
+    }
+}
+
+bool ReportRows::readRow() {
+    Reading& r = *reading_;
+    if (!r.stream.next()) {
+        return false;
     }
 
-    if (grouped) {
+    for (int field : r.fields) {
+        texts_ += r.stream.utf8(field);
+        starts_.push_back(static_cast<qsizetype>(texts_.size()));
+    }
+    if (r.photoField >= 0) {
+        keys_.push_back(r.stream.key());
+    }
+    for (size_t s = 0; s < r.totals.size(); ++s) {
+        addUp(r.totals[s], totalsNotNumbers_, r.stream.utf8(r.totalSumFields[s]));
+    }
+    if (!layout_->groupField.isEmpty()) {
+        const std::string_view key = r.stream.utf8(r.groupField);
+        if (r.lastGroup < 0 || QByteArrayView(key) != QByteArrayView(r.lastKey)) {
+            r.lastKey = QByteArray(key.data(), static_cast<qsizetype>(key.size()));
+            if (r.groupsInTurn && r.lastGroup >= 0) {
+                closeGroup(static_cast<size_t>(r.lastGroup));
+            }
+            auto found = r.groupsInTurn ? r.groupOf.end() : r.groupOf.find(r.lastKey);
+            if (found == r.groupOf.end()) {
+                found = r.groupOf.insert(r.lastKey, static_cast<qsizetype>(groups_.size()));
+                groups_.push_back({QString::fromUtf8(r.lastKey), 0, {}, 0});
+                r.groupRows.push_back(0);
+                r.groupSums.emplace_back(r.groupSumFields.size());
+            }
+            r.lastGroup = *found;
+        }
+        const auto g = static_cast<size_t>(r.lastGroup);
+        for (size_t s = 0; s < r.groupSumFields.size(); ++s) {
+            addUp(r.groupSums[g][s], groups_[g].notNumbers, r.stream.utf8(r.groupSumFields[s]));
+        }
+        ++r.groupRows[g];
+        if (!r.groupsInTurn) {
+            r.rowGroup.push_back(r.lastGroup);
+        }
+    }
+    ++rowCount_;
+    return true;
+}
+
+// Every row is read: the sums are made, the grouped rows put in print order,
+// and the statement let go.
+void ReportRows::finish() {
+    Reading& r = *reading_;
+    complete_ = true;
+    texts_.shrink_to_fit();
+    totals_ = totalsOf(r.totals);
+    if (r.groupsInTurn && r.lastGroup >= 0) {
+        closeGroup(static_cast<size_t>(r.lastGroup));
+    } else if (!groups_.empty()) {
         // Each group's rows together, the groups in the order their first
         // rows came, the rows of a group in the order they came.
         std::vector<qint64> next(groups_.size());
         qint64 end = 0;
         for (size_t g = 0; g < groups_.size(); ++g) {
+            groups_[g].sums = totalsOf(r.groupSums[g]);
             next[g] = end;
-            end += groupRows[g];
+            end += r.groupRows[g];
             groups_[g].end = end;
         }
         printOrder_.resize(static_cast<size_t>(rowCount_));
         for (qint64 row = 0; row < rowCount_; ++row) {
-            printOrder_[static_cast<size_t>(next[static_cast<size_t>(rowGroup[row])]++)] = row;
+            printOrder_[static_cast<size_t>(next[static_cast<size_t>(r.rowGroup[row])]++)] = row;
         }
     }
-    return true;
+    // The photographs are read by key later; the rest goes.
+    r.groupSums = {};
+    r.rowGroup = {};
+    r.groupOf = {};
+}
+
+// A group read in turn whose last row came: its end and sums are known.
+void ReportRows::closeGroup(size_t group) {
+    groups_[group].end = rowCount_;
+    groups_[group].sums = totalsOf(reading_->groupSums[group]);
+    reading_->groupSums[group] = {};
 }
 
 qint64 ReportRows::storedRow(qint64 index) const {
     return printOrder_.empty() ? index : printOrder_[static_cast<size_t>(index)];
 }
 
-QStringView ReportRows::cell(qint64 index, int column) const {
+QString ReportRows::cell(qint64 index, int column) const {
     if (index < 0 || index >= rowCount_ || column < 0 || column >= columns_) {
         return {};
     }
     const size_t at = static_cast<size_t>(storedRow(index) * columns_ + column);
-    return QStringView(texts_).mid(starts_[at], starts_[at + 1] - starts_[at]);
+    const std::string_view stored = std::string_view(texts_).substr(
+        static_cast<size_t>(starts_[at]), static_cast<size_t>(starts_[at + 1] - starts_[at]));
+    if (layout_->columns[column].kind == Column::Kind::Date) {
+        const QDate date = parseDateText(stored);
+        if (date.isValid()) {
+            return 年月日文本(date);
+        }
+    }
+    return QString::fromUtf8(stored.data(), static_cast<qsizetype>(stored.size()));
 }
 
 QByteArray ReportRows::photo(qint64 index) const {
-    if (!source_ || photoField_ < 0 || index < 0 || index >= rowCount_ ||
-        !source_->records.move(storedRow(index))) {
+    if (!reading_ || reading_->photoField < 0 || index < 0 || index >= rowCount_) {
         return {};
     }
-    return source_->records.bytes(photoField_);
+    return reading_->stream.bytesAt(keys_[static_cast<size_t>(storedRow(index))],
+                                    reading_->photoField);
 }
 
 }  // namespace hv::report

@@ -3,8 +3,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QStringView>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "runtime/report/report_template.h"
@@ -12,11 +12,13 @@
 
 namespace hv::report {
 
-// The rows of a report, read once: the texts of its columns (a photograph
-// column's text is empty: the picture is read only when its page is drawn),
-// its groups in the order their first rows came, and its sums. The texts of
-// all rows are kept in one buffer, so a large report costs little more than
-// its characters.
+// The rows of a report, read in turn as the pages need them: the texts of
+// its columns (a photograph is read only when its page is drawn), its
+// groups and its sums. The groups come in the order of their first rows:
+// when the query sorts on the group field first they are read in turn
+// like the rows (a group is closed, its end and sums known, when a row of
+// another comes), otherwise the report is read whole when opened. The texts of all rows read are
+// kept in one buffer as they were stored, so a large report costs little more than its characters.
 class ReportRows {
   public:
     struct Group {
@@ -31,12 +33,16 @@ class ReportRows {
     ReportRows(const ReportRows&) = delete;
     ReportRows& operator=(const ReportRows&) = delete;
 
-    // Reads every row of `query`; false when it could not be opened.
-    bool read(const QString& connectionText, const QString& query, const ReportTemplate& layout);
+    // Starts reading `query`; false when it could not be opened.
+    bool open(const QString& connectionText, const QString& query, const ReportTemplate& layout);
+    // Reads on until `rows` rows are read or none are left.
+    void readUpTo(qint64 rows);
+    // Every row is read: the groups and the sums are whole.
+    bool complete() const { return complete_; }
 
     qint64 rowCount() const { return rowCount_; }
     // The text of a template column in the row printed at `index`.
-    QStringView cell(qint64 index, int column) const;
+    QString cell(qint64 index, int column) const;
     // The photograph of the row printed at `index`, read from the database now.
     QByteArray photo(qint64 index) const;
 
@@ -47,15 +53,20 @@ class ReportRows {
     qint64 totalsNotNumbers() const { return totalsNotNumbers_; }
 
   private:
+    struct Reading;
+    bool readRow();
+    void finish();
+    void closeGroup(size_t group);
     qint64 storedRow(qint64 index) const;
 
-    struct Source;
-    std::unique_ptr<Source> source_;  // kept open for the photographs
+    std::unique_ptr<Reading> reading_;
+    const ReportTemplate* layout_ = nullptr;
     int columns_ = 0;
-    int photoField_ = -1;
+    bool complete_ = true;
     qint64 rowCount_ = 0;
-    QString texts_;
+    std::string texts_;               // UTF-8, as stored
     std::vector<qsizetype> starts_;   // where each cell's text starts, and one past the end
+    std::vector<qint64> keys_;        // each row's key, for its photograph
     std::vector<qint64> printOrder_;  // grouped reports only: stored row of each printed row
     std::vector<Group> groups_;
     QList<Decimal> totals_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QFile>
 #include <QImage>
@@ -144,6 +145,55 @@ TEST_F(ReportTest, GroupsSumTheirRowsWhateverTheRowOrder) {
     EXPECT_TRUE(lineWith("什一 小计").endsWith(QStringLiteral(" 10")))
         << lineWith("什一 小计").toStdString();
     EXPECT_TRUE(lineWith("合计").endsWith(QStringLiteral(" 30"))) << lineWith("合计").toStdString();
+}
+
+// Reports longer than the rows the column widths are measured on: every row,
+// every group's sum and the totals reach the PDF, with the groups read in
+// turn (rows sorted on the group field) or read whole (any other order).
+TEST_F(ReportTest, LongReportsPrintEveryRowAndEveryGroup) {
+    ASSERT_TRUE(db.execute(QStringLiteral("BEGIN")));
+    const QStringList sources = {"奉献", "什一", "感恩"};
+    for (int n = 1; n <= 2500; ++n) {
+        ASSERT_TRUE(
+            db.execute(QStringLiteral("insert into 收入管理 (编号, 收入日期, 收入金额, 收入来源) "
+                                      "values (?, '2009-03-01', ?, ?)"),
+                       {n, QString::number(n), sources[n % 3]}));
+    }
+    ASSERT_TRUE(db.execute(QStringLiteral("COMMIT")));
+    const QString grouped = QStringLiteral(R"({"columns": [{"field": "编号", "width": 30},
+                        {"field": "收入来源", "width": 40}, {"field": "收入金额", "width": 30}],
+            "group": {"field": "收入来源", "sums": ["收入金额"]},
+            "totals": {"count": true, "sums": ["收入金额"]}})");
+    // The sums of n % 3 == 0, 1, 2 over 1..2500.
+    const QString sums[] = {QStringLiteral("1042083"), QStringLiteral("1042917"),
+                            QStringLiteral("1041250")};
+    const struct {
+        const char* query;
+        QStringList groupOrder;
+    } cases[] = {
+        {"select * from 收入管理", {"什一 小计", "感恩 小计", "奉献 小计"}},
+        {"select * from 收入管理 order by 收入来源", {"什一 小计", "奉献 小计", "感恩 小计"}},
+        {"select * from 收入管理 order by 收入管理.\"收入来源\" desc, 编号",
+         {"感恩 小计", "奉献 小计", "什一 小计"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        Report report;
+        ASSERT_TRUE(report.loadFromFile(templateFile(grouped)));
+        const QString text = render(report, QString::fromUtf8(c.query)).simplified();
+        const QList<qsizetype> at = positions(text, c.groupOrder);
+        EXPECT_GE(at.first(), 0);
+        EXPECT_TRUE(std::is_sorted(at.begin(), at.end()));
+        for (int g = 0; g < 3; ++g) {
+            const qsizetype line = text.indexOf(sources[g] + QStringLiteral(" 小计"));
+            EXPECT_TRUE(text.mid(line, 40).contains(sums[g])) << text.mid(line, 40).toStdString();
+        }
+        EXPECT_EQ(text.count(QStringLiteral(" 小计")), 3);
+        EXPECT_TRUE(text.contains(QStringLiteral("合计：2500 条 3126250")));
+        for (int n = 1; n <= 2500; n += 1249) {
+            EXPECT_TRUE(text.contains(QStringLiteral(" %1 ").arg(n))) << n;
+        }
+    }
 }
 
 // A value that is no number is left out of the sums, and the lines say how
@@ -375,6 +425,50 @@ TEST_F(ReportTest, PreviewPagesThroughTheReportAndSavesIt) {
     EXPECT_TRUE(shown);
     const QString text = hv::test::pdfText(saved + QStringLiteral(".pdf"));
     for (const char* name : {"信徒1", "信徒60", "第3页", "合计：60 条"}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name;
+    }
+}
+
+// A long report's preview shows its first pages at once and lays out the
+// rest while it waits; what it then saves holds every page.
+TEST_F(ReportTest, PreviewLaysOutTheRestWhileItWaits) {
+    ASSERT_TRUE(db.execute(QStringLiteral("BEGIN")));
+    for (int n = 1; n <= 3000; ++n) {
+        ASSERT_TRUE(db.execute(
+            QStringLiteral("insert into 人员管理_信徒人员管理 (编号, 姓名) values (?, ?)"),
+            {n, QStringLiteral("信徒%1").arg(n)}));
+    }
+    ASSERT_TRUE(db.execute(QStringLiteral("COMMIT")));
+    Report report;
+    ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表.grf")));
+    report.setConnectionText(hv::data::reportConnectionText(folder(), password()));
+    report.setQuery(QStringLiteral("select * from 人员管理_信徒人员管理 "));
+    const QString saved = out.path() + QStringLiteral("/预览.pdf");
+    hv::forms::setFileDialogResponder([&](bool, const QString&) { return saved; });
+    QString first;
+    QString last;
+    hv::forms::setModalHook([&](QDialog& preview) {
+        const auto* page = preview.findChild<QLabel*>(QStringLiteral("页码"));
+        first = page->text();
+        for (int turn = 0; turn < 10000 && !page->text().contains(QStringLiteral("共")); ++turn) {
+            QCoreApplication::processEvents();
+        }
+        last = page->text();
+        preview.findChild<QAction*>(QStringLiteral("保存为PDF"))->trigger();
+        preview.reject();
+    });
+    report.showPreview(nullptr);
+    hv::forms::setModalHook(nullptr);
+    hv::forms::setFileDialogResponder(nullptr);
+    EXPECT_TRUE(first.contains(QStringLiteral("已排"))) << first.toStdString();
+    const QRegularExpressionMatch pages =
+        QRegularExpression(QStringLiteral("共 (\\d+) 页")).match(last);
+    ASSERT_TRUE(pages.hasMatch()) << last.toStdString();
+    const int count = pages.captured(1).toInt();
+    const QString text = hv::test::pdfText(saved).remove(QLatin1Char(' '));
+    EXPECT_TRUE(text.contains(QStringLiteral("第%1页").arg(count)));
+    EXPECT_FALSE(text.contains(QStringLiteral("第%1页").arg(count + 1)));
+    for (const char* name : {"信徒1", "信徒3000", "合计：3000条"}) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name;
     }
 }

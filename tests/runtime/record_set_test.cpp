@@ -5,6 +5,7 @@
 #include "runtime/data/connection.h"
 #include "runtime/data/connection_texts.h"
 #include "runtime/data/record_set.h"
+#include "runtime/data/row_stream.h"
 #include "tests/support/program_folder_fixture.h"
 
 namespace {
@@ -534,4 +535,46 @@ TEST_F(RecordSetTest, ClosingGivesTheFileBack) {
         round();
     }
     EXPECT_EQ(openDescriptors(), before);
+}
+
+// A stream reads every value as a record set reads it as text, and a row's
+// photograph by its key.
+TEST_F(RecordSetTest, StreamReadsWhatTheRecordSetReads) {
+    addPoints(1, 3);
+    ASSERT_TRUE(connection.execute(
+        QStringLiteral("insert into 人员管理_信徒人员管理 (编号, 姓名, 照片) values (5, '甲', ?)"),
+        {QByteArray("\x89PNG\0photo", 10)}));
+    for (const char* query :
+         {"select * from 小组管理_聚会点 order by 编号 desc", "select * from 人员管理_信徒人员管理",
+          "select 编号 * 1.5, 100.0, 1e300, null, x'00ff', '甲''乙', 编号 from 小组管理_聚会点",
+          "select count(*), max(成立日期) from 小组管理_聚会点 where 成立日期 > #2009-1-1#"}) {
+        SCOPED_TRACE(query);
+        hv::data::RowStream stream;
+        ASSERT_TRUE(stream.open(connection, QString::fromUtf8(query)));
+        ASSERT_TRUE(records.open(QString::fromUtf8(query), OpenKind::Sql));
+        const int photo = stream.fieldIndex(QStringLiteral("照片"));
+        EXPECT_EQ(stream.fieldIndex(QStringLiteral("没有")), -1);
+        int rows = 0;
+        for (records.first(); !records.eof(); records.next(), ++rows) {
+            ASSERT_TRUE(stream.next());
+            for (int f = 0; f < records.fieldCount(); ++f) {
+                const std::string_view text = stream.utf8(f);
+                EXPECT_EQ(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                          records.text(f))
+                    << records.fieldName(f).toStdString();
+            }
+            if (photo >= 0) {
+                EXPECT_EQ(stream.bytesAt(stream.key(), photo), records.bytes(photo));
+            }
+        }
+        EXPECT_GT(rows, 0);
+        EXPECT_FALSE(stream.next());
+        EXPECT_FALSE(stream.failed());
+    }
+    hv::data::RowStream refused;
+    EXPECT_FALSE(refused.open(connection, QStringLiteral("select * from 没有这个表")));
+    EXPECT_FALSE(refused.error().isEmpty());
+    EXPECT_FALSE(refused.open(connection, QStringLiteral("select 1; select 2")));
+    EXPECT_EQ(refused.error(), QStringLiteral("一次只能执行一条语句！"));
+    EXPECT_FALSE(refused.next());
 }

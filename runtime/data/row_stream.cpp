@@ -1,0 +1,141 @@
+#include "runtime/data/row_stream.h"
+
+#include <QStringList>
+#include <vector>
+
+#include "runtime/data/dialect.h"
+#include "runtime/data/sqlite.h"
+
+namespace hv::data {
+
+struct RowStream::Impl {
+    std::shared_ptr<Database> db;
+    std::unique_ptr<Statement> rows;
+    int offset = 0;  // 1 when the first column is the row's key
+    QStringList names;
+    QString table;
+    QStringList origins;
+    std::vector<std::unique_ptr<Statement>> byteReads;  // per column, made when first asked
+    mutable std::string scratch;
+};
+
+RowStream::RowStream() : d_(std::make_unique<Impl>()) {}
+RowStream::~RowStream() = default;
+
+bool RowStream::open(数据库连接& connection, const QString& select) {
+    d_ = std::make_unique<Impl>();
+    error_.clear();
+    const auto state = connection.state();
+    if (!state || !state->database) {
+        error_ = QStringLiteral("数据库没有打开！");
+        return false;
+    }
+    d_->db = state->database;
+    QString sql;
+    if (!translateJet(select, &sql)) {
+        error_ = QStringLiteral("语句中的日期不是有效日期！");
+        return false;
+    }
+    auto plain = std::make_unique<Statement>(*d_->db, sql);
+    if (!plain->ok() || plain->hasTail() || plain->columnCount() == 0) {
+        error_ =
+            plain->hasTail() ? QStringLiteral("一次只能执行一条语句！") : d_->db->engineError();
+        return false;
+    }
+    QString table = plain->originTable(0);
+    for (int i = 0; i < plain->columnCount(); ++i) {
+        d_->names << plain->columnName(i);
+        d_->origins << plain->originColumn(i);
+        if (plain->originTable(i) != table) {
+            table.clear();
+        }
+    }
+    // Rows of one table carry their key in front, for the photographs.
+    const SelectShape shape = analyseSelect(sql);
+    if (!table.isEmpty() && shape.keyable && sql.endsWith(shape.fromClause)) {
+        const qsizetype listEnd = sql.size() - shape.fromClause.size();
+        const qsizetype listStart = sql.indexOf(QStringLiteral("SELECT"), 0, Qt::CaseInsensitive);
+        if (listStart >= 0 && listStart + 6 <= listEnd) {
+            auto keyed = std::make_unique<Statement>(
+                *d_->db, QStringLiteral("SELECT ") + quoteIdentifier(table) +
+                             QStringLiteral(".rowid,") +
+                             sql.mid(listStart + 6, listEnd - listStart - 6) + shape.fromClause);
+            if (keyed->ok() && keyed->columnCount() == plain->columnCount() + 1) {
+                d_->rows = std::move(keyed);
+                d_->offset = 1;
+                d_->table = table;
+            }
+        }
+    }
+    if (!d_->rows) {
+        d_->rows = std::move(plain);
+    }
+    d_->byteReads.resize(static_cast<size_t>(d_->names.size()));
+    return true;
+}
+
+int RowStream::fieldIndex(const QString& name) const {
+    const qsizetype exact = d_->names.indexOf(name);
+    if (exact >= 0) {
+        return static_cast<int>(exact);
+    }
+    for (qsizetype i = 0; i < d_->names.size(); ++i) {
+        if (d_->names[i].compare(name, Qt::CaseInsensitive) == 0) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool RowStream::next() {
+    if (!d_->rows) {
+        return false;
+    }
+    if (d_->rows->step()) {
+        return true;
+    }
+    // The end: the statement goes, and with it the read lock.
+    const bool failed = d_->rows->failed();
+    if (failed) {
+        error_ = d_->db->engineError();
+    }
+    d_->rows.reset();
+    return false;
+}
+
+bool RowStream::failed() const {
+    return !error_.isEmpty();
+}
+
+std::string_view RowStream::utf8(int i) const {
+    if (!d_->rows || i < 0 || i >= d_->names.size()) {
+        return {};
+    }
+    return d_->rows->utf8(i + d_->offset, d_->scratch);
+}
+
+qint64 RowStream::key() const {
+    return d_->rows && d_->offset == 1 ? d_->rows->int64(0) : -1;
+}
+
+QByteArray RowStream::bytesAt(qint64 key, int i) {
+    if (d_->table.isEmpty() || key < 0 || i < 0 || i >= d_->names.size() ||
+        d_->origins[i].isEmpty()) {
+        return {};
+    }
+    std::unique_ptr<Statement>& read = d_->byteReads[static_cast<size_t>(i)];
+    if (!read) {
+        read = std::make_unique<Statement>(
+            *d_->db, QStringLiteral("SELECT ") + quoteIdentifier(d_->origins[i]) +
+                         QStringLiteral(" FROM ") + quoteIdentifier(d_->table) +
+                         QStringLiteral(" WHERE rowid = ?"));
+    }
+    QByteArray bytes;
+    if (read->ok() && read->bind({key}) && read->step()) {
+        bytes = read->value(0).toByteArray();
+    }
+    read->reset();  // lets the read lock go
+    return bytes;
+}
+
+}  // namespace hv::data
