@@ -108,6 +108,10 @@ PlainDatabase::PlainDatabase() {
     readAll(QStringLiteral("SELECT count(*) FROM sqlite_master"));
 }
 
+void PlainDatabase::holdPages() {
+    sqlite3_exec(db_, "PRAGMA cache_size = 1000000", nullptr, nullptr, nullptr);
+}
+
 PlainDatabase::~PlainDatabase() {
     sqlite3_close(db_);
 }

@@ -1,15 +1,21 @@
 // How the record set scales with the rows of a table that has photographs:
-// opening by table name, reading every text field of every row (a list
-// fill), and positioning on one row (a row selection).
+// opening by table name and reading every text field of every row (a list
+// fill), opening and standing on one row for its photograph (a row
+// selection), and a LIKE search. Beside each figure (data_ms): the same
+// rows read with plain SQLCipher calls in the same run (plain_ms) and the
+// ratio.
 //
 //   build/bin/data_benchmark [--benchmark_filter=...]
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
+
 #include <map>
 #include <memory>
 
 #include "benchmarks/believers.h"
+#include "benchmarks/figures.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/data/connection.h"
@@ -17,11 +23,38 @@
 
 namespace {
 
+using hv::bench::millisecondsOf;
+using hv::bench::PlainDatabase;
 using hv::data::OpenKind;
 using hv::data::数据库连接;
 using hv::data::记录集;
 
 const QString kTable = hv::bench::kBelievers;
+
+// Times each iteration of a benchmark's loop: `time(state, work)` runs one
+// and reports it as the iteration's time; msPer() is their mean.
+class LoopTimer {
+  public:
+    template <class Work>
+    void time(benchmark::State& state, Work work) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        state.SetIterationTime(ms / 1000);
+        totalMs_ += ms;
+    }
+    double msPer(const benchmark::State& state) const {
+        return totalMs_ / static_cast<double>(state.iterations());
+    }
+
+  private:
+    double totalMs_ = 0;
+};
+
+void report(benchmark::State& state, const LoopTimer& loop, double plainMs) {
+    hv::bench::reportAgainstPlain(state, "data_ms", loop.msPer(state), plainMs);
+}
 
 // A connection on the believer folder of `rows`, kept for the benchmarks.
 数据库连接& connectionOf(int rows) {
@@ -37,52 +70,81 @@ const QString kTable = hv::bench::kBelievers;
 
 void FillList(benchmark::State& state) {
     数据库连接& connection = connectionOf(static_cast<int>(state.range(0)));
+    LoopTimer loop;
     for (auto _ : state) {
-        记录集 records;
-        records.bind(connection);
-        records.open(kTable, OpenKind::Table);
-        const qint64 count = records.recordCount();
-        qint64 cells = 0;
-        for (qint64 row = 0; row < count; ++row) {
-            for (int field = 0; field < records.fieldCount(); ++field) {
-                cells += records.text(field).size();
+        loop.time(state, [&] {
+            记录集 records;
+            records.bind(connection);
+            records.open(kTable, OpenKind::Table);
+            const qint64 count = records.recordCount();
+            qint64 cells = 0;
+            for (qint64 row = 0; row < count; ++row) {
+                for (int field = 0; field < records.fieldCount(); ++field) {
+                    cells += records.text(field).size();
+                }
+                records.next();
             }
-            records.next();
-        }
-        benchmark::DoNotOptimize(cells);
+            benchmark::DoNotOptimize(cells);
+        });
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
+    PlainDatabase plain;
+    report(state, loop,
+           millisecondsOf(3, [&](int) { plain.readAll(hv::bench::textFieldSelect()); }));
 }
 
 void SelectRow(benchmark::State& state) {
     数据库连接& connection = connectionOf(static_cast<int>(state.range(0)));
+    LoopTimer loop;
     for (auto _ : state) {
-        记录集 records;
-        records.bind(connection);
-        records.open(kTable, OpenKind::Table);
-        records.move(state.range(0) / 2);
-        benchmark::DoNotOptimize(records.bytes(QStringLiteral("照片")).size());
+        loop.time(state, [&] {
+            记录集 records;
+            records.bind(connection);
+            records.open(kTable, OpenKind::Table);
+            records.move(state.range(0) / 2);
+            benchmark::DoNotOptimize(records.bytes(QStringLiteral("照片")).size());
+        });
     }
+    // Plain: the rowids in stored order, then the one row's photograph.
+    PlainDatabase plain;
+    report(state, loop, millisecondsOf(3, [&](int) {
+               plain.readAll(QStringLiteral("SELECT rowid FROM ") + kTable);
+               plain.readAll(QStringLiteral("SELECT 照片 FROM ") + kTable +
+                                 QStringLiteral(" WHERE rowid = ?"),
+                             {static_cast<qint64>(state.range(0) / 2 + 1)});
+           }));
 }
 
 void Search(benchmark::State& state) {
     数据库连接& connection = connectionOf(static_cast<int>(state.range(0)));
+    LoopTimer loop;
     for (auto _ : state) {
-        记录集 records;
-        records.bind(connection);
-        records.open(QStringLiteral("select * from 人员管理_信徒人员管理 where 姓名 like ?"),
-                     OpenKind::Sql, {QStringLiteral("%99%")});
-        qint64 cells = 0;
-        for (; !records.eof(); records.next()) {
-            cells += records.text(1).size();
-        }
-        benchmark::DoNotOptimize(cells);
+        loop.time(state, [&] {
+            记录集 records;
+            records.bind(connection);
+            records.open(QStringLiteral("select * from 人员管理_信徒人员管理 where 姓名 like ?"),
+                         OpenKind::Sql, {QStringLiteral("%99%")});
+            qint64 cells = 0;
+            for (; !records.eof(); records.next()) {
+                cells += records.text(1).size();
+            }
+            benchmark::DoNotOptimize(cells);
+        });
     }
+    PlainDatabase plain;
+    report(state, loop, millisecondsOf(3, [&](int) {
+               plain.readAll(QStringLiteral("SELECT 姓名 FROM ") + kTable +
+                                 QStringLiteral(" WHERE 姓名 LIKE ?"),
+                             {QStringLiteral("%99%")});
+           }));
 }
 
-BENCHMARK(FillList)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(SelectRow)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
-BENCHMARK(Search)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+#define HV_DATA_BENCHMARK(name)                                                 \
+    BENCHMARK(name)->Arg(1000)->Arg(10000)->Arg(100000)->UseManualTime()->Unit( \
+        benchmark::kMillisecond)
+HV_DATA_BENCHMARK(FillList);
+HV_DATA_BENCHMARK(SelectRow);
+HV_DATA_BENCHMARK(Search);
 
 }  // namespace
 

@@ -1,8 +1,9 @@
 // The record-module frame at scale, on the believer roster with an 8 KiB
 // photograph per row, from 1,000 to 100,000 believers: opening the roster
-// (its main window and list), a row click, a keystroke in the find window,
-// and the report with photographs. Beside each figure: the same work done
-// with plain SQLCipher calls in the same run (plain_ms) and the ratio.
+// (its main window shown, the first rows of its list painted), a row click,
+// a keystroke in the find window, and the report with photographs. Beside
+// each figure: the same work done with plain SQLCipher calls in the same run
+// (plain_ms) and the ratio.
 //
 //   build/bin/frame_benchmark [--benchmark_filter=...]
 
@@ -34,6 +35,7 @@ namespace {
 using hv::bench::kBelievers;
 using hv::bench::millisecondsOf;
 using hv::bench::PlainDatabase;
+using hv::bench::textFieldSelect;
 
 // The believer roster as the frame sees it: the believer layout over the
 // believer table.
@@ -57,7 +59,20 @@ double peakMegabytes() {
     return static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
-// Opening the roster: its main window, toolbar and list of every believer.
+// Megabytes of the process in memory now.
+double residentMegabytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:")) {
+            return line.mid(6).trimmed().split(' ')[0].toDouble() / 1024.0;
+        }
+    }
+    return 0;
+}
+
+// Opening the roster as a user waits for it: from the click until its main
+// window is shown with the first rows of its list painted (offscreen).
 // Plain: reading every text field of the table.
 void OpenRoster(benchmark::State& state) {
     hv::bench::useBelieverFolder(static_cast<int>(state.range(0)));
@@ -66,6 +81,8 @@ void OpenRoster(benchmark::State& state) {
         QElapsedTimer timer;
         timer.start();
         auto window = std::make_unique<hv::frame::主窗口>(roster());
+        window->show();
+        window->grab();
         const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
         state.SetIterationTime(ms / 1000);
         frameMs += ms;
@@ -106,8 +123,12 @@ void RowClick(benchmark::State& state) {
 
 // A keystroke in the find window: a surname typed into 姓名 (2% of the
 // believers), the search and its results shown, after the window's idle
-// read of the searched fields (warm_ms); first_ms is the first keystroke. Plain: the same LIKE
-// query, every text field of the rows found.
+// read of the searched fields into its page cache (warm_ms, and warm_MB
+// the memory it took); first_ms is the first keystroke. Plain: the same
+// LIKE query read as the list reads it (the rowids of every row found, the
+// text fields of the rows it shows first), with every page kept in memory
+// and read once before, as the window's cache is (plain_ms), and with the
+// usual cache (plain_cold_ms).
 void FindKeystroke(benchmark::State& state) {
     hv::bench::useBelieverFolder(static_cast<int>(state.range(0)));
     hv::frame::主窗口 window(roster());
@@ -115,12 +136,14 @@ void FindKeystroke(benchmark::State& state) {
     auto* name = find.控件().get<QLineEdit>(QStringLiteral("编辑框_姓名"));
     // The window reads the searched fields into its page cache while it
     // waits for the first key: the idle time a user takes to type.
+    const double before = residentMegabytes();
     QElapsedTimer warm;
     warm.start();
     while (!find.已预读()) {
         QCoreApplication::processEvents();
     }
     state.counters["warm_ms"] = static_cast<double>(warm.nsecsElapsed()) / 1e6;
+    state.counters["warm_MB"] = residentMegabytes() - before;
     QElapsedTimer first;
     first.start();
     name->setText(hv::bench::kSurnames[0]);
@@ -135,17 +158,27 @@ void FindKeystroke(benchmark::State& state) {
     state.counters["found"] = find.超级列表框1().rowCount();
 
     const hv::frame::BoundQuery query = roster().查询(find);
-    QString plainSql = query.sql;
-    plainSql.replace(QStringLiteral("SELECT *"),
-                     QStringLiteral("SELECT ") + hv::bench::kTextFields.join(QLatin1Char(',')));
-    PlainDatabase plain;
+    const QString from =
+        query.sql.mid(query.sql.indexOf(QStringLiteral(" FROM "), Qt::CaseInsensitive));
+    const QString found = QStringLiteral("SELECT rowid") + from;
+    const QString shown = textFieldSelect() + QStringLiteral(" WHERE rowid IN (SELECT rowid") +
+                          from + QStringLiteral(" LIMIT 64)");
     qint64 plainFound = 0;
-    const double plainMs =
-        millisecondsOf(3, [&](int) { plainFound = plain.readAll(plainSql, query.values); });
+    const auto plainFind = [&](PlainDatabase& plain) {
+        return millisecondsOf(3, [&](int) {
+            plainFound = plain.readAll(found, query.values);
+            plain.readAll(shown, query.values);
+        });
+    };
+    PlainDatabase cold;
+    state.counters["plain_cold_ms"] = plainFind(cold);
+    PlainDatabase held;
+    held.holdPages();
+    plainFind(held);
+    reportAgainstPlain(state, frameMs, plainFind(held));
     if (plainFound != find.超级列表框1().rowCount()) {
         state.SkipWithError("the find window found other rows than the query");
     }
-    reportAgainstPlain(state, frameMs, plainMs);
 }
 
 // A roster report with photographs rendered to PDF, as the preview makes it.
