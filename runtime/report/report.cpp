@@ -1,5 +1,7 @@
 #include "runtime/report/report.h"
 
+#include <QBuffer>
+#include <QPdfWriter>
 #include <QPointer>
 #include <QPrinter>
 #include <memory>
@@ -12,6 +14,9 @@
 
 namespace hv::report {
 namespace {
+
+// The resolution of the printed pages and of the PDF output.
+constexpr int kPrinterDotsPerInch = 1200;
 
 std::function<void(Report&)>& previewResponder() {
     static std::function<void(Report&)> responder;
@@ -52,8 +57,12 @@ void Report::showPreview(QWidget* parent) {
     // window lives on the heap, so that nothing but this routine frees it.
     const forms::BusyScope busy(parent);
     {
-        QPrinter printer(QPrinter::HighResolution);
-        const std::unique_ptr<Generated> report = generate(printer);
+        // The pages are laid out on a PDF writer at the printer's resolution:
+        // the measures of the printed pages, without looking for printers.
+        QBuffer nowhere;
+        QPdfWriter device(&nowhere);
+        device.setResolution(kPrinterDotsPerInch);
+        const std::unique_ptr<Generated> report = generate(device);
         const QPointer<PreviewWindow> preview = new PreviewWindow(*report->pages, title_, parent);
         forms::runModal(*preview);
         delete preview.data();
@@ -64,17 +73,18 @@ void Report::showPreview(QWidget* parent) {
 
 bool Report::renderToPdf(const QString& path) {
     QPrinter printer(QPrinter::HighResolution);
+    printer.setResolution(kPrinterDotsPerInch);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     const std::unique_ptr<Generated> report = generate(printer);
     return printPages(*report->pages, printer);
 }
 
-std::unique_ptr<Report::Generated> Report::generate(QPrinter& printer) {
+std::unique_ptr<Report::Generated> Report::generate(QPagedPaintDevice& device) {
     if (onInitialize_) {
         onInitialize_(*this);
     }
-    QPageLayout page = printer.pageLayout();
+    QPageLayout page = device.pageLayout();
     page.setPageSize(QPageSize(QPageSize::A4));
     page.setOrientation(template_.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     page.setUnits(QPageLayout::Millimeter);
@@ -88,7 +98,7 @@ std::unique_ptr<Report::Generated> Report::generate(QPrinter& printer) {
     auto made = std::make_unique<Generated>();
     const bool read = loaded_ && made->rows.open(connection_, query_, template_);
     made->pages = std::make_unique<PageLayout>(template_, read ? &made->rows : nullptr, title_,
-                                               boxLines, page, &printer);
+                                               boxLines, page, &device);
     return made;
 }
 

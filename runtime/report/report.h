@@ -8,7 +8,7 @@
 #include "runtime/core/export.h"
 #include "runtime/report/report_template.h"
 
-class QPrinter;
+class QPagedPaintDevice;
 class QWidget;
 
 namespace hv::report {
@@ -45,7 +45,7 @@ class HV_API Report {
     struct Generated;
     // Runs the initialisation handler, reads the rows and lays out their
     // pages for the paper of `printer`.
-    std::unique_ptr<Generated> generate(QPrinter& printer);
+    std::unique_ptr<Generated> generate(QPagedPaintDevice& device);
 
     ReportTemplate template_;
     bool loaded_ = false;
