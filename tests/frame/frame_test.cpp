@@ -568,10 +568,11 @@ TEST_F(FrameTest, RowsOfOneTableAreReadAsShownOthersAtOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         list.addRow({"旧"});
-        hv::frame::通用_填充列表(connection, records, c.text, c.kind, list, columns);
+        const hv::frame::ListRows rows =
+            hv::frame::通用_填充列表(connection, records, c.text, c.kind, list, columns);
         EXPECT_FALSE(records.isOpen());
         EXPECT_EQ(list.rowSource() != nullptr, c.readAsShown);
-        EXPECT_EQ(hv::frame::列表记录集(list, "小组管理_聚会点") != nullptr, c.tableRows);
+        EXPECT_EQ(rows.ofTable("小组管理_聚会点") != nullptr, c.tableRows);
         QList<QStringList> shown;
         for (int r = 0; r < list.rowCount(); ++r) {
             shown << QStringList{list.cell(r, 0), list.cell(r, 1), list.cell(r, 2)};
