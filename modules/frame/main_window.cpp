@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QMenu>
+#include <QScopeGuard>
 
 #include "modules/common/report_setup.h"
 #include "modules/frame/common.h"
@@ -153,6 +154,8 @@ void 主窗口::主窗口_删除数据() {
         return;
     }
     主窗口_定位记录(row);
+    // The set the hooks saw is closed once the delete is done or refused.
+    const auto closeRecords = qScopeGuard([this] { 记录集1_.close(); });
     // The record and what the module writes beside it go together.
     data::Transaction transaction(数据库连接1_);
     const HookResult before = module_.删除之前(*this, 记录集1_);

@@ -198,7 +198,8 @@ class ListRows;
 
 // The routines in which a record module differs from the frame. Every
 // record set a hook is given is the frame's: the frame closes it once the
-// hook returns (the one 删除之前 stands on, once the delete is done).
+// hook returns (the one 删除之前 stands on, once the delete is done or
+// refused).
 class 记录模块 : public 模块值 {
   public:
     explicit 记录模块(模块值 values) : 模块值(std::move(values)) {}
