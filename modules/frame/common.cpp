@@ -34,44 +34,39 @@ QStringList cellsOf(const data::记录集& records, const QList<FieldColumn>& co
     return cells;
 }
 
-// The rows of a keyed record set, read as the list shows them, through a set
-// of its own on the same rows.
+// The list's reading of its rows, as they are shown.
 class RecordRows : public forms::RowSource {
   public:
-    RecordRows(const data::记录集& records, QList<FieldColumn> columns, QString table)
-        : columns_(std::move(columns)), table_(std::move(table)) {
-        records_.openRows(records);
-    }
+    RecordRows(ListRows rows, QList<FieldColumn> columns)
+        : rows_(std::move(rows)), columns_(std::move(columns)) {}
 
-    int rowCount() const override { return static_cast<int>(records_.recordCount()); }
+    int rowCount() const override { return static_cast<int>(rows_.records()->recordCount()); }
 
     std::vector<QStringList> readRows(int first, int count) override {
+        data::记录集& records = *rows_.records();
         std::vector<QStringList> rows;
         rows.reserve(static_cast<size_t>(count));
-        records_.move(first);
+        records.move(first);
         for (int round = 0; round < count; ++round) {
-            rows.push_back(cellsOf(records_, columns_));
-            records_.next();
+            rows.push_back(cellsOf(records, columns_));
+            records.next();
         }
         return rows;
     }
 
-    data::记录集& records() { return records_; }
-    const QString& table() const { return table_; }
-
   private:
-    data::记录集 records_;
+    ListRows rows_;
     QList<FieldColumn> columns_;
-    QString table_;  // the table the list was filled from by name, else ""
 };
 
-// Shows the rows `records` has open: a keyed set's as they are shown, any
-// other set's now.
-void 显示记录(forms::ReportList& list, const data::记录集& records,
-              const QList<FieldColumn>& columns, const QString& table) {
+// Shows the rows `records` has open: a keyed set's as they are shown (the
+// rows answered), any other set's now.
+ListRows 显示记录(forms::ReportList& list, const data::记录集& records,
+                  const QList<FieldColumn>& columns, const QString& table) {
     if (records.isKeyed()) {
-        list.setRowSource(std::make_unique<RecordRows>(records, columns, table));
-        return;
+        ListRows shown(records, table);
+        list.setRowSource(std::make_unique<RecordRows>(shown, columns));
+        return shown;
     }
     list.clearRows();
     data::记录集 rows;
@@ -85,22 +80,32 @@ void 显示记录(forms::ReportList& list, const data::记录集& records,
         }
     }
     list.flushRows();
+    return {};
 }
 
 }  // namespace
 
-void 通用_填充列表(data::数据库连接& connection, data::记录集& records, const QString& text,
-                   data::OpenKind kind, forms::ReportList& list, const QList<ListColumn>& columns,
-                   const QVariantList& values) {
+ListRows::ListRows(const data::记录集& records, const QString& table)
+    : records_(std::make_shared<data::记录集>()), table_(table) {
+    records_->openRows(records);
+}
+
+const data::记录集* ListRows::ofTable(const QString& table) const {
+    return records_ != nullptr && !table.isEmpty() && table_ == table ? records_.get() : nullptr;
+}
+
+ListRows 通用_填充列表(data::数据库连接& connection, data::记录集& records, const QString& text,
+                       data::OpenKind kind, forms::ReportList& list,
+                       const QList<ListColumn>& columns, const QVariantList& values) {
     const forms::BusyScope busy(&list);
     connection.open(databasePath(), databasePassword());
     records.bind(connection);
     records.open(text, kind, values);
-    通用_列出记录(records, list, columns, kind == data::OpenKind::Table ? text : QString());
+    return 通用_列出记录(records, list, columns, kind == data::OpenKind::Table ? text : QString());
 }
 
-void 通用_列出记录(data::记录集& records, forms::ReportList& list, const QList<ListColumn>& columns,
-                   const QString& table) {
+ListRows 通用_列出记录(data::记录集& records, forms::ReportList& list,
+                       const QList<ListColumn>& columns, const QString& table) {
     list.clearColumns();
     QList<FieldColumn> fields;
     for (int j = 0; j < records.fieldCount(); ++j) {
@@ -113,8 +118,9 @@ void 通用_列出记录(data::记录集& records, forms::ReportList& list, cons
         list.addColumn(records.fieldName(j), width);
         fields.append({j, column.format == ColumnFormat::Date});
     }
-    显示记录(list, records, fields, table);
+    ListRows shown = 显示记录(list, records, fields, table);
     records.close();
+    return shown;
 }
 
 void 通用_填充结果(forms::ReportList& list, const data::记录集& records) {
@@ -123,12 +129,6 @@ void 通用_填充结果(forms::ReportList& list, const data::记录集& records
         fields.append({records.fieldIndex(caption), false});
     }
     显示记录(list, records, fields, QString());
-}
-
-data::记录集* 列表记录集(const forms::ReportList& list, const QString& table) {
-    auto* rows = dynamic_cast<RecordRows*>(list.rowSource());
-    return rows != nullptr && !table.isEmpty() && rows->table() == table ? &rows->records()
-                                                                         : nullptr;
 }
 
 QString 通用_取字段最大值(data::数据库连接& connection, data::记录集& records, const QString& table,

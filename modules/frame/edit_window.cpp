@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "modules/frame/common.h"
+#include "modules/frame/data_log.h"
 #include "modules/frame/main_window.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/data/transaction.h"
@@ -18,25 +19,11 @@ namespace {
 
 using forms::MessageIcon;
 
+}  // namespace
+
 QByteArray defaultPhoto() {
     QFile file(programPath(QStringLiteral("style/1/touxiang.jpg")));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-}  // namespace
-
-void 记录模块::填充修改数据(增改窗口& window, data::记录集& records) const {
-    for (const FieldBinding& binding : 增改.fields) {
-        if (binding.control == QStringLiteral("图片框1")) {
-            if (forms::PictureBox* box = window.图片框1()) {
-                const QByteArray photo = records.bytes(binding.field);
-                box->setBytes(photo.isEmpty() ? defaultPhoto() : photo);
-            }
-        } else {
-            window.setText(binding.control, records.text(binding.field));
-        }
-    }
-    records.close();
 }
 
 QHash<QString, QString> 记录文本(const data::记录集& records) {
@@ -47,19 +34,7 @@ QHash<QString, QString> 记录文本(const data::记录集& records) {
     return fields;
 }
 
-void 记录模块::写入字段(const 增改窗口& window, data::记录集& records) const {
-    for (const FieldBinding& binding : 增改.fields) {
-        if (binding.control == QStringLiteral("图片框1")) {
-            if (const forms::PictureBox* box = window.图片框1()) {
-                records.setBytes(binding.field, box->bytes());
-            }
-        } else {
-            records.setText(binding.field, window.text(binding.control));
-        }
-    }
-}
-
-增改窗口::增改窗口(主窗口& owner) : QDialog(&owner), owner_(owner), mode_(owner.编辑模式()) {
+增改窗口::增改窗口(主窗口& owner, EditMode mode) : QDialog(&owner), owner_(owner), mode_(mode) {
     const EditWindowValues& values = 模块().增改;
     setObjectName(QStringLiteral("增改窗口"));
     setGeometry(50, 50, values.size.width(), values.size.height());
@@ -92,6 +67,7 @@ void 记录模块::写入字段(const 增改窗口& window, data::记录集& rec
         本记录_.openRows(owner_.记录集1());
         本记录_.move(owner_.记录集1().position());
         模块().填充修改数据(*this, owner_.记录集1());
+        owner_.记录集1().close();
     } else {
         增改窗口_取新编号();
     }
@@ -151,34 +127,40 @@ void 增改窗口::保存() {
         forms::messageBox(messages::kSelectToModify, MessageIcon::Stop);
         return;
     }
+    data::数据库连接& connection = owner_.数据库连接1();
     data::记录集& records = owner_.记录集1();
-    records.bind(owner_.数据库连接1());
-    data::Transaction transaction(owner_.数据库连接1());
-    bool stored = adding || 读取原记录();
-    if (stored) {
-        const QString refusal = 模块().保存前检查(*this, records);
-        if (!refusal.isEmpty()) {
-            records.close();
-            transaction.rollback();
-            forms::messageBox(refusal, MessageIcon::Stop);
-            return;
-        }
-        stored = adding ? 添加() : 修改();
-        const QString undone = stored ? 模块().保存之后(*this, records, mode_) : QString();
-        if (!undone.isEmpty()) {
-            records.close();
-            transaction.rollback();
-            forms::messageBox(undone, MessageIcon::Stop);
-            return;
-        }
-        stored = stored && transaction.commit();
-    }
-    records.close();
-    if (!stored) {
+    records.bind(connection);
+    data::Transaction transaction(connection);
+    const QString step = adding ? QStringLiteral("增加") : QStringLiteral("修改");
+    const auto notStored = [&] {
+        records.close();
         transaction.rollback();
         forms::messageBox(adding ? messages::kAddFailed : messages::kModifyFailed,
                           MessageIcon::Stop);
-        return;
+    };
+    if (!adding && !读取原记录()) {
+        logFailure(step, records);
+        return notStored();
+    }
+    const HookResult check = 模块().保存前检查(*this, records);
+    records.close();
+    if (!check.isOk()) {
+        transaction.rollback();
+        return sayRefusal(QStringLiteral("保存前检查"), check);
+    }
+    if (!(adding ? 添加() : 修改())) {
+        logFailure(step, records);
+        return notStored();
+    }
+    const HookResult after = 模块().保存之后(*this, records, mode_);
+    records.close();
+    if (!after.isOk()) {
+        transaction.rollback();
+        return sayRefusal(QStringLiteral("保存之后"), after);
+    }
+    if (!transaction.commit()) {
+        logFailure(step, connection);
+        return notStored();
     }
     forms::messageBox(adding ? messages::kAdded : messages::kModified, MessageIcon::Information);
     owner_.主窗口_恢复显示();

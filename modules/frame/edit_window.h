@@ -14,12 +14,15 @@ namespace hv::frame {
 
 class 主窗口;
 
+// The default photograph of a new record, empty when it cannot be read.
+QByteArray defaultPhoto();
+
 // The add and modify window of a record module, modal over its main window
-// and working on the main window's connection and record set. Its mode is
-// the main window's 编辑模式() when it was opened.
+// and working on the main window's connection and record set, in the mode
+// it was made in.
 class 增改窗口 : public QDialog {
   public:
-    explicit 增改窗口(主窗口& owner);
+    增改窗口(主窗口& owner, EditMode mode);
 
     主窗口& 主() const { return owner_; }
     const 记录模块& 模块() const;

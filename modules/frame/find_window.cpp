@@ -43,10 +43,6 @@ BoundQuery 模糊查询(const QString& table, const QList<FieldBinding>& criteri
             values};
 }
 
-BoundQuery 记录模块::查询(const 查找窗口& window) const {
-    return 模糊查询(表名, 查找.criteria, window.控件());
-}
-
 查找窗口::查找窗口(主窗口& owner)
     : QDialog(&owner),
       owner_(owner),

@@ -2,9 +2,11 @@
 
 #include <QCloseEvent>
 #include <QMenu>
+#include <QScopeGuard>
 
 #include "modules/common/report_setup.h"
 #include "modules/frame/common.h"
+#include "modules/frame/data_log.h"
 #include "modules/frame/edit_window.h"
 #include "modules/frame/export.h"
 #include "modules/frame/find_window.h"
@@ -36,11 +38,6 @@ const ModuleDefinition& 记录模块定义(const QString& number, const 记录�
     return definition;
 }
 
-void 记录模块::填充主列表(主窗口& window) const {
-    通用_填充列表(window.数据库连接1(), window.记录集1(), 表名, data::OpenKind::Table,
-                  window.超级列表框1(), 主列表);
-}
-
 主窗口::主窗口(const 记录模块& module, QWidget* parent)
     : QWidget(parent),
       module_(module),
@@ -69,7 +66,7 @@ void 记录模块::填充主列表(主窗口& window) const {
 
     // Created: toolbar, the list of every record, the trim.
     主窗口_初始化工具条();
-    module_.填充主列表(*this);
+    listedRows_ = module_.填充主列表(*this);
     module_.主窗口_创建完毕(*this);
     forms::通用_整理内存();
 }
@@ -119,7 +116,7 @@ void 主窗口::主窗口_定位记录(int row) {
     数据库连接1_.open(databasePath(), databasePassword());
     记录集1_.bind(数据库连接1_);
     // The list's own rows: no rowid is read again, whatever its length.
-    const data::记录集* shown = 列表记录集(*超级列表框1_, module_.表名);
+    const data::记录集* shown = listedRows_.ofTable(module_.表名);
     if (shown == nullptr || !记录集1_.openRows(*shown)) {
         记录集1_.open(module_.表名, data::OpenKind::Table);
     }
@@ -128,8 +125,7 @@ void 主窗口::主窗口_定位记录(int row) {
 
 void 主窗口::主窗口_增加数据() {
     const forms::BusyScope busy(this);
-    编辑模式_ = EditMode::Add;
-    增改窗口 window(*this);
+    增改窗口 window(*this, EditMode::Add);
     forms::runModal(window);
 }
 
@@ -143,8 +139,7 @@ void 主窗口::主窗口_修改数据() {
     // the record set closed or elsewhere.
     const forms::BusyScope busy(this);
     主窗口_定位记录(row);
-    编辑模式_ = EditMode::Modify;
-    增改窗口 window(*this);
+    增改窗口 window(*this, EditMode::Modify);
     forms::runModal(window);
 }
 
@@ -159,25 +154,29 @@ void 主窗口::主窗口_删除数据() {
         return;
     }
     主窗口_定位记录(row);
+    // The set the hooks saw is closed once the delete is done or refused.
+    const auto closeRecords = qScopeGuard([this] { 记录集1_.close(); });
     // The record and what the module writes beside it go together.
     data::Transaction transaction(数据库连接1_);
-    const QString refusal = module_.删除之前(*this, 记录集1_);
-    if (!refusal.isEmpty()) {
+    const HookResult before = module_.删除之前(*this, 记录集1_);
+    if (!before.isOk()) {
         transaction.rollback();
-        forms::messageBox(refusal, forms::MessageIcon::Stop);
+        sayRefusal(QStringLiteral("删除之前"), before);
         return;
     }
     const QHash<QString, QString> deleted = 记录文本(记录集1_);
     if (!记录集1_.remove()) {
+        logFailure(QStringLiteral("删除"), 记录集1_);
         return;
     }
-    const QString undone = module_.删除之后(*this, deleted);
-    if (!undone.isEmpty()) {
+    const HookResult after = module_.删除之后(*this, deleted);
+    if (!after.isOk()) {
         transaction.rollback();
-        forms::messageBox(undone, forms::MessageIcon::Stop);
+        sayRefusal(QStringLiteral("删除之后"), after);
         return;
     }
     if (!transaction.commit()) {
+        logFailure(QStringLiteral("删除"), 数据库连接1_);
         return;
     }
     记录集1_.update();
@@ -201,7 +200,7 @@ void 主窗口::主窗口_缩放显示() {
 }
 
 void 主窗口::主窗口_恢复显示() {
-    module_.填充主列表(*this);
+    listedRows_ = module_.填充主列表(*this);
 }
 
 void 主窗口::主窗口_打印报表() {
@@ -276,6 +275,7 @@ void 主窗口::主窗口_将被销毁() {
     数据库连接1_.close();
     记录集1_.close();
     超级列表框1_->clearRows();
+    listedRows_ = {};
 }
 
 void 主窗口::closeEvent(QCloseEvent* event) {

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include "modules/frame/common.h"
 #include "modules/frame/record_module.h"
 #include "runtime/data/connection.h"
 #include "runtime/data/record_set.h"
@@ -32,8 +33,6 @@ class 主窗口 : public QWidget {
     data::记录集& 记录集1() { return 记录集1_; }
     forms::ReportList& 超级列表框1() { return *超级列表框1_; }
     forms::ToolBar& 工具条() { return *工具条_; }
-    // The mode of the edit window being opened: read by the edit window.
-    EditMode 编辑模式() const { return 编辑模式_; }
 
     // What a toolbar button or popup item does, by its command.
     void 执行(Command command);
@@ -72,7 +71,8 @@ class 主窗口 : public QWidget {
     QMenu* 菜单_;
     data::数据库连接 数据库连接1_;
     data::记录集 记录集1_;
-    EditMode 编辑模式_ = EditMode::None;
+    // The rows the list shows, which a row click stands on.
+    ListRows listedRows_;
 };
 
 }  // namespace hv::frame

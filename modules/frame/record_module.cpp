@@ -1,5 +1,6 @@
 #include "modules/frame/record_module.h"
 
+#include "modules/frame/data_log.h"
 #include "modules/frame/edit_window.h"
 
 namespace hv::frame {
@@ -66,6 +67,11 @@ QList<ListColumn> 列表列(const QList<int>& widths, const QList<int>& dateColu
              .format = dateColumns.contains(j) ? ColumnFormat::Date : ColumnFormat::Text});
     }
     return columns;
+}
+
+void sayRefusal(const QString& hook, const HookResult& result) {
+    qCInfo(dataLog).noquote() << hook << "refused:" << result.message();
+    forms::messageBox(result.message(), forms::MessageIcon::Stop);
 }
 
 Picker 字典选择(const QString& control, const QString& table) {

@@ -114,9 +114,9 @@ struct BoundQuery {
 BoundQuery 模糊查询(const QString& table, const QList<FieldBinding>& criteria,
                     const forms::Controls& controls);
 
-// The mode in which the edit window was opened: the one source of truth of
-// its title, its save button's caption and what its save does.
-enum class EditMode { None, Add, Modify };
+// The mode the edit window is made in: the one source of truth of its
+// title, its save button's caption and what its save does.
+enum class EditMode { Add, Modify };
 
 struct EditWindowValues {
     QSize size = {};
@@ -172,13 +172,43 @@ struct 模块值 {
     PrintValues 打印 = {};
 };
 
+// What a hook that can fail answers: ok, or the message the frame shows
+// (stop icon) as it refuses the step and undoes what the step wrote.
+class [[nodiscard]] HookResult {
+  public:
+    static HookResult ok() { return {}; }
+    static HookResult refused(QString message) { return HookResult(std::move(message)); }
+
+    bool isOk() const { return !refused_; }
+    const QString& message() const { return message_; }
+
+  private:
+    HookResult() = default;
+    explicit HookResult(QString message) : refused_(true), message_(std::move(message)) {}
+
+    bool refused_ = false;
+    QString message_;
+};
+
+// Says the refusal of the hook `hook`: noted in the data log, then shown
+// with a stop box.
+void sayRefusal(const QString& hook, const HookResult& result);
+
+class ListRows;
+
+// The routines in which a record module differs from the frame. Every
+// record set a hook is given is the frame's: the frame closes it once the
+// hook returns (the one 删除之前 stands on, once the delete is done or
+// refused).
 class 记录模块 : public 模块值 {
   public:
     explicit 记录模块(模块值 values) : 模块值(std::move(values)) {}
     virtual ~记录模块() = default;
 
-    // The list of the main window: every record of the module table.
-    virtual void 填充主列表(主窗口& window) const;
+    // The list of the main window: every record of the module table. The
+    // rows it answers are the ones a row click stands on; none (a list
+    // filled at once) has the click open the module table.
+    virtual ListRows 填充主列表(主窗口& window) const;
     // After the main window's first fill, before its trim: what only the
     // opening shows (a totals line), the list's own size.
     virtual void 主窗口_创建完毕(主窗口& /*window*/) const {}
@@ -187,31 +217,33 @@ class 记录模块 : public 模块值 {
     virtual void 增改窗口_创建完毕(增改窗口& /*window*/) const {}
     // Modify-load: the controls from the record `records` stands on.
     virtual void 填充修改数据(增改窗口& window, data::记录集& records) const;
-    // After the required inputs, before anything is written: a text refuses
-    // the save with that message (stop icon); "" lets it go on.
-    virtual QString 保存前检查(增改窗口& /*window*/, data::记录集& /*records*/) const { return {}; }
+    // After the required inputs, before anything is written: a refusal
+    // stops the save.
+    virtual HookResult 保存前检查(增改窗口& /*window*/, data::记录集& /*records*/) const {
+        return HookResult::ok();
+    }
     // Writes the record being added or modified from the controls.
     virtual void 写入字段(const 增改窗口& window, data::记录集& records) const;
     // After the record was stored, in either mode, before the success
     // message: the writes to other tables that the save implies (copies,
-    // stock). `records` is free for them; the frame closes it afterwards.
-    // The record, the check before it and these writes are one transaction:
-    // a text rolls it all back and refuses the save with that message (stop
-    // icon).
-    virtual QString 保存之后(增改窗口& /*window*/, data::记录集& /*records*/,
-                             EditMode /*mode*/) const {
-        return {};
+    // stock). `records` is free for them. The record, the check before it
+    // and these writes are one transaction: a refusal rolls it all back.
+    virtual HookResult 保存之后(增改窗口& /*window*/, data::记录集& /*records*/,
+                                EditMode /*mode*/) const {
+        return HookResult::ok();
     }
     // Before the record `records` stands on is deleted, in the delete's
-    // transaction: the writes to other tables that the delete implies. A
-    // text refuses the delete with that message (stop icon) and nothing is
-    // written.
-    virtual QString 删除之前(主窗口& /*window*/, data::记录集& /*records*/) const { return {}; }
+    // transaction: the writes to other tables that the delete implies
+    // (through sets of their own: `records` is read, never moved). A
+    // refusal stops the delete and nothing is written.
+    virtual HookResult 删除之前(主窗口& /*window*/, data::记录集& /*records*/) const {
+        return HookResult::ok();
+    }
     // After the record `deleted` (its fields by name, as text) was deleted,
-    // in the delete's transaction: a text rolls the delete back and refuses
-    // it with that message (stop icon).
-    virtual QString 删除之后(主窗口& /*window*/, const QHash<QString, QString>& /*deleted*/) const {
-        return {};
+    // in the delete's transaction: a refusal rolls the delete back.
+    virtual HookResult 删除之后(主窗口& /*window*/,
+                                const QHash<QString, QString>& /*deleted*/) const {
+        return HookResult::ok();
     }
     // The photo box was double-clicked.
     virtual void 照片被双击(增改窗口& /*window*/) const {}

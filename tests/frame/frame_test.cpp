@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QTemporaryDir>
 
@@ -222,6 +223,52 @@ TEST_F(FrameTest, SavesAreRefusedBeforeAnythingIsWritten) {
     }
     EXPECT_EQ(values("select 编号 from 小组管理_聚会点"), QStringList{"5"});
     EXPECT_EQ(notes(), QStringList{"5/点/增加"});  // the hook runs only after a stored record
+}
+
+// Lines of the logging category "halvorin.data", caught while a test runs.
+QStringList& dataLogLines() {
+    static QStringList lines;
+    return lines;
+}
+
+void catchDataLog(QtMsgType /*type*/, const QMessageLogContext& context, const QString& message) {
+    if (QString::fromUtf8(context.category) == QStringLiteral("halvorin.data")) {
+        dataLogLines() << message;
+    }
+}
+
+TEST_F(FrameTest, WhySavesFailIsLoggedOnlyWhereAsked) {
+    const struct {
+        const char* rules;
+        bool logged;
+    } cases[] = {{"", false}, {"halvorin.data.info=true", true}};
+    ASSERT_NE(open(), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rules);
+        dataLogLines().clear();
+        QLoggingCategory::setFilterRules(QString::fromUtf8(c.rules));
+        const QtMessageHandler previous = qInstallMessageHandler(catchDataLog);
+        inNextModal([&](QDialog& window) {
+            fill(window, "点");
+            type(&window, "组合框_副组长", "组长甲");  // the module's check refuses
+            click(&window, "超级按钮1");
+            type(&window, "组合框_副组长", "副组长乙");
+            type(&window, "编辑框_编号", "abc");  // the write fails
+            click(&window, "超级按钮1");
+        });
+        clickTool("增加");
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+        if (!c.logged) {
+            EXPECT_TRUE(dataLogLines().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(dataLogLines().size(), 2);
+        EXPECT_EQ(dataLogLines()[0],
+                  QStringLiteral("保存前检查 refused: 组长与副组长不能是同一人！"));
+        EXPECT_TRUE(dataLogLines()[1].startsWith(QStringLiteral("增加 failed: ")));
+        EXPECT_GT(dataLogLines()[1].size(), QStringLiteral("增加 failed: ").size());  // the reason
+    }
 }
 
 TEST_F(FrameTest, ModifyWorksOnTheSelectedRecordByTheEditMode) {
@@ -568,10 +615,11 @@ TEST_F(FrameTest, RowsOfOneTableAreReadAsShownOthersAtOnce) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         list.addRow({"旧"});
-        hv::frame::通用_填充列表(connection, records, c.text, c.kind, list, columns);
+        const hv::frame::ListRows rows =
+            hv::frame::通用_填充列表(connection, records, c.text, c.kind, list, columns);
         EXPECT_FALSE(records.isOpen());
         EXPECT_EQ(list.rowSource() != nullptr, c.readAsShown);
-        EXPECT_EQ(hv::frame::列表记录集(list, "小组管理_聚会点") != nullptr, c.tableRows);
+        EXPECT_EQ(rows.ofTable("小组管理_聚会点") != nullptr, c.tableRows);
         QList<QStringList> shown;
         for (int r = 0; r < list.rowCount(); ++r) {
             shown << QStringList{list.cell(r, 0), list.cell(r, 1), list.cell(r, 2)};

@@ -45,9 +45,10 @@ QString 收支_不是整数(const QString& name) {
     return QStringLiteral("“%1”必须是整数！").arg(name);
 }
 
-void 收支模块::填充主列表(frame::主窗口& window) const {
-    记录模块::填充主列表(window);
+frame::ListRows 收支模块::填充主列表(frame::主窗口& window) const {
+    frame::ListRows rows = 记录模块::填充主列表(window);
     收支_刷新合计(window);
+    return rows;
 }
 
 void 收支模块::收支_刷新合计(frame::主窗口& window) const {
@@ -60,11 +61,11 @@ void 收支模块::收支_刷新合计(frame::主窗口& window) const {
                     通用_取字段合计(window.数据库连接1(), window.记录集1(), 表名, 收支_.金额字段)));
 }
 
-QString 收支模块::保存前检查(frame::增改窗口& window, data::记录集& /*records*/) const {
+frame::HookResult 收支模块::保存前检查(frame::增改窗口& window, data::记录集& /*records*/) const {
     if (!Decimal::parse(window.text(收支_.金额.control))) {
-        return 收支_不是数字(收支_.金额.name);
+        return frame::HookResult::refused(收支_不是数字(收支_.金额.name));
     }
-    return {};
+    return frame::HookResult::ok();
 }
 
 QList<forms::ControlSpec> 收支_输入行(const QString& group, int y, const QList<行内输入>& inputs) {

@@ -64,8 +64,8 @@ class 收支模块 : public frame::记录模块 {
 
     const 收支值& 收支() const { return 收支_; }
     // The list, then the totals line (收支_刷新列表和合计).
-    void 填充主列表(frame::主窗口& window) const override;
-    QString 保存前检查(frame::增改窗口& window, data::记录集& records) const override;
+    frame::ListRows 填充主列表(frame::主窗口& window) const override;
+    frame::HookResult 保存前检查(frame::增改窗口& window, data::记录集& records) const override;
     // The totals line of the main window's list and table.
     void 收支_刷新合计(frame::主窗口& window) const;
 

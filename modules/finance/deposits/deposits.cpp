@@ -108,19 +108,19 @@ class 存款模块 : public 收支模块 {
   public:
     using 收支模块::收支模块;
 
-    QString 保存前检查(frame::增改窗口& window, data::记录集& records) const override {
-        const QString refusal = 收支模块::保存前检查(window, records);
-        if (!refusal.isEmpty()) {
-            return refusal;
+    frame::HookResult 保存前检查(frame::增改窗口& window, data::记录集& records) const override {
+        const frame::HookResult amount = 收支模块::保存前检查(window, records);
+        if (!amount.isOk()) {
+            return amount;
         }
         const QString term = termRefusal(window.text(kTerm), parseDateText(window.text(kDate)));
         if (!term.isEmpty()) {
-            return term;
+            return frame::HookResult::refused(term);
         }
         if (!interestOf(window.text(kAmount), window.text(kRate))) {
-            return 收支_不是数字(QStringLiteral("利率"));
+            return frame::HookResult::refused(收支_不是数字(QStringLiteral("利率")));
         }
-        return {};
+        return frame::HookResult::ok();
     }
 
     // The inputs, the mark cleared until the host's next start, and what the

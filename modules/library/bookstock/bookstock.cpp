@@ -48,8 +48,11 @@ class 库存模块 : public frame::记录模块 {
         frame::修改后聚焦编号(window);
     }
 
-    QString 保存前检查(frame::增改窗口& window, data::记录集& /*records*/) const override {
-        return 册数(window.text(QStringLiteral("编辑框_数量"))) < 0 ? k数量无效 : QString();
+    frame::HookResult 保存前检查(frame::增改窗口& window,
+                                 data::记录集& /*records*/) const override {
+        return 册数(window.text(QStringLiteral("编辑框_数量"))) < 0
+                   ? frame::HookResult::refused(k数量无效)
+                   : frame::HookResult::ok();
     }
 
     void 写入字段(const frame::增改窗口& window, data::记录集& records) const override {
@@ -61,12 +64,12 @@ class 库存模块 : public frame::记录模块 {
     // 库存数量 is the rule's: every copy of a new title, the stored count
     // moved by a change of 数量; no title with copies out is renamed or
     // deleted.
-    QString 保存之后(frame::增改窗口& window, data::记录集& /*records*/,
-                     frame::EditMode /*mode*/) const override {
+    frame::HookResult 保存之后(frame::增改窗口& window, data::记录集& /*records*/,
+                               frame::EditMode /*mode*/) const override {
         return keepAfterSave(window, refusals());
     }
 
-    QString 删除之后(frame::主窗口& window, const BookRecord& deleted) const override {
+    frame::HookResult 删除之后(frame::主窗口& window, const BookRecord& deleted) const override {
         return keepAfterDelete(window, deleted, refusals());
     }
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "modules/frame/common.h"
+#include "modules/frame/data_log.h"
 #include "modules/frame/edit_window.h"
 #include "modules/frame/main_window.h"
 #include "runtime/forms/message_box.h"
@@ -251,34 +252,38 @@ BookRecord writtenRecord(const frame::增改窗口& window) {
 
 namespace {
 
-QString refusal(ShelfResult result, const ShelfRefusals& refusals, const QString& failed) {
+// The rule's result on `connection` as a hook's answer.
+frame::HookResult refusal(ShelfResult result, const data::数据库连接& connection,
+                          const ShelfRefusals& refusals, const QString& failed) {
     switch (result) {
         case ShelfResult::Ok:
-            return {};
+            return frame::HookResult::ok();
         case ShelfResult::BelowZero:
-            return refusals.belowZero;
+            return frame::HookResult::refused(refusals.belowZero);
         case ShelfResult::NotStocked:
-            return refusals.notStocked;
+            return frame::HookResult::refused(refusals.notStocked);
         case ShelfResult::AboveOwned:
-            return refusals.aboveOwned;
+            return frame::HookResult::refused(refusals.aboveOwned);
         case ShelfResult::Failed:
-            return failed;
+            break;
     }
-    return failed;
+    frame::logFailure(QStringLiteral("库存数量"), connection);
+    return frame::HookResult::refused(failed);
 }
 
 }  // namespace
 
-QString keepAfterSave(frame::增改窗口& window, const ShelfRefusals& refusals) {
+frame::HookResult keepAfterSave(frame::增改窗口& window, const ShelfRefusals& refusals) {
+    data::数据库连接& connection = window.主().数据库连接1();
     return refusal(
-        keepShelfCounts(window.主().数据库连接1(), window.原记录(), writtenRecord(window)),
-        refusals,
+        keepShelfCounts(connection, window.原记录(), writtenRecord(window)), connection, refusals,
         window.模式() == frame::EditMode::Add ? messages::kAddFailed : messages::kModifyFailed);
 }
 
-QString keepAfterDelete(frame::主窗口& window, const BookRecord& deleted,
-                        const ShelfRefusals& refusals) {
-    return refusal(keepShelfCounts(window.数据库连接1(), deleted, {}), refusals,
+frame::HookResult keepAfterDelete(frame::主窗口& window, const BookRecord& deleted,
+                                  const ShelfRefusals& refusals) {
+    data::数据库连接& connection = window.数据库连接1();
+    return refusal(keepShelfCounts(connection, deleted, {}), connection, refusals,
                    QStringLiteral("删除失败！"));
 }
 
@@ -399,14 +404,14 @@ bool returnsStandAgainst(data::数据库连接& connection, const BookRecord& be
 
 }  // namespace
 
-QString 借还模块::保存前检查(frame::增改窗口& window, data::记录集& /*records*/) const {
+frame::HookResult 借还模块::保存前检查(frame::增改窗口& window, data::记录集& /*records*/) const {
     if (册数(window.text(QStringLiteral("编辑框_数量"))) < 0) {
-        return k数量无效;
+        return frame::HookResult::refused(k数量无效);
     }
     const bool held =
         library_.guardsReturns && window.模式() == frame::EditMode::Modify &&
         returnsStandAgainst(window.主().数据库连接1(), window.原记录(), writtenRecord(window));
-    return held ? kLendingHasReturns : QString();
+    return held ? frame::HookResult::refused(kLendingHasReturns) : frame::HookResult::ok();
 }
 
 void 借还模块::写入字段(const frame::增改窗口& window, data::记录集& records) const {
@@ -414,18 +419,18 @@ void 借还模块::写入字段(const frame::增改窗口& window, data::记录�
     records.setText(k数量, writtenRecord(window).value(k数量));
 }
 
-QString 借还模块::保存之后(frame::增改窗口& window, data::记录集& /*records*/,
-                           frame::EditMode /*mode*/) const {
+frame::HookResult 借还模块::保存之后(frame::增改窗口& window, data::记录集& /*records*/,
+                                     frame::EditMode /*mode*/) const {
     return keepAfterSave(window, library_.拒绝);
 }
 
-QString 借还模块::删除之前(frame::主窗口& window, data::记录集& records) const {
+frame::HookResult 借还模块::删除之前(frame::主窗口& window, data::记录集& records) const {
     const bool held = library_.guardsReturns &&
                       returnsStandAgainst(window.数据库连接1(), frame::记录文本(records), {});
-    return held ? kLendingHasReturns : QString();
+    return held ? frame::HookResult::refused(kLendingHasReturns) : frame::HookResult::ok();
 }
 
-QString 借还模块::删除之后(frame::主窗口& window, const BookRecord& deleted) const {
+frame::HookResult 借还模块::删除之后(frame::主窗口& window, const BookRecord& deleted) const {
     return keepAfterDelete(window, deleted, library_.拒绝);
 }
 

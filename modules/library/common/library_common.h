@@ -113,10 +113,11 @@ struct ShelfRefusals {
 // The record an edit window's save writes: its fields, 数量 as stored.
 BookRecord writtenRecord(const frame::增改窗口& window);
 // The rule after a save (`保存之后`) and after a delete (`删除之后`): its
-// refusal, the failure text when a write failed, else "".
-QString keepAfterSave(frame::增改窗口& window, const ShelfRefusals& refusals);
-QString keepAfterDelete(frame::主窗口& window, const BookRecord& deleted,
-                        const ShelfRefusals& refusals);
+// refusal, the failure text when a write failed (its reason logged), else
+// ok.
+frame::HookResult keepAfterSave(frame::增改窗口& window, const ShelfRefusals& refusals);
+frame::HookResult keepAfterDelete(frame::主窗口& window, const BookRecord& deleted,
+                                  const ShelfRefusals& refusals);
 
 // ---- The lookup window ----------------------------------------------------
 
@@ -177,12 +178,12 @@ class 借还模块 : public frame::记录模块 {
     借还模块(frame::模块值 values, 借还值 library);
 
     void 增改窗口_创建完毕(frame::增改窗口& window) const override;
-    QString 保存前检查(frame::增改窗口& window, data::记录集& records) const override;
+    frame::HookResult 保存前检查(frame::增改窗口& window, data::记录集& records) const override;
     void 写入字段(const frame::增改窗口& window, data::记录集& records) const override;
-    QString 保存之后(frame::增改窗口& window, data::记录集& records,
-                     frame::EditMode mode) const override;
-    QString 删除之前(frame::主窗口& window, data::记录集& records) const override;
-    QString 删除之后(frame::主窗口& window, const BookRecord& deleted) const override;
+    frame::HookResult 保存之后(frame::增改窗口& window, data::记录集& records,
+                               frame::EditMode mode) const override;
+    frame::HookResult 删除之前(frame::主窗口& window, data::记录集& records) const override;
+    frame::HookResult 删除之后(frame::主窗口& window, const BookRecord& deleted) const override;
     void 主窗口_创建完毕(frame::主窗口& window) const override;
 
     void 增改窗口_打开选书窗口(frame::增改窗口& window) const;

@@ -164,19 +164,18 @@ void 事工模块::填充修改数据(frame::增改窗口& window, data::记录�
     for (int j = 0; j < captions.size() && j < 增改.fields.size(); ++j) {
         window.setText(增改.fields[j].control, records.text(captions[j]));
     }
-    records.close();
     frame::修改后聚焦编号(window);
 }
 
-QString 事工模块::保存前检查(frame::增改窗口& window, data::记录集& /*records*/) const {
+frame::HookResult 事工模块::保存前检查(frame::增改窗口& window, data::记录集& /*records*/) const {
     for (int j = 0; j < 主列表.size() && j < 增改.fields.size(); ++j) {
         const frame::FieldBinding& binding = 增改.fields[j];
         if (主列表[j].format == frame::ColumnFormat::Date &&
             !parseDateText(window.text(binding.control)).isValid()) {
-            return binding.field + QStringLiteral("不是有效的日期！");
+            return frame::HookResult::refused(binding.field + QStringLiteral("不是有效的日期！"));
         }
     }
-    return {};
+    return frame::HookResult::ok();
 }
 
 const frame::ModuleDefinition& 事工定义(const 事工值& values) {

@@ -90,7 +90,7 @@ class 事工模块 : public frame::记录模块 {
     explicit 事工模块(const 事工值& values);
 
     void 填充修改数据(frame::增改窗口& window, data::记录集& records) const override;
-    QString 保存前检查(frame::增改窗口& window, data::记录集& records) const override;
+    frame::HookResult 保存前检查(frame::增改窗口& window, data::记录集& records) const override;
 };
 
 // The definition of a ministry library, its module made once from its values.

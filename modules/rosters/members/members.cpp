@@ -2,6 +2,7 @@
 // believer is also copied into every role roster whose rule matches.
 
 #include "modules/frame/common.h"
+#include "modules/frame/data_log.h"
 #include "modules/frame/edit_window.h"
 #include "modules/frame/main_window.h"
 #include "modules/rosters/common/roster_module.h"
@@ -48,10 +49,10 @@ class 信徒模块 : public 名册模块 {
 
     // A new believer's copies into the role rosters, each numbered in its
     // own roster. A copy that cannot be made does not undo the believer.
-    QString 保存之后(frame::增改窗口& window, data::记录集& records,
-                     frame::EditMode mode) const override {
+    frame::HookResult 保存之后(frame::增改窗口& window, data::记录集& records,
+                               frame::EditMode mode) const override {
         if (mode != frame::EditMode::Add) {
-            return {};
+            return frame::HookResult::ok();
         }
         const QString duty = window.text(QStringLiteral("组合框_职务"));
         const QString category = window.text(QStringLiteral("组合框_侍奉类别"));
@@ -62,14 +63,16 @@ class 信徒模块 : public 名册模块 {
             const QString table = QString::fromUtf8(rule.table);
             const QString number = frame::下一个编号(window.主().数据库连接1(), records, table);
             if (!records.open(table, data::OpenKind::Table) || !records.add()) {
+                frame::logFailure(QStringLiteral("复制到") + table, records);
                 continue;
             }
             records.setText(QStringLiteral("编号"), number);
             信徒_添加记录(window, records);
-            records.update();
+            if (!records.update()) {
+                frame::logFailure(QStringLiteral("复制到") + table, records);
+            }
         }
-        records.close();
-        return {};
+        return frame::HookResult::ok();
     }
 
   private:

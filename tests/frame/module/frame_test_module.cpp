@@ -99,44 +99,46 @@ class 测试模块 : public 记录模块 {
   public:
     using 记录模块::记录模块;
 
-    QString 保存前检查(增改窗口& window, data::记录集& /*records*/) const override {
+    HookResult 保存前检查(增改窗口& window, data::记录集& /*records*/) const override {
         return window.text("组合框_组长") == window.text("组合框_副组长")
-                   ? QStringLiteral("组长与副组长不能是同一人！")
-                   : QString();
+                   ? HookResult::refused(QStringLiteral("组长与副组长不能是同一人！"))
+                   : HookResult::ok();
     }
 
     // A note of every save in 小组管理_食堂: the number, the name and the
     // mode (a modify also the name before it). A name the note table takes
     // no note for ("不记") fails the save.
-    QString 保存之后(增改窗口& window, data::记录集& records, EditMode mode) const override {
+    HookResult 保存之后(增改窗口& window, data::记录集& records, EditMode mode) const override {
         const QString name = window.text("组合框_聚会点名称");
         const bool noted = name != QStringLiteral("不记") &&
                            note(records, window.text("编辑框_编号"), name,
                                 mode == EditMode::Add ? QStringLiteral("增加")
                                                       : QStringLiteral("修改自") +
                                                             window.原记录().value("聚会点名称"));
-        return noted ? QString()
-                     : (mode == EditMode::Add ? messages::kAddFailed : messages::kModifyFailed);
+        return noted ? HookResult::ok()
+                     : HookResult::refused(mode == EditMode::Add ? messages::kAddFailed
+                                                                 : messages::kModifyFailed);
     }
 
     // A note of every delete; a point named "留下" is refused.
-    QString 删除之前(主窗口& window, data::记录集& records) const override {
+    HookResult 删除之前(主窗口& window, data::记录集& records) const override {
         const QString name = records.text("聚会点名称");
         if (name == QStringLiteral("留下")) {
-            return QStringLiteral("不能删除！");
+            return HookResult::refused(QStringLiteral("不能删除！"));
         }
         data::记录集 notes;
         notes.bind(window.数据库连接1());
         return note(notes, records.text("编号"), name, QStringLiteral("删除"))
-                   ? QString()
-                   : QStringLiteral("删除失败！");
+                   ? HookResult::ok()
+                   : HookResult::refused(QStringLiteral("删除失败！"));
     }
 
     // A point named "撤回" is refused once deleted: the delete and its note
     // go back.
-    QString 删除之后(主窗口& /*window*/, const QHash<QString, QString>& deleted) const override {
-        return deleted.value("聚会点名称") == QStringLiteral("撤回") ? QStringLiteral("已撤回！")
-                                                                     : QString();
+    HookResult 删除之后(主窗口& /*window*/, const QHash<QString, QString>& deleted) const override {
+        return deleted.value("聚会点名称") == QStringLiteral("撤回")
+                   ? HookResult::refused(QStringLiteral("已撤回！"))
+                   : HookResult::ok();
     }
 
   private:

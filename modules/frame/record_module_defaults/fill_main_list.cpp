@@ -1,0 +1,14 @@
+// The main list by default: every record of the module table, by name.
+
+#include "modules/frame/common.h"
+#include "modules/frame/main_window.h"
+#include "modules/frame/record_module.h"
+
+namespace hv::frame {
+
+ListRows 记录模块::填充主列表(主窗口& window) const {
+    return 通用_填充列表(window.数据库连接1(), window.记录集1(), 表名, data::OpenKind::Table,
+                         window.超级列表框1(), 主列表);
+}
+
+}  // namespace hv::frame
