@@ -145,6 +145,14 @@ QList<Input> inputsOf(const QList<InputGrid>& grids) {
     return inputs;
 }
 
+QList<Input> inputsOf(const QList<QList<Input>>& rows) {
+    QList<Input> inputs;
+    for (const QList<Input>& row : rows) {
+        inputs += row;
+    }
+    return inputs;
+}
+
 QList<FieldBinding> bindingsOf(const QList<Input>& inputs) {
     QList<FieldBinding> bindings;
     for (const Input& input : inputs) {

@@ -78,8 +78,9 @@ QList<forms::ControlSpec> gridControls(const QList<InputGrid>& grids, InputWindo
 QList<forms::ControlSpec> inputRows(const QString& group, int top, int pitch,
                                     const QList<QList<Input>>& rows);
 
-// The inputs of the grids, in order.
+// The inputs of the grids, or of the rows, in order.
 QList<Input> inputsOf(const QList<InputGrid>& grids);
+QList<Input> inputsOf(const QList<QList<Input>>& rows);
 
 // Bindings of the inputs' fields to their controls, in order.
 QList<FieldBinding> bindingsOf(const QList<Input>& inputs);

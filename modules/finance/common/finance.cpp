@@ -73,6 +73,7 @@ QString 收支模块::保存前检查(frame::增改窗口& window, data::记录�
     const QString label = QStringLiteral("%1：");
     const QSize wide(3 * (60 + 90) + 20 - 60, 20);  // as wide as a row of three
     constexpr int kRemarkHeight = 40;
+    constexpr int kTop = 20;
     constexpr int kPitch = 26;
 
     const frame::Input amount = frame::textInput(v.金额字段, label.arg(v.金额字段));
@@ -97,11 +98,9 @@ QString 收支模块::保存前检查(frame::增改窗口& window, data::记录�
                   .label = QStringLiteral("备    注："),
                   .kind = ControlKind::Memo,
                   .size = {wide.width(), kRemarkHeight}}});
-    QList<frame::Input> inputs;
-    for (const QList<frame::Input>& row : rows) {
-        inputs += row;
-    }
-    const int noteY = 20 + kPitch * (static_cast<int>(rows.size()) - 1) + kRemarkHeight - 20 + 30;
+    const QList<frame::Input> inputs = frame::inputsOf(rows);
+    const int remarkTop = kTop + kPitch * (static_cast<int>(rows.size()) - 1);
+    const int noteY = remarkTop + kRemarkHeight + 10;  // the note under the remark box
 
     frame::模块值 module = frame::designValues(v.design);
     module.工具条 = frame::去掉(frame::标准工具条(), frame::Command::Find);
@@ -111,7 +110,7 @@ QString 收支模块::保存前检查(frame::增改窗口& window, data::记录�
         QList<forms::ControlSpec>{
             {ControlKind::Group, group, v.信息,
              QRect(8, 8, v.窗口大小.width() - 16, v.窗口大小.height() - 50)}} +
-        frame::inputRows(group, 20, kPitch, rows) +
+        frame::inputRows(group, kTop, kPitch, rows) +
         QList<forms::ControlSpec>{
             {ControlKind::Label,
              {},

@@ -159,11 +159,7 @@ class 存款模块 : public 收支模块 {
 };
 
 QList<frame::FieldBinding> bindings() {
-    QList<frame::FieldBinding> fields;
-    for (const QList<frame::Input>& row : rows(ControlKind::Date, kDate, ControlKind::Memo)) {
-        fields += frame::bindingsOf(row);
-    }
-    return fields;
+    return frame::bindingsOf(frame::inputsOf(rows(ControlKind::Date, kDate, ControlKind::Memo)));
 }
 
 const 存款模块& module() {
