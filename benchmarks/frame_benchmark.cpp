@@ -40,12 +40,13 @@ using hv::bench::textFieldSelect;
 // The believer roster as the frame sees it: the believer layout over the
 // believer table.
 const hv::frame::记录模块& roster() {
-    static const hv::rosters::服务名册 module({.模块名称 = QStringLiteral("信徒人员管理"),
-                                               .表名 = kBelievers,
-                                               .增加标题 = QStringLiteral("信徒人员增加"),
-                                               .修改标题 = QStringLiteral("信徒人员修改"),
-                                               .信息 = QStringLiteral("信徒人员信息"),
-                                               .查找标题 = QStringLiteral("信徒人员信息查找")});
+    static const hv::rosters::服务名册 module(
+        {.design = {.name = QStringLiteral("信徒人员管理"),
+                    .table = kBelievers,
+                    .addTitle = QStringLiteral("信徒人员增加"),
+                    .modifyTitle = QStringLiteral("信徒人员修改"),
+                    .findTitle = QStringLiteral("信徒人员信息查找")},
+         .信息 = QStringLiteral("信徒人员信息")});
     return module;
 }
 

@@ -8,7 +8,10 @@
 #include <QSize>
 #include <QString>
 
+#include "modules/frame/input_layout.h"
 #include "modules/frame/main_window.h"
+#include "modules/frame/module_interface.h"
+#include "modules/frame/record_design.h"
 #include "modules/frame/record_module.h"
 
 class QLabel;
@@ -38,12 +41,6 @@ struct 合计文字 {
 };
 QString 收支_合计行(const 合计文字& words, int rows, const FieldSum& sum);
 
-// A box of the edit window and the name its refusals give it.
-struct 输入框 {
-    QString control;
-    QString name;
-};
-
 // The refusals of a save before anything is written (stop icon).
 QString 收支_不是数字(const QString& name);  // "“收入金额”必须是数字！"
 QString 收支_不是整数(const QString& name);  // "“存入年限”必须是整数！"
@@ -51,8 +48,8 @@ QString 收支_不是整数(const QString& name);  // "“存入年限”必须�
 // The values a finance module adds to the frame's.
 struct 收支值 {
     合计文字 合计 = {};
-    QString 金额字段 = {};  // summed over the table for the totals line
-    输入框 金额 = {};       // must be a number
+    QString 金额字段 = {};   // summed over the table for the totals line
+    frame::Input 金额 = {};  // must be a number; its refusals name its field
 };
 
 // A finance record module: the frame's module with the totals line after
@@ -73,33 +70,22 @@ class 收支模块 : public frame::记录模块 {
     收支值 收支_;
 };
 
-// A row of labelled inputs inside `group` at height `y`, from the left:
-// each label 60 wide, then its input as wide as it says.
-struct 行内输入 {
-    forms::ControlKind kind;
-    QString name;
-    QString label;
-    int width = 90;
-    int height = 20;
-};
-QList<forms::ControlSpec> 收支_输入行(const QString& group, int y, const QList<行内输入>& inputs);
-
-// Income and expenses: one design, these values differ.
+// Income and expenses: one layout; beside the design (whose table is the
+// module's name), these values differ.
 struct 收支定义 {
-    QString 模块名称;       // also the table
-    QString 增加标题;       // "收入信息增加"
-    QString 修改标题;       // "收入信息修改"
-    QSize 窗口大小;         // of the edit window
-    QString 信息;           // the edit window's group box, "收入信息"
-    QString 日期字段;       // 收入日期
-    QString 金额字段;       // 收入金额
-    QString 分类字段;       // 收入来源, chosen from 字典_<分类字段>
+    frame::RecordDesign design = {};
+    QSize 窗口大小 = {};    // of the edit window
+    QString 信息 = {};      // the edit window's group box, "收入信息"
+    QString 日期字段 = {};  // 收入日期
+    QString 金额字段 = {};  // 收入金额
+    QString 分类字段 = {};  // 收入来源, chosen from 字典_<分类字段>
     QString 用途字段 = {};  // 支出用途 (may stay empty), or none
-    QList<int> 列宽;        // main list
-    合计文字 合计;
-    QString 报表模板;
+    合计文字 合计 = {};
 };
 收支模块 收支_记录模块(const 收支定义& values);
+// The definition of an income or expense library: its module, made once
+// from its values, in a 收支主窗口.
+const frame::ModuleDefinition& financeDefinition(const 收支定义& values);
 
 // The main window of a finance module: the frame's, with a shorter list and
 // the totals label 透明标签1 under it, both following the window's height.

@@ -24,24 +24,30 @@ const QString kRate = QStringLiteral("编辑框_利率");
 // The last year a date text (年月日文本) is read back in.
 constexpr int kLastYear = 9999;
 
-// The criteria rows of the edit and find windows; `date` is a date box in
+// The rows of inputs of the edit and find windows; `date` is a date box in
 // the one and an edit box for a typed date in the other, `remark` a
 // multi-line box in the one and an edit box in the other.
+QList<QList<frame::Input>> rows(ControlKind date, const QString& dateName, ControlKind remark) {
+    return {
+        {frame::textInput("支票编号", "支票编号："),
+         {.field = "存款日期", .label = "存款日期：", .kind = date, .control = dateName},
+         frame::textInput("存入金额", "存入金额：")},
+        {frame::textInput("存入年限", "存入年限："), frame::choiceInput("存款银行", "存款银行："),
+         frame::textInput("利率", "利    率：")},
+        {frame::choiceInput("存款人", "存 款 人："),
+         {.field = "存款帐号",
+          .label = "存款帐号：",
+          .kind = ControlKind::Combo,
+          .size = {240, 20}}},
+        {{.field = "备注",
+          .label = "备    注：",
+          .kind = remark,
+          .size = {410, remark == ControlKind::Memo ? 26 : 20}}},
+    };
+}
+
 QList<forms::ControlSpec> inputs(ControlKind date, const QString& dateName, ControlKind remark) {
-    return 收支_输入行(kGroup, 20,
-                       {{ControlKind::Edit, "编辑框_支票编号", "支票编号："},
-                        {date, dateName, "存款日期："},
-                        {ControlKind::Edit, kAmount, "存入金额："}}) +
-           收支_输入行(kGroup, 46,
-                       {{ControlKind::Edit, kTerm, "存入年限："},
-                        {ControlKind::Combo, "组合框_存款银行", "存款银行："},
-                        {ControlKind::Edit, kRate, "利    率："}}) +
-           收支_输入行(kGroup, 72,
-                       {{ControlKind::Combo, "组合框_存款人", "存 款 人："},
-                        {ControlKind::Combo, "组合框_存款帐号", "存款帐号：", 240}}) +
-           收支_输入行(
-               kGroup, 98,
-               {{remark, "编辑框_备注", "备    注：", 410, remark == ControlKind::Memo ? 26 : 20}});
+    return frame::inputRows(kGroup, 20, 26, rows(date, dateName, remark));
 }
 
 const QList<frame::ListColumn> kListColumns =
@@ -153,11 +159,7 @@ class 存款模块 : public 收支模块 {
 };
 
 QList<frame::FieldBinding> bindings() {
-    return {{"支票编号", "编辑框_支票编号"}, {"存款日期", kDate},
-            {"存入金额", kAmount},           {"存入年限", kTerm},
-            {"存款银行", "组合框_存款银行"}, {"利率", kRate},
-            {"存款人", "组合框_存款人"},     {"存款帐号", "组合框_存款帐号"},
-            {"备注", "编辑框_备注"}};
+    return frame::bindingsOf(frame::inputsOf(rows(ControlKind::Date, kDate, ControlKind::Memo)));
 }
 
 const 存款模块& module() {
@@ -208,7 +210,7 @@ const 存款模块& module() {
                   .dateField = "存款日期"}},
         {.合计 = {.笔数 = "存款笔数为：", .金额 = " 笔     存款总金额为："},
          .金额字段 = "存入金额",
-         .金额 = {kAmount, "存入金额"}});
+         .金额 = frame::textInput("存入金额", "存入金额：")});
     return deposits;
 }
 

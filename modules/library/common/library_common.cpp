@@ -8,6 +8,7 @@
 #include "modules/frame/common.h"
 #include "modules/frame/data_log.h"
 #include "modules/frame/edit_window.h"
+#include "modules/frame/input_layout.h"
 #include "modules/frame/main_window.h"
 #include "runtime/forms/message_box.h"
 #include "runtime/forms/messages.h"
@@ -21,28 +22,21 @@ using forms::ControlSpec;
 
 namespace {
 
-const QStringList& 图书标签() {
-    static const QStringList labels = {"编    号：", "书    名：", "作    者：",
-                                       "出版日期：", "价    格：", "  出版社：",
-                                       "数    量：", "入库日期：", "图书分类："};
-    return labels;
-}
-
 // Three labelled inputs a row inside a group: labels at 8, 160 and 312, the
 // 80x20 boxes 64 to their right, rows 25 apart from 18 down.
-QList<ControlSpec> 三列输入(const QString& group, const QStringList& fields,
-                            const QStringList& labels) {
-    QList<ControlSpec> controls;
-    for (int i = 0; i < fields.size(); ++i) {
-        const int x = 8 + i % 3 * 152;
-        const int y = 18 + i / 3 * 25;
-        const ControlKind kind = 控件名(fields[i]).startsWith(QStringLiteral("组合框"))
-                                     ? ControlKind::Combo
-                                     : ControlKind::Edit;
-        controls.append({ControlKind::Label, QString(), labels[i], QRect(x, y + 3, 64, 16), group});
-        controls.append({kind, 控件名(fields[i]), QString(), QRect(x + 64, y, 80, 20), group});
-    }
-    return controls;
+QList<ControlSpec> 三列分组(const QString& name, const QString& caption, const QRect& group,
+                            const QList<frame::Input>& inputs) {
+    return frame::gridControls({{.name = name,
+                                 .title = caption,
+                                 .place = group,
+                                 .columns = {72, 224, 376},
+                                 .labelColumns = {8, 160, 312},
+                                 .top = 18,
+                                 .pitch = 25,
+                                 .box = {80, 20},
+                                 .labelDrop = 3,
+                                 .inputs = inputs}},
+                               frame::InputWindow::Edit);
 }
 
 }  // namespace
@@ -53,32 +47,24 @@ const QStringList& 图书字段() {
     return fields;
 }
 
-QString 控件名(const QString& field) {
-    return (field == QStringLiteral("图书分类") ? QStringLiteral("组合框_")
-                                                : QStringLiteral("编辑框_")) +
-           field;
+frame::Input bookInput(const QString& field) {
+    if (field == QStringLiteral("图书分类")) {
+        return frame::choiceInput(field, frame::fieldLabel(field));
+    }
+    if (field == QStringLiteral("出版社")) {
+        return frame::textInput(field, QStringLiteral("  出版社："));
+    }
+    return frame::textInput(field, frame::fieldLabel(field));
 }
 
-QList<frame::FieldBinding> 绑定(const QStringList& fields) {
-    QList<frame::FieldBinding> bindings;
-    for (const QString& field : fields) {
-        bindings.append({field, 控件名(field)});
-    }
-    return bindings;
-}
-
-QStringList 控件(const QStringList& fields) {
-    QStringList controls;
-    for (const QString& field : fields) {
-        controls << 控件名(field);
-    }
-    return controls;
+QList<frame::Input> libraryInputs(const QStringList& fields) {
+    return frame::inputsFor(fields, bookInput);
 }
 
 QStringList 必填(const QStringList& others) {
     QStringList fields = 图书字段();
     fields.swapItemsAt(7, 8);
-    return 控件(fields + others);
+    return frame::controlsOf(frame::bindingsOf(libraryInputs(fields + others)));
 }
 
 frame::Picker 图书_填充分类() {
@@ -86,16 +72,15 @@ frame::Picker 图书_填充分类() {
 }
 
 QList<ControlSpec> 图书信息(const QRect& group) {
-    const QString name = QStringLiteral("分组框1");
-    return QList<ControlSpec>{{ControlKind::Group, name, QStringLiteral("图书信息"), group}} +
-           三列输入(name, 图书字段(), 图书标签());
+    return 三列分组(QStringLiteral("分组框1"), QStringLiteral("图书信息"), group,
+                    libraryInputs(图书字段()));
 }
 
 QList<ControlSpec> 人员信息(const QString& name, const QString& caption, const QRect& group,
                             const QString& dateField, const QString& dateLabel) {
-    return QList<ControlSpec>{{ControlKind::Group, name, caption, group}} +
-           三列输入(name, {QStringLiteral("姓名"), dateField, QStringLiteral("联系电话")},
-                    {QStringLiteral("姓    名："), dateLabel, QStringLiteral("联系电话：")});
+    return 三列分组(name, caption, group,
+                    {bookInput(QStringLiteral("姓名")), frame::textInput(dateField, dateLabel),
+                     bookInput(QStringLiteral("联系电话"))});
 }
 
 QList<ControlSpec> 借还人员信息(const QString& caption, const QRect& group,
@@ -337,7 +322,8 @@ void 选书窗口::选书窗口_选择(int row) {
         }
     }
     for (const QString& field : values_.copies) {
-        editor_.setText(控件名(field), list_->cell(row, static_cast<int>(captions.indexOf(field))));
+        editor_.setText(frame::controlName(bookInput(field)),
+                        list_->cell(row, static_cast<int>(captions.indexOf(field))));
     }
     accept();
 }

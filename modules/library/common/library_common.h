@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "modules/frame/input_layout.h"
 #include "modules/frame/module_interface.h"
 #include "modules/frame/record_module.h"
 
@@ -30,10 +31,10 @@ inline const QString k已还 = QStringLiteral("√");
 // The nine book inputs, in the order of the layout (three a row) and of the
 // searches.
 const QStringList& 图书字段();
-// The control of a field: 组合框_图书分类, else 编辑框_<field>.
-QString 控件名(const QString& field);
-QList<frame::FieldBinding> 绑定(const QStringList& fields);
-QStringList 控件(const QStringList& fields);
+// The input of a library field, labelled by its name: 图书分类 a combo box,
+// the others text boxes.
+frame::Input bookInput(const QString& field);
+QList<frame::Input> libraryInputs(const QStringList& fields);
 // The required inputs: the nine book inputs with 图书分类 before 入库日期,
 // then `others`.
 QStringList 必填(const QStringList& others = {});

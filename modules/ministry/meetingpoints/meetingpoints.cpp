@@ -7,14 +7,14 @@
 namespace hv::ministry {
 namespace {
 
-const QList<输入项> k信息 = {
-    文本("编号", "编号："),
-    选择("聚会点名称", "聚会点名称："),
-    文本("成立日期", "成立日期："),
-    选择("组长", "组长："),
-    选择("副组长", "副组长："),
-    选择("聚会时间", "聚会时间：", {字典("聚会时间")}),
-    宽文本("聚会点情况备注", "聚会点情况备注："),
+const QList<Input> k信息 = {
+    textInput("编号", "编号："),
+    choiceInput("聚会点名称", "聚会点名称："),
+    textInput("成立日期", "成立日期："),
+    choiceInput("组长", "组长："),
+    choiceInput("副组长", "副组长："),
+    choiceInput("聚会时间", "聚会时间：", {dictionaryOf("聚会时间")}),
+    wideInput("聚会点情况备注", "聚会点情况备注："),
 };
 
 }  // namespace
@@ -22,43 +22,43 @@ const QList<输入项> k信息 = {
 
 const hv::frame::ModuleDefinition& hv::frame::模块定义() {
     using namespace hv::ministry;
-    QList<输入项> criteria = k信息;
+    QList<Input> criteria = k信息;
     criteria.removeAt(5);  // 聚会时间
-    return 事工定义({
-        .模块编号 = "014",
-        .模块名称 = "聚会点管理",
-        .表名 = "小组管理_聚会点",
-        .列宽 = {60, 100, 100, 100, 100, 100, 220},
-        .日期列 = {2},
-        .删除成功图标 = hv::forms::MessageIcon::Information,
-        .报表模板 = "聚会点信息表.grf",
-        .增加标题 = "聚会点增加",
-        .修改标题 = "聚会点修改",
+    return designedModule<事工模块>({
+        .design = {.number = "014",
+                   .name = "聚会点管理",
+                   .table = "小组管理_聚会点",
+                   .addTitle = "聚会点增加",
+                   .modifyTitle = "聚会点修改",
+                   .findTitle = "聚会点信息查找",
+                   .listWidths = {60, 100, 100, 100, 100, 100, 220},
+                   .dateColumns = {2},
+                   .deleteIcon = hv::forms::MessageIcon::Information,
+                   .reportTemplate = "聚会点信息表.grf"},
         .增改大小 = {520, 255},
-        .增改分组 = {{.名称 = "分组框4",
-                      .标题 = "聚会点信息",
-                      .位置 = {8, 8, 500, 210},
-                      .列 = {48, 226, 392},
-                      .首行 = 20,
-                      .行距 = 26,
-                      .框 = {90, 18},
-                      .宽框高 = 80,
-                      .输入 = k信息}},
+        .增改分组 = {{.name = "分组框4",
+                      .title = "聚会点信息",
+                      .place = {8, 8, 500, 210},
+                      .columns = {48, 226, 392},
+                      .top = 20,
+                      .pitch = 26,
+                      .box = {90, 18},
+                      .wideHeight = 80,
+                      .inputs = k信息}},
         .按钮 = {144, 180},
         .按钮分组 = "分组框4",
         .必填 = {"编辑框_编号", "组合框_聚会点名称", "编辑框_成立日期", "组合框_组长",
                  "组合框_副组长", "编辑框_聚会点情况备注", "组合框_聚会时间"},
-        .查找标题 = "聚会点信息查找",
         .查找大小 = {500, 350},
-        .查找分组 = {{.名称 = "分组框4",
-                      .标题 = "聚会点信息",
-                      .位置 = {7, 8, 480, 125},
-                      .列 = {48, 218, 379},
-                      .首行 = 17,
-                      .行距 = 23,
-                      .框 = {90, 18},
-                      .宽框高 = 30,
-                      .输入 = criteria}},
+        .查找分组 = {{.name = "分组框4",
+                      .title = "聚会点信息",
+                      .place = {7, 8, 480, 125},
+                      .columns = {48, 218, 379},
+                      .top = 17,
+                      .pitch = 23,
+                      .box = {90, 18},
+                      .wideHeight = 30,
+                      .inputs = criteria}},
         .结果 = {7, 141, 480, 170},
     });
 }

@@ -5,6 +5,7 @@
 #include <QDate>
 
 #include "modules/frame/edit_window.h"
+#include "modules/frame/input_layout.h"
 #include "modules/frame/main_window.h"
 #include "modules/frame/module_interface.h"
 #include "modules/frame/record_module.h"
@@ -16,7 +17,6 @@ namespace {
 using forms::ControlKind;
 using forms::ControlSpec;
 using frame::FieldBinding;
-using frame::Picker;
 
 const QString kTable = QStringLiteral("事工安排_主日事工");
 const QString kPreachers = QStringLiteral("人员管理_证道人员管理");
@@ -25,44 +25,49 @@ const QString kCommittee = QStringLiteral("人员管理_堂委人员管理");
 // The four people of a Sunday, in the order their inputs are tested.
 const QStringList kPeople = {"上午主礼", "上午证道", "晚上主礼", "晚上证道"};
 
-QString comboOf(const QString& field) {
-    return QStringLiteral("组合框_") + field;
-}
-
-// Presiders come from the committee, preachers from the preachers' roster.
-QList<Picker> pickers() {
-    QList<Picker> all;
+// The four people, presiders from the committee and preachers from the
+// preachers' roster, then the remark box of that kind.
+QList<frame::Input> peopleAndRemark(ControlKind remarkKind = ControlKind::Edit) {
+    QList<frame::Input> inputs;
     for (const QString& field : kPeople) {
         const QString& roster = field.endsWith(QStringLiteral("证道")) ? kPreachers : kCommittee;
-        all << Picker{.control = comboOf(field),
-                      .sources = {{.table = roster, .field = QStringLiteral("姓名")}}};
+        inputs << frame::choiceInput(field, field + QStringLiteral("："),
+                                     {{.table = roster, .field = QStringLiteral("姓名")}});
     }
-    return all;
+    inputs << frame::Input{
+        .field = QStringLiteral("备注"), .label = QStringLiteral("备注："), .kind = remarkKind};
+    return inputs;
 }
 
 // The four people, each behind its label at `places[i]`, and the remark
 // box of that kind behind its label.
 QList<ControlSpec> peopleAndRemarkInputs(const QString& group, const QList<QPoint>& places,
                                          const QRect& remark, ControlKind remarkKind) {
+    const QList<frame::Input> inputs = peopleAndRemark(remarkKind);
     QList<ControlSpec> controls;
     for (int i = 0; i < kPeople.size(); ++i) {
         const QPoint at = places[i];
         controls += {
             {ControlKind::Label,
              {},
-             kPeople[i] + QStringLiteral("："),
+             inputs[i].label,
              QRect(at.x() - 62, at.y() + 1, 62, 16),
              group},
-            {ControlKind::Combo, comboOf(kPeople[i]), {}, QRect(at, QSize(80, 18)), group},
+            {ControlKind::Combo,
+             frame::controlName(inputs[i]),
+             {},
+             QRect(at, QSize(80, 18)),
+             group},
         };
     }
+    const frame::Input& remarkInput = inputs.last();
     controls += {
         {ControlKind::Label,
          {},
-         QStringLiteral("备注："),
+         remarkInput.label,
          QRect(10, remark.y() + 2, remark.x() - 10, 16),
          group},
-        {remarkKind, QStringLiteral("编辑框_备注"), {}, remark, group},
+        {remarkKind, frame::controlName(remarkInput), {}, remark, group},
     };
     return controls;
 }
@@ -100,23 +105,6 @@ QList<ControlSpec> findControls() {
                                  QRect(45, 43, 556, 35), ControlKind::Edit);
 }
 
-QList<FieldBinding> peopleAndRemark() {
-    QList<FieldBinding> fields;
-    for (const QString& field : kPeople) {
-        fields << FieldBinding{field, comboOf(field)};
-    }
-    fields << FieldBinding{QStringLiteral("备注"), QStringLiteral("编辑框_备注")};
-    return fields;
-}
-
-QStringList controlsOf(const QList<FieldBinding>& fields) {
-    QStringList controls;
-    for (const FieldBinding& field : fields) {
-        controls << field.control;
-    }
-    return controls;
-}
-
 frame::模块值 values() {
     const QList<frame::ListColumn> columns =
         frame::列表列({60, 100, 100, 100, 100, 100, 100, 120}, {1});
@@ -129,17 +117,17 @@ frame::模块值 values() {
                  .addTitle = QStringLiteral("主日证道事工安排增加"),
                  .modifyTitle = QStringLiteral("主日证道事工安排修改"),
                  .controls = editControls(),
-                 .pickers = pickers(),
+                 .pickers = frame::pickersOf(peopleAndRemark()),
                  .fields =
                      QList<FieldBinding>{{QStringLiteral("日期"), QStringLiteral("日期框1")}} +
-                     peopleAndRemark(),
-                 .required = controlsOf(peopleAndRemark())},
+                     frame::bindingsOf(peopleAndRemark()),
+                 .required = frame::controlsOf(frame::bindingsOf(peopleAndRemark()))},
         .查找 = {.title = QStringLiteral("主日证道事工信息查找"),
                  .size = {630, 320},
                  .controls = findControls(),
-                 .pickers = pickers(),
+                 .pickers = frame::pickersOf(peopleAndRemark()),
                  .columns = columns,
-                 .criteria = peopleAndRemark(),
+                 .criteria = frame::bindingsOf(peopleAndRemark()),
                  .failure = frame::FindFailure::ReportAndKeep,
                  .failureText = messages::kQueryFailed},
         .打印 = {.mode = frame::PrintMode::Period,

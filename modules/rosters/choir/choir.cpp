@@ -26,14 +26,14 @@ class 诗班模块 : public hv::rosters::岗位名册 {
 }  // namespace
 
 const hv::frame::ModuleDefinition& hv::frame::模块定义() {
-    return hv::rosters::名册定义<诗班模块>({.模块编号 = "005",
-                                            .模块名称 = "诗班人员管理",
-                                            .表名 = "人员管理_诗班人员管理",
-                                            .增加标题 = "诗班人员增加",
-                                            .修改标题 = "诗班人员修改",
-                                            .信息 = "诗班人员信息",
-                                            .查找标题 = "诗班人员信息查找",
-                                            .照片报表模板 = "诗班人员信息表_带照片.grf",
-                                            .报表模板 = "诗班人员信息表.grf",
-                                            .删除成功图标 = hv::forms::MessageIcon::Question});
+    return designedModule<诗班模块>({.design = {.number = "005",
+                                                .name = "诗班人员管理",
+                                                .table = "人员管理_诗班人员管理",
+                                                .addTitle = "诗班人员增加",
+                                                .modifyTitle = "诗班人员修改",
+                                                .findTitle = "诗班人员信息查找",
+                                                .deleteIcon = hv::forms::MessageIcon::Question,
+                                                .reportTemplate = "诗班人员信息表.grf"},
+                                     .信息 = "诗班人员信息",
+                                     .照片报表模板 = "诗班人员信息表_带照片.grf"});
 }

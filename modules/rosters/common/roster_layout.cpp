@@ -12,16 +12,11 @@ namespace {
 const QString kGroup = QStringLiteral("分组框1");
 
 // The group box and its inputs in the order of `inputs`, row by row.
-template <int Columns>
-QList<ControlSpec> 分组输入(const InputGrid<Columns>& at, const QString& caption,
-                            const QStringList& inputs) {
-    const Grid grid{at.top, at.pitch, kGroup};
-    QList<ControlSpec> controls = {{ControlKind::Group, kGroup, caption, at.group}};
-    for (int i = 0; i < inputs.size(); ++i) {
-        controls +=
-            输入(inputs[i], at.labelX[i % Columns], at.boxX[i % Columns], i / Columns + 1, grid);
-    }
-    return controls;
+QList<ControlSpec> 分组输入(frame::InputGrid grid, const QString& caption,
+                            const QStringList& inputs, frame::InputWindow window) {
+    grid.title = caption;
+    grid.inputs = rosterInputs(inputs);
+    return frame::gridControls({grid}, window);
 }
 
 }  // namespace
@@ -56,13 +51,6 @@ QStringList 输入字段(const QStringList& fields) {
     return inputs;
 }
 
-QString 字段标签(const QString& field) {
-    if (field.size() == 2) {
-        return field.left(1) + QStringLiteral("    ") + field.right(1) + QStringLiteral("：");
-    }
-    return field + QStringLiteral("：");
-}
-
 bool 是字典字段(const QString& field) {
     static const QSet<QString> dictionaries = {
         QStringLiteral("性别"),     QStringLiteral("职务"),     QStringLiteral("婚姻情况"),
@@ -72,50 +60,35 @@ bool 是字典字段(const QString& field) {
     return dictionaries.contains(field);
 }
 
-QString 控件名(const QString& field) {
-    return (是字典字段(field) ? QStringLiteral("组合框_") : QStringLiteral("编辑框_")) + field;
-}
-
-QList<ControlSpec> 输入(const QString& field, int labelX, int boxX, int row, const Grid& grid) {
-    const int y = grid.top + (row - 1) * grid.pitch;
-    const ControlKind kind = 是字典字段(field) ? ControlKind::Combo : ControlKind::Edit;
-    return {
-        {ControlKind::Label, QString(), 字段标签(field), QRect(labelX, y + 3, boxX - labelX, 16),
-         grid.group},
-        {kind, 控件名(field), QString(), QRect(boxX, y, 80, 20), grid.group},
-    };
-}
-
-QList<frame::FieldBinding> 绑定(const QStringList& fields) {
-    QList<frame::FieldBinding> bindings;
-    for (const QString& field : fields) {
-        bindings.append(
-            {field, field == QStringLiteral("照片") ? QStringLiteral("图片框1") : 控件名(field)});
+frame::Input rosterInput(const QString& field) {
+    if (field == QStringLiteral("照片")) {
+        return {.field = field, .kind = ControlKind::Picture, .control = QStringLiteral("图片框1")};
     }
-    return bindings;
+    if (是字典字段(field)) {
+        return frame::choiceInput(field, frame::fieldLabel(field), {frame::dictionaryOf(field)});
+    }
+    return frame::textInput(field, frame::fieldLabel(field));
 }
 
-QList<frame::Picker> 字典(const QStringList& fields) {
-    QList<frame::Picker> pickers;
-    for (const QString& field : fields) {
-        if (是字典字段(field)) {
-            pickers.append(frame::字典选择(控件名(field), QStringLiteral("字典_") + field));
-        }
-    }
-    return pickers;
+QList<frame::Input> rosterInputs(const QStringList& fields) {
+    return frame::inputsFor(fields, rosterInput);
 }
 
-QStringList 控件(const QStringList& fields) {
-    QStringList controls;
-    for (const QString& field : fields) {
-        controls << 控件名(field);
-    }
-    return controls;
+frame::InputGrid rosterGrid(const QRect& group, int top, int pitch, const QList<int>& labelX,
+                            const QList<int>& boxX) {
+    return {.place = group,
+            .columns = boxX,
+            .labelColumns = labelX,
+            .top = top,
+            .pitch = pitch,
+            .box = {80, 20},
+            .labelDrop = 3};
 }
 
 QList<ControlSpec> 增改控件(const EditLayout& layout, const QString& caption,
                             const QStringList& inputs) {
-    QList<ControlSpec> controls = 分组输入(layout.inputs, caption, inputs);
+    QList<ControlSpec> controls =
+        分组输入(layout.inputs, caption, inputs, frame::InputWindow::Edit);
     controls += {
         {ControlKind::Label, QStringLiteral("标签_照片"), QStringLiteral("照片：双击导入"),
          layout.photo.label, kGroup},
@@ -134,7 +107,8 @@ QList<ControlSpec> 增改控件(const EditLayout& layout, const QString& caption
 
 QList<ControlSpec> 查找控件(const FindLayout& layout, const QString& caption,
                             const QStringList& inputs) {
-    QList<ControlSpec> controls = 分组输入(layout.inputs, caption, inputs);
+    QList<ControlSpec> controls =
+        分组输入(layout.inputs, caption, inputs, frame::InputWindow::Find);
     controls.append(
         {ControlKind::ReportList, QStringLiteral("超级列表框1"), QString(), layout.results});
     return controls;

@@ -18,8 +18,8 @@ const QString kPictureFilter = QStringLiteral(
 }  // namespace
 
 RosterValues 带列宽(RosterValues values, const QList<int>& main, const QList<int>& find) {
-    if (values.主列宽.isEmpty()) {
-        values.主列宽 = main;
+    if (values.design.listWidths.isEmpty()) {
+        values.design.listWidths = main;
     }
     if (values.查找列宽.isEmpty()) {
         values.查找列宽 = find;
@@ -33,32 +33,26 @@ frame::模块值 名册值(const RosterValues& values, const QStringList& fields
                      const QStringList& queryOrder, const EditLayout& edit,
                      const FindLayout& find) {
     const QStringList inputs = 输入字段(fields);
-    const bool photoChoice = !values.照片报表模板.isEmpty();
-    return {
-        .模块名称 = values.模块名称,
-        .表名 = values.表名,
-        .主列表 = frame::列表列(values.主列宽),
-        .删除成功图标 = values.删除成功图标,
-        .增改 = {.size = edit.window,
-                 .addTitle = values.增加标题,
-                 .modifyTitle = values.修改标题,
-                 .controls = 增改控件(edit, values.信息, inputs),
-                 .pickers = 字典(inputs),
-                 .hasPhoto = true,
-                 .fields = 绑定(fields),
-                 .required = 控件(inputs)},
-        .查找 = {.title = values.查找标题,
-                 .size = find.window,
-                 .controls = 查找控件(find, values.信息, inputs),
-                 .pickers = 字典(inputs),
-                 .columns = frame::列表列(values.查找列宽),
-                 .criteria = 绑定(queryOrder),
-                 .failure = values.查找失败,
-                 .trimOnClose = values.查找后整理内存},
-        .打印 = {.mode = photoChoice ? frame::PrintMode::PhotoChoice : frame::PrintMode::Single,
-                 .templateName = values.报表模板,
-                 .photoTemplate = values.照片报表模板},
-    };
+    const QList<frame::Picker> pickers = frame::pickersOf(rosterInputs(inputs));
+    frame::模块值 module = frame::designValues(values.design);
+    module.增改.size = edit.window;
+    module.增改.controls = 增改控件(edit, values.信息, inputs);
+    module.增改.pickers = pickers;
+    module.增改.hasPhoto = true;
+    module.增改.fields = frame::bindingsOf(rosterInputs(fields));
+    module.增改.required = frame::controlsOf(frame::bindingsOf(rosterInputs(inputs)));
+    module.查找.size = find.window;
+    module.查找.controls = 查找控件(find, values.信息, inputs);
+    module.查找.pickers = pickers;
+    module.查找.columns = frame::列表列(values.查找列宽);
+    module.查找.criteria = frame::bindingsOf(rosterInputs(queryOrder));
+    module.查找.failure = values.查找失败;
+    module.查找.trimOnClose = values.查找后整理内存;
+    if (!values.照片报表模板.isEmpty()) {
+        module.打印.mode = frame::PrintMode::PhotoChoice;
+        module.打印.photoTemplate = values.照片报表模板;
+    }
+    return module;
 }
 
 }  // namespace
@@ -99,13 +93,13 @@ void 岗位跟随类别(frame::增改窗口& window, PostRule enabled) {
 服务名册::服务名册(const RosterValues& values)
     : 名册模块(带列宽(values, k信徒主列宽, k信徒查找列宽), 信徒字段(), 信徒查询顺序(),
                {{440, 260},
-                {{8, 5, 420, 215}, 16, 24, {9, 162}, {73, 226}},
+                rosterGrid({8, 5, 420, 215}, 16, 24, {9, 162}, {73, 226}),
                 {{320, 16, 90, 16},
                  {320, 35, 88, 100},
                  {9, 186, 160, 16},
                  {{323, 137, 80, 20}, {323, 160, 80, 20}, {323, 184, 80, 20}}}},
                {{485, 350},
-                {{7, 5, 465, 140}, 16, 24, {9, 162, 314}, {73, 226, 378}},
+                rosterGrid({7, 5, 465, 140}, 16, 24, {9, 162, 314}, {73, 226, 378}),
                 {7, 151, 465, 160}}) {}
 
 }  // namespace hv::rosters

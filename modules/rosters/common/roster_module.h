@@ -8,30 +8,23 @@
 #include <QStringList>
 
 #include "modules/frame/module_interface.h"
+#include "modules/frame/record_design.h"
 #include "modules/frame/record_module.h"
 #include "modules/rosters/common/roster_layout.h"
 
 namespace hv::rosters {
 
-// What tells one roster module from another of its kind.
+// What tells one roster module from another of its kind beside its design
+// (whose main-list widths, when empty, are those of the kind).
 struct RosterValues {
-    QString 模块编号 = {};
-    QString 模块名称 = {};  // main window and report title
-    QString 表名 = {};
-    QString 增加标题 = {};
-    QString 修改标题 = {};
+    frame::RecordDesign design = {};
     QString 信息 = {};  // the group box of the edit and find windows
-    QString 查找标题 = {};
-    // The report templates with and without photographs, between which 打印
-    // asks; a roster without the first prints the second at once.
+    // The report template with photographs: 打印 asks between it and the
+    // design's; a roster without it prints the design's at once.
     QString 照片报表模板 = {};
-    QString 报表模板 = {};
-    forms::MessageIcon 删除成功图标 = {};
     frame::FindFailure 查找失败 = frame::FindFailure::Empty;
     bool 查找后整理内存 = false;  // the working-set trim when the find window closes
-    // The widths of the main and the find list; empty: those of the kind.
-    QList<int> 主列宽 = {};
-    QList<int> 查找列宽 = {};
+    QList<int> 查找列宽 = {};     // the find list's widths; empty: those of the kind
 };
 
 // The widths of the believer layout's main list and of its find list, in
@@ -56,6 +49,7 @@ void 岗位跟随类别(frame::增改窗口& window, PostRule enabled);
 // photograph imports a picture file.
 class 名册模块 : public frame::记录模块 {
   public:
+    using Values = RosterValues;
     名册模块(const RosterValues& values, const QStringList& fields, const QStringList& queryOrder,
              const EditLayout& edit, const FindLayout& find);
 
@@ -75,13 +69,5 @@ class 服务名册 : public 名册模块 {
   public:
     explicit 服务名册(const RosterValues& values);
 };
-
-// The definition of a roster library: its module, of the kind `Module`,
-// made once from its values.
-template <class Module>
-const frame::ModuleDefinition& 名册定义(const RosterValues& values) {
-    static const Module module(values);
-    return frame::记录模块定义(values.模块编号, module);
-}
 
 }  // namespace hv::rosters

@@ -39,7 +39,7 @@ class 信徒模块 : public 名册模块 {
                    k信徒增改布局, k信徒查找布局) {
         // The edit window also offers 侍奉岗位, which only the copies keep.
         增改.controls = 增改控件(k信徒增改布局, values.信息, 输入字段(岗位字段()));
-        增改.pickers = 字典(岗位字段());
+        增改.pickers = frame::pickersOf(rosterInputs(岗位字段()));
     }
 
     void 增改窗口_创建完毕(frame::增改窗口& window) const override {
@@ -85,7 +85,8 @@ class 信徒模块 : public 名册模块 {
     // the duty names the choir or the band and the roster has the field.
     static void 信徒_添加记录(const frame::增改窗口& window, data::记录集& records) {
         const QString duty = window.text(QStringLiteral("组合框_职务"));
-        for (const frame::FieldBinding& binding : 绑定(信徒字段().mid(1, 11))) {
+        for (const frame::FieldBinding& binding :
+             frame::bindingsOf(rosterInputs(信徒字段().mid(1, 11)))) {
             records.setText(binding.field, window.text(binding.control));
         }
         if ((duty.contains(QStringLiteral("诗班")) || duty.contains(QStringLiteral("乐队"))) &&
@@ -94,7 +95,7 @@ class 信徒模块 : public 名册模块 {
                             window.text(QStringLiteral("组合框_侍奉岗位")));
         }
         for (const QString& field : {QStringLiteral("受洗情况"), QStringLiteral("受洗时间")}) {
-            records.setText(field, window.text(控件名(field)));
+            records.setText(field, window.text(frame::controlName(rosterInput(field))));
         }
         if (const forms::PictureBox* photo = window.图片框1()) {
             records.setBytes(QStringLiteral("照片"), photo->bytes());
@@ -106,15 +107,15 @@ class 信徒模块 : public 名册模块 {
 }  // namespace hv::rosters
 
 const hv::frame::ModuleDefinition& hv::frame::模块定义() {
-    return hv::rosters::名册定义<hv::rosters::信徒模块>(
-        {.模块编号 = "009",
-         .模块名称 = "信徒人员管理",
-         .表名 = "人员管理_信徒人员管理",
-         .增加标题 = "信徒人员增加",
-         .修改标题 = "信徒人员修改",
+    return designedModule<hv::rosters::信徒模块>(
+        {.design = {.number = "009",
+                    .name = "信徒人员管理",
+                    .table = "人员管理_信徒人员管理",
+                    .addTitle = "信徒人员增加",
+                    .modifyTitle = "信徒人员修改",
+                    .findTitle = "信徒人员信息查找",
+                    .deleteIcon = hv::forms::MessageIcon::Question,
+                    .reportTemplate = "信徒人员信息表.grf"},
          .信息 = "信徒人员信息",
-         .查找标题 = "信徒人员信息查找",
-         .照片报表模板 = "信徒人员信息表_带照片.grf",
-         .报表模板 = "信徒人员信息表.grf",
-         .删除成功图标 = hv::forms::MessageIcon::Question});
+         .照片报表模板 = "信徒人员信息表_带照片.grf"});
 }

@@ -8,14 +8,15 @@ namespace {
 
 // The edit window: five rows of inputs, then the note and the three
 // buttons side by side.
-constexpr EditLayout k增改布局 = {{440, 210},
-                                  {{8, 5, 420, 165}, 16, 24, {9, 162}, {73, 225}},
-                                  {{320, 16, 90, 16},
-                                   {320, 35, 88, 100},
-                                   {9, 139, 160, 16},
-                                   {{225, 136, 60, 20}, {289, 136, 60, 20}, {353, 136, 60, 20}}}};
-constexpr FindLayout k查找布局 = {
-    {485, 320}, {{7, 5, 465, 118}, 16, 24, {9, 161, 313}, {73, 225, 377}}, {7, 129, 465, 155}};
+const EditLayout k增改布局 = {{440, 210},
+                              rosterGrid({8, 5, 420, 165}, 16, 24, {9, 162}, {73, 225}),
+                              {{320, 16, 90, 16},
+                               {320, 35, 88, 100},
+                               {9, 139, 160, 16},
+                               {{225, 136, 60, 20}, {289, 136, 60, 20}, {353, 136, 60, 20}}}};
+const FindLayout k查找布局 = {{485, 320},
+                              rosterGrid({7, 5, 465, 118}, 16, 24, {9, 161, 313}, {73, 225, 377}),
+                              {7, 129, 465, 155}};
 
 class 主日学模块 : public 名册模块 {
   public:
@@ -35,16 +36,16 @@ class 主日学模块 : public 名册模块 {
 
 const hv::frame::ModuleDefinition& hv::frame::模块定义() {
     const QList<int> widths = {40, 60, 60, 60, 120, 120, 80, 80, 80, 80, 60};
-    return hv::rosters::名册定义<hv::rosters::主日学模块>(
-        {.模块编号 = "010",
-         .模块名称 = "主日学管理",
-         .表名 = "小组管理_主日学管理",
-         .增加标题 = "主日学人员信息增加",
-         .修改标题 = "主日学人员信息修改",
+    return designedModule<hv::rosters::主日学模块>(
+        {.design = {.number = "010",
+                    .name = "主日学管理",
+                    .table = "小组管理_主日学管理",
+                    .addTitle = "主日学人员信息增加",
+                    .modifyTitle = "主日学人员信息修改",
+                    .findTitle = "主日学人员信息查找",
+                    .listWidths = widths,
+                    .deleteIcon = hv::forms::MessageIcon::Information,
+                    .reportTemplate = "主日学信息表.grf"},
          .信息 = "主日学人员信息",
-         .查找标题 = "主日学人员信息查找",
-         .报表模板 = "主日学信息表.grf",
-         .删除成功图标 = hv::forms::MessageIcon::Information,
-         .主列宽 = widths,
          .查找列宽 = widths});
 }

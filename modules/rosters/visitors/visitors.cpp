@@ -4,15 +4,15 @@
 #include "modules/rosters/common/roster_module.h"
 
 const hv::frame::ModuleDefinition& hv::frame::模块定义() {
-    return hv::rosters::名册定义<hv::rosters::服务名册>(
-        {.模块编号 = "007",
-         .模块名称 = "探访人员管理",
-         .表名 = "人员管理_探访人员管理",
-         .增加标题 = "探访人员信息增加",
-         .修改标题 = "探访人员信息修改",
+    return designedModule<hv::rosters::服务名册>(
+        {.design = {.number = "007",
+                    .name = "探访人员管理",
+                    .table = "人员管理_探访人员管理",
+                    .addTitle = "探访人员信息增加",
+                    .modifyTitle = "探访人员信息修改",
+                    .findTitle = "探访人员信息查找",
+                    .deleteIcon = hv::forms::MessageIcon::Information,
+                    .reportTemplate = "探访人员信息表.grf"},
          .信息 = "探访人员信息",
-         .查找标题 = "探访人员信息查找",
-         .照片报表模板 = "探访人员信息表_带照片.grf",
-         .报表模板 = "探访人员信息表.grf",
-         .删除成功图标 = hv::forms::MessageIcon::Information});
+         .照片报表模板 = "探访人员信息表_带照片.grf"});
 }
