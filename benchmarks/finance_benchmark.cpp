@@ -13,7 +13,7 @@
 #include "benchmarks/believers.h"
 #include "benchmarks/figures.h"
 #include "host/main_window.h"
-#include "modules/finance/common/finance.h"
+#include "modules/finance/finance_module/finance_module.h"
 #include "runtime/core/clock.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"

@@ -22,7 +22,7 @@
 #include "benchmarks/figures.h"
 #include "modules/frame/find_window.h"
 #include "modules/frame/main_window.h"
-#include "modules/rosters/common/roster_module.h"
+#include "modules/rosters/roster_module/roster_module.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/data/connection_texts.h"
@@ -158,7 +158,7 @@ void FindKeystroke(benchmark::State& state) {
     const double frameMs = static_cast<double>(timer.nsecsElapsed()) / 1e6 / keystrokes;
     state.counters["found"] = find.超级列表框1().rowCount();
 
-    const hv::frame::BoundQuery query = roster().查询(find);
+    const hv::kit::BoundQuery query = roster().查询(find);
     const QString from =
         query.sql.mid(query.sql.indexOf(QStringLiteral(" FROM "), Qt::CaseInsensitive));
     const QString found = QStringLiteral("SELECT rowid") + from;

@@ -3,13 +3,13 @@
 #include <QAbstractButton>
 #include <QFile>
 
-#include "modules/frame/common.h"
 #include "modules/frame/data_log.h"
 #include "modules/frame/main_window.h"
+#include "modules/kit/list_filling.h"
+#include "modules/kit/messages.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/data/transaction.h"
 #include "runtime/forms/message_box.h"
-#include "runtime/forms/messages.h"
 #include "runtime/forms/picture_box.h"
 #include "runtime/forms/picture_button.h"
 #include "runtime/forms/report_list.h"

@@ -6,11 +6,11 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "modules/frame/common.h"
-#include "modules/frame/export.h"
 #include "modules/frame/main_window.h"
+#include "modules/kit/export.h"
+#include "modules/kit/list_filling.h"
+#include "modules/kit/messages.h"
 #include "runtime/forms/message_box.h"
-#include "runtime/forms/messages.h"
 #include "runtime/forms/program.h"
 #include "runtime/forms/report_list.h"
 
@@ -29,19 +29,6 @@ bool 超出查找长度(const QVariantList& values) {
 constexpr qint64 kWarmSlice = 4096;
 
 }  // namespace
-
-BoundQuery 模糊查询(const QString& table, const QList<FieldBinding>& criteria,
-                    const forms::Controls& controls) {
-    QStringList tests;
-    QVariantList values;
-    for (const FieldBinding& criterion : criteria) {
-        tests << criterion.field + QStringLiteral(" like ?");
-        values << 查询_模糊条件(controls.text(criterion.control));
-    }
-    return {QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") +
-                tests.join(QStringLiteral(" and ")),
-            values};
-}
 
 查找窗口::查找窗口(主窗口& owner)
     : QDialog(&owner),
@@ -151,17 +138,17 @@ void 查找窗口::查找窗口_填充结果() {
     data::记录集& records = owner_.记录集1();
     const QList<ListColumn>& columns = 模块().查找.resultColumns;
     if (!columns.isEmpty() && records.isOpen()) {
-        通用_列出记录(records, *results_, columns);
+        listRecords(records, *results_, columns);
         forms::通用_整理内存();
         return;
     }
-    通用_填充结果(*results_, records);
+    fillResults(*results_, records);
     records.close();
     forms::通用_整理内存();
 }
 
 void 查找窗口::查找窗口_导出结果() {
-    frame::查找窗口_导出结果(this, *results_);
+    kit::查找窗口_导出结果(this, *results_);
 }
 
 }  // namespace hv::frame

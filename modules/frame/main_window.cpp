@@ -4,14 +4,15 @@
 #include <QMenu>
 #include <QScopeGuard>
 
-#include "modules/common/report_setup.h"
-#include "modules/frame/common.h"
 #include "modules/frame/data_log.h"
 #include "modules/frame/edit_window.h"
-#include "modules/frame/export.h"
 #include "modules/frame/find_window.h"
-#include "modules/frame/module_interface.h"
 #include "modules/frame/period_window.h"
+#include "modules/kit/export.h"
+#include "modules/kit/list_filling.h"
+#include "modules/kit/messages.h"
+#include "modules/kit/module_interface.h"
+#include "modules/kit/report_setup.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/data/transaction.h"
@@ -19,18 +20,12 @@
 #include "runtime/forms/file_dialog.h"
 #include "runtime/forms/image_list.h"
 #include "runtime/forms/message_box.h"
-#include "runtime/forms/messages.h"
 #include "runtime/forms/program.h"
 #include "runtime/forms/report_list.h"
 #include "runtime/forms/tool_bar.h"
 #include "runtime/report/report.h"
 
 namespace hv::frame {
-
-report::Report& 模块报表() {
-    static report::Report report;
-    return report;
-}
 
 const ModuleDefinition& 记录模块定义(const QString& number, const 记录模块& module) {
     static const ModuleDefinition definition{number, module.模块名称,
@@ -233,27 +228,18 @@ QString 主窗口::全部记录查询() const {
 }
 
 void 主窗口::主窗口_打开报表窗口() {
-    报表窗口_打开(*this);
+    openPeriodReportWindow(*this);
 }
 
 // The rows of the query, in the order it gives, through the module's one
 // report object.
 void 主窗口::通用_打印(const QString& templateName, const QString& query) {
-    通用_预览报表(*this, templateName, query,
+    previewReport(*this, templateName, query,
                   [this](report::Report& started) { 报表_初始化表头(started); });
 }
 
-void 通用_预览报表(QWidget& owner, const QString& templateName, const QString& query,
-                   const std::function<void(report::Report&)>& initialize) {
-    report::Report& report = 模块报表();
-    common::报表_载入模板(report, templateName, owner.windowTitle());
-    report.setInitializeHandler(initialize);
-    report.setQuery(query);
-    report.showPreview(&owner);
-}
-
 void 主窗口::报表_初始化表头(report::Report& report) {
-    common::报表_填写系统信息(report, 数据库连接1_, 记录集1_);
+    kit::fillSystemInfo(report, 数据库连接1_, 记录集1_);
     forms::processPendingEvents();
 }
 

@@ -2,8 +2,8 @@
 
 #include <QWidget>
 
-#include "modules/frame/common.h"
 #include "modules/frame/record_module.h"
+#include "modules/kit/list_filling.h"
 #include "runtime/data/connection.h"
 #include "runtime/data/record_set.h"
 

@@ -5,10 +5,10 @@
 #include <QDialog>
 #include <QLabel>
 
-#include "modules/common/period.h"
-#include "modules/common/report_setup.h"
-#include "modules/frame/common.h"
 #include "modules/frame/main_window.h"
+#include "modules/kit/list_filling.h"
+#include "modules/kit/period.h"
+#include "modules/kit/report_setup.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/forms/form_builder.h"
@@ -40,8 +40,8 @@ QList<forms::ControlSpec> controls() {
         {ControlKind::Label, QStringLiteral("透明标签1"), QStringLiteral("报表类型："),
          QRect(8, 20, 55, 18), kGroup},
         {ControlKind::Combo, kType,
-         common::k按月份生成 + QLatin1Char('\n') + common::k按季度生成 + QLatin1Char('\n') +
-             common::k全部生成,
+         kit::k按月份生成 + QLatin1Char('\n') + kit::k按季度生成 + QLatin1Char('\n') +
+             kit::k全部生成,
          QRect(71, 20, 80, 20), kGroup},
         {ControlKind::Label, QStringLiteral("透明标签3"), QStringLiteral("年份："),
          QRect(159, 20, 30, 18), kGroup},
@@ -97,7 +97,7 @@ class 报表窗口 : public QDialog {
         数据库连接1_.open(databasePath(), databasePassword());
         报表窗口_填充年份();
         report::Report& report = 模块报表();
-        common::报表_载入模板(report, owner_.模块().打印.templateName, owner_.windowTitle());
+        kit::loadReportTemplate(report, owner_.模块().打印.templateName, owner_.windowTitle());
         report.setInitializeHandler(
             [this](report::Report& started) { 报表_初始化副标题和表头(started); });
     }
@@ -112,8 +112,8 @@ class 报表窗口 : public QDialog {
     void 报表窗口_选择类型() {
         const QString type = controls_.text(kType);
         报表窗口_类型文本改变();
-        const bool byMonth = type == common::k按月份生成;
-        if (!byMonth && type != common::k按季度生成) {
+        const bool byMonth = type == kit::k按月份生成;
+        if (!byMonth && type != kit::k按季度生成) {
             return;
         }
         controls_.setText(kRangeLabel,
@@ -131,9 +131,9 @@ class 报表窗口 : public QDialog {
     void 报表窗口_类型文本改变() {
         const QString type = controls_.text(kType);
         bool enabled = true;
-        if (type == common::k全部生成) {
+        if (type == kit::k全部生成) {
             enabled = false;
-        } else if (type != common::k按月份生成 && type != common::k按季度生成) {
+        } else if (type != kit::k按月份生成 && type != kit::k按季度生成) {
             return;
         }
         controls_.get<QComboBox>(kYear)->setEnabled(enabled);
@@ -152,12 +152,12 @@ class 报表窗口 : public QDialog {
     // The period's subtitle and query, the preview; then the year and range
     // are to be chosen again.
     void 报表_按期间生成(const QString& type) {
-        const common::报表期间 period =
-            common::报表_期间(type, controls_.text(kYear), controls_.text(kRange));
-        using Outcome = common::报表期间::Outcome;
+        const kit::报表期间 period =
+            kit::periodOf(type, controls_.text(kYear), controls_.text(kRange));
+        using Outcome = kit::报表期间::Outcome;
         switch (period.outcome) {
             case Outcome::BadYear:
-                forms::messageBox(common::k年份无效, forms::MessageIcon::Stop);
+                forms::messageBox(kit::k年份无效, forms::MessageIcon::Stop);
                 controls_.get<QComboBox>(kYear)->setFocus();
                 return;
             case Outcome::Bounds:
@@ -173,7 +173,7 @@ class 报表窗口 : public QDialog {
                 break;
         }
         const PrintValues& print = owner_.模块().打印;
-        const QString query = common::报表_期间查询(period, owner_.模块().表名, print.dateField);
+        const QString query = kit::periodQuery(period, owner_.模块().表名, print.dateField);
         forms::processPendingEvents();
         report::Report& report = 模块报表();
         report.setQuery(query);
@@ -188,7 +188,7 @@ class 报表窗口 : public QDialog {
     // The report's initialisation event.
     void 报表_初始化副标题和表头(report::Report& report) {
         report.setStaticBoxText(QStringLiteral("副标题"), 报表_副标题文本());
-        common::报表_填写系统信息(report, 数据库连接1_, 记录集1_);
+        kit::fillSystemInfo(report, 数据库连接1_, 记录集1_);
         forms::processPendingEvents();
     }
 
@@ -200,7 +200,7 @@ class 报表窗口 : public QDialog {
 
 }  // namespace
 
-void 报表窗口_打开(主窗口& window) {
+void openPeriodReportWindow(主窗口& window) {
     报表窗口 dialog(window);
     forms::runModal(dialog);
 }

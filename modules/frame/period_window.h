@@ -7,9 +7,9 @@ class 主窗口;
 // Where 打印 goes in a module whose print mode is PrintMode::Period: the
 // period-report window "生成报表", modal over `window`. It reports the rows of
 // the module table whose `PrintValues::dateField` lies in a chosen month,
-// quarter or year (modules/common/period.h), or every row, with the
+// quarter or year (modules/kit/period.h), or every row, with the
 // template `PrintValues::templateName`; the report's static box "副标题"
 // names the period. Returns when the window is closed.
-void 报表窗口_打开(主窗口& window);
+void openPeriodReportWindow(主窗口& window);
 
 }  // namespace hv::frame

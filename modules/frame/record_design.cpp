@@ -2,7 +2,7 @@
 
 namespace hv::frame {
 
-模块值 designValues(const RecordDesign& design) {
+ModuleValues designValues(const RecordDesign& design) {
     return {
         .模块名称 = design.name,
         .表名 = design.table,

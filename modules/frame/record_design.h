@@ -7,8 +7,8 @@
 #include <QList>
 #include <QString>
 
-#include "modules/frame/module_interface.h"
 #include "modules/frame/record_module.h"
+#include "modules/kit/module_interface.h"
 
 namespace hv::frame {
 
@@ -26,7 +26,7 @@ struct RecordDesign {
 };
 
 // The frame's values that the design gives; the family fills in the rest.
-模块值 designValues(const RecordDesign& design);
+ModuleValues designValues(const RecordDesign& design);
 
 // The definition of a library whose record module, of the kind `Module`, is
 // made once from its family's values (`Module::Values`, which hold `design`).

@@ -59,23 +59,9 @@ QList<MenuItem> 改名(QList<MenuItem> items, Command command, const QString& ca
     return items;
 }
 
-QList<ListColumn> 列表列(const QList<int>& widths, const QList<int>& dateColumns) {
-    QList<ListColumn> columns;
-    for (int j = 0; j < widths.size(); ++j) {
-        columns.append(
-            {.width = widths[j],
-             .format = dateColumns.contains(j) ? ColumnFormat::Date : ColumnFormat::Text});
-    }
-    return columns;
-}
-
 void sayRefusal(const QString& hook, const HookResult& result) {
     qCInfo(dataLog).noquote() << hook << "refused:" << result.message();
     forms::messageBox(result.message(), forms::MessageIcon::Stop);
-}
-
-Picker 字典选择(const QString& control, const QString& table) {
-    return {.control = control, .sources = {{.table = table}}};
 }
 
 void 修改后聚焦编号(增改窗口& window) {

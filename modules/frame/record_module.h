@@ -1,6 +1,6 @@
 #pragma once
 
-// What a record module tells the frame: its table of values (`模块值`, an
+// What a record module tells the frame: its table of values (`ModuleValues`, an
 // aggregate written with designated initializers), and the few routines in
 // which it differs from the frame's own (the virtual members of `记录模块`).
 
@@ -11,12 +11,21 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "modules/kit/bindings.h"
+#include "modules/kit/messages.h"
+#include "modules/kit/module_interface.h"
 #include "runtime/data/record_set.h"
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/message_box.h"
-#include "runtime/forms/messages.h"
+
+namespace hv::kit {
+class ListRows;
+}
 
 namespace hv::frame {
+
+// The frame is made of the kit: its names serve as the frame's.
+using namespace kit;
 
 class 主窗口;
 class 增改窗口;
@@ -61,58 +70,6 @@ struct PrintValues {
     QString photoTemplate = {};  // PhotoChoice: the one with photographs
     QString dateField = {};      // Period: the date field the period's bounds test
 };
-
-// A column of a list that shows every field of the module table in field
-// order: its width, and how the field is shown. A main list with date
-// columns is the list filler of its own that some modules have
-// (主窗口_创建完毕_自有列表): the frame fills it at creation and at every
-// refresh.
-enum class ColumnFormat {
-    Text,  // the field read as text
-    Date,  // the field read as a date, shown as 年月日文本
-};
-
-struct ListColumn {
-    int width = 60;
-    ColumnFormat format = ColumnFormat::Text;
-};
-
-// One column per width; the columns at `dateColumns` show dates.
-QList<ListColumn> 列表列(const QList<int>& widths, const QList<int>& dateColumns = {});
-
-// A field of the module table and the control that edits or searches it.
-struct FieldBinding {
-    QString field = {};
-    QString control = {};  // 编辑框_… / 组合框_… / 图片框1 for 照片
-};
-
-// A table whose field (by position or by name) offers values to a picker.
-struct PickerSource {
-    QString table = {};
-    data::FieldRef field = 0;
-};
-
-// A combo box offered the values of its sources, appended one after another
-// in stored order (repeats kept), e.g. committee names, then choir names.
-struct Picker {
-    QString control = {};
-    QList<PickerSource> sources = {};
-};
-
-// The common picker: field 0 of one (dictionary) table.
-Picker 字典选择(const QString& control, const QString& table);
-
-// A query with its values bound to the "?" places in order.
-struct BoundQuery {
-    QString sql = {};
-    QVariantList values = {};
-};
-
-// The search over `table` by criteria in `controls`: `field like ?` tests
-// joined by " and ", each value bound as a substring pattern of its
-// control's text.
-BoundQuery 模糊查询(const QString& table, const QList<FieldBinding>& criteria,
-                    const forms::Controls& controls);
 
 // The mode the edit window is made in: the one source of truth of its
 // title, its save button's caption and what its save does.
@@ -159,7 +116,7 @@ struct FindWindowValues {
 };
 
 // The table of values of a record module.
-struct 模块值 {
+struct ModuleValues {
     QString 模块名称 = {};          // title of the main window and of its reports
     QString 表名 = {};              // the module table, opened by name
     QList<ListColumn> 主列表 = {};  // the main list's columns, one per field
@@ -194,15 +151,13 @@ class [[nodiscard]] HookResult {
 // with a stop box.
 void sayRefusal(const QString& hook, const HookResult& result);
 
-class ListRows;
-
 // The routines in which a record module differs from the frame. Every
 // record set a hook is given is the frame's: the frame closes it once the
 // hook returns (the one 删除之前 stands on, once the delete is done or
 // refused).
-class 记录模块 : public 模块值 {
+class 记录模块 : public ModuleValues {
   public:
-    explicit 记录模块(模块值 values) : 模块值(std::move(values)) {}
+    explicit 记录模块(ModuleValues values) : ModuleValues(std::move(values)) {}
     virtual ~记录模块() = default;
 
     // The list of the main window: every record of the module table. The
@@ -256,5 +211,10 @@ QHash<QString, QString> 记录文本(const data::记录集& records);
 
 // After a modify-load the focus stands on 编辑框_编号 (nothing in an add).
 void 修改后聚焦编号(增改窗口& window);
+
+// The definition of a record module's library: its number, the module's
+// name, and its main window over `module`, which lives as long as the library.
+// Made at the first call: a library has one record module.
+const kit::ModuleDefinition& 记录模块定义(const QString& number, const 记录模块& module);
 
 }  // namespace hv::frame

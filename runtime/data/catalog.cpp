@@ -170,7 +170,7 @@ QString 数据库_表改名(const QString& file, const QString& password, const 
     return QStringLiteral("修改成功！");
 }
 
-bool 数据库_追加表数据(数据库连接& target, 数据库连接& source, const QString& table) {
+bool appendTableRows(数据库连接& target, 数据库连接& source, const QString& table) {
     const std::shared_ptr<Database> to = openFileOf(target);
     const std::shared_ptr<Database> from = source.state()->database;
     if (!to) {
@@ -247,7 +247,7 @@ bool 数据库_追加表数据(数据库连接& target, 数据库连接& source,
     return true;
 }
 
-bool 数据库_检查完整(数据库连接& connection, QString* problem) {
+bool checkIntegrity(数据库连接& connection, QString* problem) {
     const std::shared_ptr<Database> db = openFileOf(connection);
     if (!db) {
         *problem = connection.lastError();
@@ -263,7 +263,7 @@ bool 数据库_检查完整(数据库连接& connection, QString* problem) {
     return problem->isEmpty();
 }
 
-QList<FieldKind> 数据库_取字段类型(const 数据库连接& connection, const QString& table) {
+QList<FieldKind> fieldKinds(const 数据库连接& connection, const QString& table) {
     QList<FieldKind> kinds;
     const std::shared_ptr<Database> db = connection.state()->database;
     if (!db) {

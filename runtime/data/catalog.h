@@ -48,14 +48,14 @@ HV_API QString 数据库_表改名(const QString& file, const QString& password,
 // row is refused: then no row of this call stays, and target's lastError()
 // says why. Like a rebuild, it ends the record sets opened before on the
 // target file: what they showed has been replaced.
-HV_API bool 数据库_追加表数据(数据库连接& target, 数据库连接& source, const QString& table);
+HV_API bool appendTableRows(数据库连接& target, 数据库连接& source, const QString& table);
 
 // Whether the connection's file passes the engine's integrity check; when it
 // does not, `problem` gets the check's first finding.
-HV_API bool 数据库_检查完整(数据库连接& connection, QString* problem);
+HV_API bool checkIntegrity(数据库连接& connection, QString* problem);
 
 // The kinds of a table's fields in stored order, as the table was made (a
 // counter is a number); empty when the table is unknown.
-HV_API QList<FieldKind> 数据库_取字段类型(const 数据库连接& connection, const QString& table);
+HV_API QList<FieldKind> fieldKinds(const 数据库连接& connection, const QString& table);
 
 }  // namespace hv::data

@@ -28,9 +28,9 @@
 #include "runtime/forms/tool_bar.h"
 #include "runtime/forms/tree_box.h"
 #include "runtime/text/gb18030.h"
-#include "tests/modules/user_rows.h"
 #include "tests/support/forms_harness.h"
 #include "tests/support/program_folder_fixture.h"
+#include "tests/support/user_rows.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <QDateTime>
 #include <QFile>
 
-#include "modules/admin/common/maintenance.h"
-#include "modules/frame/common.h"
-#include "modules/frame/module_interface.h"
+#include "modules/admin/accounts_and_maintenance/maintenance.h"
+#include "modules/kit/list_filling.h"
+#include "modules/kit/module_interface.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/data/catalog.h"
@@ -26,7 +26,7 @@ constexpr int kNamesPerSecond = 1000;
 
 // Gives the finished copy a name of its own, never one taken: the date-time
 // text, which sorts by time and before "data.dll". "" when that fails.
-QString 备份_命名(const QString& scratch, const QString& folder) {
+QString backupName(const QString& scratch, const QString& folder) {
     const QString moment =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
     const QByteArray from = QFile::encodeName(scratch);
@@ -53,7 +53,7 @@ void 备份_执行备份() {
     QFile::remove(scratch);
     QString name;
     if (data::数据库_压缩到文件(hv::databasePath(), databasePassword(), scratch)) {
-        name = 备份_命名(scratch, folder);
+        name = backupName(scratch, folder);
     }
     QFile::remove(scratch);
     if (name.isEmpty()) {
@@ -67,7 +67,7 @@ void 备份_执行备份() {
 }  // namespace
 }  // namespace hv::admin
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
     static const ModuleDefinition definition{QStringLiteral("021"), QStringLiteral("备份数据库"),
                                              [] {
                                                  hv::admin::备份_执行备份();

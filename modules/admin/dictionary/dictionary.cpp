@@ -7,15 +7,15 @@
 #include <QGroupBox>
 #include <QListWidget>
 
-#include "modules/common/single_window.h"
-#include "modules/frame/common.h"
-#include "modules/frame/module_interface.h"
+#include "modules/kit/list_filling.h"
+#include "modules/kit/messages.h"
+#include "modules/kit/module_interface.h"
+#include "modules/kit/single_window.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/data/catalog.h"
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/message_box.h"
-#include "runtime/forms/messages.h"
 #include "runtime/forms/report_list.h"
 
 namespace hv::admin {
@@ -26,7 +26,7 @@ using forms::MessageIcon;
 
 constexpr int kRecordRole = Qt::UserRole;
 
-class 字典窗口 : public common::单窗口 {
+class 字典窗口 : public kit::单窗口 {
   public:
     字典窗口() : 单窗口(QStringLiteral("数据字典"), QSize(600, 350)) {
         forms::buildControls(
@@ -208,8 +208,8 @@ class 字典窗口 : public common::单窗口 {
 }  // namespace
 }  // namespace hv::admin
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
     static const ModuleDefinition definition{QStringLiteral("020"), QStringLiteral("数据字典"),
-                                             hv::common::创建窗口<hv::admin::字典窗口>};
+                                             hv::kit::创建窗口<hv::admin::字典窗口>};
     return definition;
 }

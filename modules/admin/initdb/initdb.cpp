@@ -1,9 +1,9 @@
 // Initialisation alone: asks once, then empties every table but the menu and
 // the users. It has no window.
 
-#include "modules/admin/common/maintenance.h"
-#include "modules/frame/common.h"
-#include "modules/frame/module_interface.h"
+#include "modules/admin/accounts_and_maintenance/maintenance.h"
+#include "modules/kit/list_filling.h"
+#include "modules/kit/module_interface.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 
@@ -11,7 +11,7 @@ namespace hv::admin {
 namespace {
 
 void 初始化_创建完毕() {
-    if (!维护_确认(QStringLiteral("您确定要初始化数据库吗？"))) {
+    if (!confirmMaintenance(QStringLiteral("您确定要初始化数据库吗？"))) {
         return;
     }
     data::数据库连接 数据库连接1;
@@ -21,7 +21,7 @@ void 初始化_创建完毕() {
 }  // namespace
 }  // namespace hv::admin
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
     static const ModuleDefinition definition{QStringLiteral("029"), QStringLiteral("初始化数据库"),
                                              [] {
                                                  hv::admin::初始化_创建完毕();

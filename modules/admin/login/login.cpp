@@ -12,9 +12,9 @@
 #include <QVBoxLayout>
 #include <cstdint>
 
-#include "modules/admin/common/banner.h"
-#include "modules/admin/common/password.h"
-#include "modules/frame/module_interface.h"
+#include "modules/admin/accounts_and_maintenance/banner.h"
+#include "modules/admin/accounts_and_maintenance/password.h"
+#include "modules/kit/module_interface.h"
 #include "runtime/core/instance_guard.h"
 #include "runtime/core/module_export.h"
 #include "runtime/core/program_folder.h"
@@ -197,7 +197,7 @@ class 登录窗口 : public QDialog {
 }  // namespace
 }  // namespace hv::admin
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
     static const ModuleDefinition definition{QStringLiteral("001"), QStringLiteral("用户登录"), [] {
                                                  hv::admin::state().signedIn = lastCall().当前用户;
                                                  auto* window = new hv::admin::登录窗口();

@@ -12,10 +12,10 @@
 #include <QLabel>
 #include <QListWidget>
 
-#include "modules/admin/common/maintenance.h"
-#include "modules/common/single_window.h"
-#include "modules/frame/common.h"
-#include "modules/frame/module_interface.h"
+#include "modules/admin/accounts_and_maintenance/maintenance.h"
+#include "modules/kit/list_filling.h"
+#include "modules/kit/module_interface.h"
+#include "modules/kit/single_window.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/data/catalog.h"
@@ -47,7 +47,7 @@ QString liveFile() {
     return hv::resolvePath(QString(), hv::databasePath());
 }
 
-class 恢复窗口 : public common::单窗口 {
+class 恢复窗口 : public kit::单窗口 {
   public:
     恢复窗口() : 单窗口(QStringLiteral("恢复数据库"), QSize(380, 250)) {
         const QString group = QStringLiteral("分组框1");
@@ -112,7 +112,7 @@ class 恢复窗口 : public common::单窗口 {
 
     // A question about the chosen backup, which it names.
     static bool 确认备份(const QString& question, const QString& name) {
-        return 维护_确认(question + QStringLiteral("\n备份文件：") + name);
+        return confirmMaintenance(question + QStringLiteral("\n备份文件：") + name);
     }
 
     void 恢复_删除备份文件() {
@@ -133,7 +133,7 @@ class 恢复窗口 : public common::单窗口 {
     }
 
     void 恢复_初始化数据库() {
-        if (!维护_确认(
+        if (!confirmMaintenance(
                 列表框1_->count() > 0
                     ? QStringLiteral("您确定要初始化数据库吗？")
                     : QStringLiteral("您现在没有数据库备份文件，是否还要继续初始化数据库？"))) {
@@ -154,7 +154,7 @@ class 恢复窗口 : public common::单窗口 {
         }
         const QString backup = pathOf(name);
         data::数据库连接 备份连接;
-        const QString refusal = 恢复_检查备份(备份连接, backup);
+        const QString refusal = checkBackup(备份连接, backup);
         if (!refusal.isEmpty()) {
             forms::messageBox(refusal, MessageIcon::Stop);
             return;
@@ -174,7 +174,7 @@ class 恢复窗口 : public common::单窗口 {
 
     // Why the backup cannot be restored, or "" when it can: it must open
     // with the password, pass the integrity check and hold a user.
-    static QString 恢复_检查备份(data::数据库连接& connection, const QString& backup) {
+    static QString checkBackup(data::数据库连接& connection, const QString& backup) {
         if (sameFile(backup, liveFile())) {
             return QStringLiteral("不能从正在使用的数据库恢复！");
         }
@@ -182,7 +182,7 @@ class 恢复窗口 : public common::单窗口 {
             return connection.lastError();
         }
         QString problem;
-        if (!data::数据库_检查完整(connection, &problem)) {
+        if (!data::checkIntegrity(connection, &problem)) {
             return QStringLiteral("备份文件已损坏，不能恢复！");
         }
         data::记录集 users;
@@ -211,7 +211,7 @@ class 恢复窗口 : public common::单窗口 {
         }
         for (const QString& table : tables) {
             if (!table.contains(QStringLiteral("菜单表")) &&
-                !data::数据库_追加表数据(live, backupConnection, table)) {
+                !data::appendTableRows(live, backupConnection, table)) {
                 return false;
             }
         }
@@ -228,8 +228,8 @@ class 恢复窗口 : public common::单窗口 {
 }  // namespace
 }  // namespace hv::admin
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
     static const ModuleDefinition definition{QStringLiteral("022"), QStringLiteral("恢复数据库"),
-                                             hv::common::创建窗口<hv::admin::恢复窗口>};
+                                             hv::kit::创建窗口<hv::admin::恢复窗口>};
     return definition;
 }

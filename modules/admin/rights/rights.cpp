@@ -8,10 +8,10 @@
 #include <QResizeEvent>
 #include <QSet>
 
-#include "modules/admin/common/checked_window.h"
-#include "modules/admin/common/user_list.h"
-#include "modules/common/single_window.h"
-#include "modules/frame/module_interface.h"
+#include "modules/admin/accounts_and_maintenance/checked_window.h"
+#include "modules/admin/accounts_and_maintenance/user_list.h"
+#include "modules/kit/module_interface.h"
+#include "modules/kit/single_window.h"
 #include "runtime/core/permission_text.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/forms/image_list.h"
@@ -50,11 +50,11 @@ forms::ImageList markImages(const forms::ImageList& toolbarImages) {
     return forms::ImageList::fromBytes(forms::ImageList::encode(pngs));
 }
 
-class 权限管理窗口 : public common::单窗口 {
+class 权限管理窗口 : public kit::单窗口 {
   public:
     权限管理窗口()
         : 单窗口(QStringLiteral("权限管理"), QSize(550, 400)),
-          当前用户_(frame::lastCall().当前用户),
+          当前用户_(kit::lastCall().当前用户),
           工具条_(new forms::ToolBar(this)),
           状态条_(new forms::StatusBar({260, 0}, this)),
           人员_(new forms::ReportList(this)),
@@ -137,7 +137,7 @@ class 权限管理窗口 : public common::单窗口 {
     }
 
     // The codes that have children, read once for a level.
-    bool 权限管理_读取上级编号() {
+    bool readParentNumbers() {
         上级编号_.clear();
         if (!记录集1().open(QStringLiteral("select distinct 上级编号 from 菜单表"),
                             OpenKind::Sql)) {
@@ -157,7 +157,7 @@ class 权限管理窗口 : public common::单窗口 {
     // entries whose 上级编号 is `code`.
     bool 权限管理_加载子项目(const QString& code, QTreeWidgetItem* parent) {
         权限树_->removeChildren(parent);
-        if (!权限管理_读取上级编号() ||
+        if (!readParentNumbers() ||
             !记录集2_.open(
                 QStringLiteral("select * from 菜单表  where 上级编号 =? ORDER BY 编号 ASC"),
                 OpenKind::Sql, {code})) {
@@ -245,7 +245,7 @@ class 权限管理窗口 : public common::单窗口 {
         } else if (caption == QStringLiteral("禁止操作")) {
             权限管理_禁止操作();
         } else if (caption == QStringLiteral("保存设置")) {
-            权限管理_保存设置();
+            saveRights();
         }
     }
 
@@ -269,7 +269,7 @@ class 权限管理窗口 : public common::单窗口 {
         return allowed;
     }
 
-    void 权限管理_保存设置() {
+    void saveRights() {
         const QString name = chosen(1);
         const QString rowGroup = chosen(2);
         if (forms::messageBox(QStringLiteral("注：请确保树形框的表项都处在展开的情况下再保存设置！"
@@ -323,7 +323,7 @@ class 权限管理窗口 : public common::单窗口 {
 }  // namespace
 }  // namespace hv::admin
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
     static const ModuleDefinition definition{QStringLiteral("027"), QStringLiteral("权限管理"),
                                              hv::admin::创建窗口<hv::admin::权限管理窗口>};
     return definition;

@@ -3,8 +3,8 @@
 
 #include <QAbstractButton>
 
-#include "modules/common/single_window.h"
-#include "modules/frame/module_interface.h"
+#include "modules/kit/module_interface.h"
+#include "modules/kit/single_window.h"
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/message_box.h"
 
@@ -16,7 +16,7 @@ using forms::ControlKind;
 const QString kTable = QStringLiteral("系统信息表");
 const QStringList kFields = {"教会名称", "教会地址", "联系电话"};
 
-class 系统信息窗口 : public common::单窗口 {
+class 系统信息窗口 : public kit::单窗口 {
   public:
     系统信息窗口() : 单窗口(QStringLiteral("系统信息设置"), QSize(320, 175)) {
         const QString group = QStringLiteral("分组框3");
@@ -83,8 +83,8 @@ class 系统信息窗口 : public common::单窗口 {
 }  // namespace
 }  // namespace hv::admin
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
     static const ModuleDefinition definition{QStringLiteral("030"), QStringLiteral("系统信息"),
-                                             hv::common::创建窗口<hv::admin::系统信息窗口>};
+                                             hv::kit::创建窗口<hv::admin::系统信息窗口>};
     return definition;
 }

@@ -6,13 +6,13 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 
-#include "modules/admin/common/banner.h"
-#include "modules/admin/common/checked_window.h"
-#include "modules/admin/common/password.h"
-#include "modules/admin/common/user_list.h"
-#include "modules/common/single_window.h"
-#include "modules/frame/common.h"
-#include "modules/frame/module_interface.h"
+#include "modules/admin/accounts_and_maintenance/banner.h"
+#include "modules/admin/accounts_and_maintenance/checked_window.h"
+#include "modules/admin/accounts_and_maintenance/password.h"
+#include "modules/admin/accounts_and_maintenance/user_list.h"
+#include "modules/kit/list_filling.h"
+#include "modules/kit/module_interface.h"
+#include "modules/kit/single_window.h"
 #include "runtime/core/permission_text.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
@@ -67,11 +67,10 @@ QList<forms::ControlSpec> tabControls(const QString& tab, const QList<const char
     return controls;
 }
 
-class 用户管理窗口 : public common::单窗口 {
+class 用户管理窗口 : public kit::单窗口 {
   public:
     用户管理窗口()
-        : 单窗口(QStringLiteral("用户管理"), QSize(353, 250)),
-          当前用户_(frame::lastCall().当前用户) {
+        : 单窗口(QStringLiteral("用户管理"), QSize(353, 250)), 当前用户_(kit::lastCall().当前用户) {
         const QString tabs = QStringLiteral("高级选择夹1");
         QList<forms::ControlSpec> controls = {
             {ControlKind::Picture, QStringLiteral("图片框1"), QString(), QRect(0, 0, 353, 52)},
@@ -308,7 +307,7 @@ class 用户管理窗口 : public common::单窗口 {
 }  // namespace
 }  // namespace hv::admin
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
     static const ModuleDefinition definition{QStringLiteral("002"), QStringLiteral("用户管理"),
                                              hv::admin::创建窗口<hv::admin::用户管理窗口>};
     return definition;

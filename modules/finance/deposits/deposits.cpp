@@ -3,10 +3,10 @@
 
 #include <QRegularExpression>
 
-#include "modules/finance/common/finance.h"
+#include "modules/finance/finance_module/finance_module.h"
 #include "modules/frame/edit_window.h"
 #include "modules/frame/find_window.h"
-#include "modules/frame/module_interface.h"
+#include "modules/kit/module_interface.h"
 #include "runtime/text/dates.h"
 #include "runtime/text/decimal.h"
 
@@ -50,13 +50,13 @@ QList<forms::ControlSpec> inputs(ControlKind date, const QString& dateName, Cont
     return frame::inputRows(kGroup, 20, 26, rows(date, dateName, remark));
 }
 
-const QList<frame::ListColumn> kListColumns =
-    frame::列表列({30, 60, 80, 100, 60, 60, 80, 40, 60, 100, 60, 100, 60}, {3});
+const QList<kit::ListColumn> kListColumns =
+    kit::列表列({30, 60, 80, 100, 60, 60, 80, 40, 60, 100, 60, 100, 60}, {3});
 
-const QList<frame::Picker> kPickers = {
-    frame::字典选择("组合框_存款人", "字典_出纳"),
-    frame::字典选择("组合框_存款帐号", "字典_存款帐号"),
-    frame::字典选择("组合框_存款银行", "字典_存款银行"),
+const QList<kit::Picker> kPickers = {
+    kit::字典选择("组合框_存款人", "字典_出纳"),
+    kit::字典选择("组合框_存款帐号", "字典_存款帐号"),
+    kit::字典选择("组合框_存款银行", "字典_存款银行"),
 };
 
 // A rate as typed: one trailing "%" removed, every digit kept.
@@ -86,7 +86,7 @@ std::optional<qint64> termOf(const QString& typed) {
 QString termRefusal(const QString& typed, const QDate& deposited) {
     const std::optional<qint64> term = termOf(typed);
     if (!term) {
-        return 收支_不是整数(QStringLiteral("存入年限"));
+        return notAnIntegerRefusal(QStringLiteral("存入年限"));
     }
     if (*term < 0) {
         return QStringLiteral("“存入年限”不能小于0！");
@@ -124,7 +124,7 @@ class 存款模块 : public 收支模块 {
             return frame::HookResult::refused(term);
         }
         if (!interestOf(window.text(kAmount), window.text(kRate))) {
-            return frame::HookResult::refused(收支_不是数字(QStringLiteral("利率")));
+            return frame::HookResult::refused(notANumberRefusal(QStringLiteral("利率")));
         }
         return frame::HookResult::ok();
     }
@@ -144,8 +144,8 @@ class 存款模块 : public 收支模块 {
     }
 
     // The substring criteria, and with a typed date that exact day.
-    frame::BoundQuery 查询(const frame::查找窗口& window) const override {
-        frame::BoundQuery query = 收支模块::查询(window);
+    kit::BoundQuery 查询(const frame::查找窗口& window) const override {
+        kit::BoundQuery query = 收支模块::查询(window);
         const QString typed = window.text(kTypedDate);
         if (!typed.isEmpty()) {
             const QDate day = parseDateText(typedDateToLiteral(typed));
@@ -158,7 +158,7 @@ class 存款模块 : public 收支模块 {
     }
 };
 
-QList<frame::FieldBinding> bindings() {
+QList<kit::FieldBinding> bindings() {
     return frame::bindingsOf(frame::inputsOf(rows(ControlKind::Date, kDate, ControlKind::Memo)));
 }
 
@@ -203,7 +203,7 @@ const 存款模块& module() {
                   .failure = frame::FindFailure::ReportAndEmpty,
                   .failureText = "查询失败！共查到：0条记录！",
                   .noRowsFails = true,
-                  .resultColumns = frame::列表列(
+                  .resultColumns = kit::列表列(
                       {50, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100}, {3})},
          .打印 = {.mode = frame::PrintMode::Period,
                   .templateName = "财务存款信息表.grf",
@@ -217,7 +217,7 @@ const 存款模块& module() {
 }  // namespace
 }  // namespace hv::finance
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
     // The module information of the income module, as the menu has always shown it.
     static const ModuleDefinition definition{
         "016", "收入管理", [] { return new hv::finance::收支主窗口(hv::finance::module()); }};

@@ -1,8 +1,8 @@
 // The church's expenses, one record a payment.
 
-#include "modules/finance/common/finance.h"
+#include "modules/finance/finance_module/finance_module.h"
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
     return hv::finance::financeDefinition({
         .design = {.number = "017",
                    .name = "支出管理",

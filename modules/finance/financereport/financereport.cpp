@@ -6,13 +6,13 @@
 #include <QComboBox>
 #include <QDateEdit>
 
-#include "modules/common/period.h"
-#include "modules/common/report_setup.h"
-#include "modules/common/selected_text.h"
-#include "modules/common/single_window.h"
-#include "modules/frame/common.h"
-#include "modules/frame/module_interface.h"
-#include "modules/frame/record_module.h"
+#include "modules/kit/bindings.h"
+#include "modules/kit/list_filling.h"
+#include "modules/kit/module_interface.h"
+#include "modules/kit/period.h"
+#include "modules/kit/report_setup.h"
+#include "modules/kit/selected_text.h"
+#include "modules/kit/single_window.h"
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/message_box.h"
 #include "runtime/report/report.h"
@@ -86,7 +86,7 @@ QList<forms::ControlSpec> 窗口布局() {
     return controls;
 }
 
-class 汇总窗口 : public common::单窗口 {
+class 汇总窗口 : public kit::单窗口 {
   public:
     汇总窗口() : 单窗口(QStringLiteral("财务分类汇总报表"), QSize(490, 280)) {
         controls_ = forms::buildControls(this, 窗口布局());
@@ -114,7 +114,7 @@ class 汇总窗口 : public common::单窗口 {
         onClick("超级按钮2", [this] { 汇总_按月份生成(); });
         onClick("超级按钮3", [this] { 汇总_按季度生成(); });
         通用_创建时连接数据库({[this] {
-            frame::填充选择列表(
+            kit::填充选择列表(
                 controls_, 记录集1(),
                 {{.control = "组合框_年份", .sources = {{.table = "字典_年份", .field = "年份"}}}});
         }});
@@ -123,7 +123,7 @@ class 汇总窗口 : public common::单窗口 {
   private:
     void 记下(const QString& radio, QString& kept) {
         connect(controls_.get<QAbstractButton>(radio), &QAbstractButton::clicked, this,
-                [this, radio, &kept] { common::通用_记下选中文本(*this, radio, kept); });
+                [this, radio, &kept] { kit::通用_记下选中文本(*this, radio, kept); });
     }
 
     QString text(const char* control) const { return controls_.text(QString::fromUtf8(control)); }
@@ -197,23 +197,23 @@ class 汇总窗口 : public common::单窗口 {
         const QDate end = parseDateText(text("日期框_截止日期"));
         报表_副标题文本 = 年月日文本(start) + QStringLiteral(" 至 ") + 年月日文本(end);
         const auto literal = [](const QDate& day) {
-            return common::查询_日期字面量(day.year(), day.month(), day.day());
+            return kit::查询_日期字面量(day.year(), day.month(), day.day());
         };
-        common::报表期间 range;
-        range.outcome = common::报表期间::Outcome::Bounds;
+        kit::报表期间 range;
+        range.outcome = kit::报表期间::Outcome::Bounds;
         range.bounds = {literal(start.addDays(-1)), literal(end.addDays(1))};
-        生成(category, common::报表_期间查询(range, category.table, category.dateField) +
+        生成(category, kit::periodQuery(range, category.table, category.dateField) +
                            QStringLiteral(" order by ") + 排序字段(category));
     }
 
     void 汇总_按月份生成() {
-        按年内期间生成(1, common::k按月份生成, 汇总_月份文本, [](const QString& month) {
+        按年内期间生成(1, kit::k按月份生成, 汇总_月份文本, [](const QString& month) {
             return month.isEmpty() ? QStringLiteral("年") : "年" + month + "月";
         });
     }
 
     void 汇总_按季度生成() {
-        按年内期间生成(2, common::k按季度生成, 汇总_季度文本, [](const QString& quarter) {
+        按年内期间生成(2, kit::k按季度生成, 汇总_季度文本, [](const QString& quarter) {
             return quarter.isEmpty() ? QStringLiteral("年 所有季度") : "年 第" + quarter + "季度";
         });
     }
@@ -226,13 +226,13 @@ class 汇总窗口 : public common::单窗口 {
         if (!可以生成(way)) {
             return;
         }
-        const common::报表期间 period = 期间(type, kept);
-        if (period.outcome == common::报表期间::Outcome::BadYear) {
+        const kit::报表期间 period = 期间(type, kept);
+        if (period.outcome == kit::报表期间::Outcome::BadYear) {
             return;
         }
         报表_副标题文本 = period.year + words(period.range);
         const 汇总分类& category = *分类();
-        const QString query = common::报表_期间查询(period, category.table, category.dateField);
+        const QString query = kit::periodQuery(period, category.table, category.dateField);
         生成(category,
              way == 1 ? query + QStringLiteral(" order by ") + 排序字段(category) : query);
     }
@@ -240,10 +240,10 @@ class 汇总窗口 : public common::单窗口 {
     // The month or quarter of the year box: the year box then shows the year
     // without "年" and the kept range loses its words. A year that is no
     // whole year is refused.
-    common::报表期间 期间(const QString& type, QString& range) {
-        const common::报表期间 period = common::报表_期间(type, text("组合框_年份"), range);
-        if (period.outcome == common::报表期间::Outcome::BadYear) {
-            forms::messageBox(common::k年份无效, forms::MessageIcon::Stop);
+    kit::报表期间 期间(const QString& type, QString& range) {
+        const kit::报表期间 period = kit::periodOf(type, text("组合框_年份"), range);
+        if (period.outcome == kit::报表期间::Outcome::BadYear) {
+            forms::messageBox(kit::k年份无效, forms::MessageIcon::Stop);
             controls_.get<QWidget>(QStringLiteral("组合框_年份"))->setFocus();
             return period;
         }
@@ -253,9 +253,9 @@ class 汇总窗口 : public common::单窗口 {
     }
 
     void 生成(const 汇总分类& category, const QString& query) {
-        frame::通用_预览报表(*this, category.templateName, query, [this](report::Report& report) {
+        kit::previewReport(*this, category.templateName, query, [this](report::Report& report) {
             report.setStaticBoxText(QStringLiteral("副标题"), 报表_副标题文本);
-            common::报表_填写系统信息(report, 数据库连接1(), 记录集1());
+            kit::fillSystemInfo(report, 数据库连接1(), 记录集1());
         });
     }
 
@@ -265,8 +265,8 @@ class 汇总窗口 : public common::单窗口 {
 }  // namespace
 }  // namespace hv::finance
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
     static const ModuleDefinition definition{"018", "财务分类汇总报表",
-                                             hv::common::创建窗口<hv::finance::汇总窗口>};
+                                             hv::kit::创建窗口<hv::finance::汇总窗口>};
     return definition;
 }

@@ -1,8 +1,8 @@
 // The church's income, one record a receipt.
 
-#include "modules/finance/common/finance.h"
+#include "modules/finance/finance_module/finance_module.h"
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
     return hv::finance::financeDefinition({
         .design = {.number = "016",
                    .name = "收入管理",

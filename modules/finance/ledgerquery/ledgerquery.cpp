@@ -4,11 +4,11 @@
 #include <QAbstractButton>
 #include <QComboBox>
 
-#include "modules/common/single_window.h"
-#include "modules/frame/common.h"
-#include "modules/frame/export.h"
-#include "modules/frame/module_interface.h"
-#include "modules/frame/record_module.h"
+#include "modules/kit/bindings.h"
+#include "modules/kit/export.h"
+#include "modules/kit/list_filling.h"
+#include "modules/kit/module_interface.h"
+#include "modules/kit/single_window.h"
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/message_box.h"
 #include "runtime/forms/report_list.h"
@@ -26,7 +26,7 @@ struct 查询分类 {
     QString table;
     QString dateField;
     QString dateBox;
-    QList<frame::FieldBinding> criteria;
+    QList<kit::FieldBinding> criteria;
     QStringList inputs;
     QList<int> widths;
 };
@@ -74,7 +74,7 @@ const 查询分类* categoryNamed(const QString& table) {
 // The query of a category: the exact day where one is typed (a text that
 // names no day matches nothing), then every criterion as a substring; all
 // values bound.
-frame::BoundQuery 收支查询_查询(const 查询分类& category, const forms::Controls& controls) {
+kit::BoundQuery categoryQuery(const 查询分类& category, const forms::Controls& controls) {
     const QString prefix = category.table + QLatin1Char('.');
     QStringList tests;
     QVariantList values;
@@ -84,9 +84,9 @@ frame::BoundQuery 收支查询_查询(const 查询分类& category, const forms:
         tests << prefix + category.dateField + QStringLiteral(" = ?");
         values << (day.isValid() ? isoDateText(day) : typed);
     }
-    for (const frame::FieldBinding& criterion : category.criteria) {
+    for (const kit::FieldBinding& criterion : category.criteria) {
         tests << prefix + criterion.field + QStringLiteral(" like ?");
-        values << frame::查询_模糊条件(controls.text(criterion.control));
+        values << kit::查询_模糊条件(controls.text(criterion.control));
     }
     return {QStringLiteral("select * from ") + category.table + QStringLiteral(" where ") +
                 tests.join(QStringLiteral(" and ")),
@@ -153,7 +153,7 @@ QList<forms::ControlSpec> 窗口布局() {
     return controls;
 }
 
-class 收支查询窗口 : public common::单窗口 {
+class 收支查询窗口 : public kit::单窗口 {
   public:
     收支查询窗口() : 单窗口(QStringLiteral("收支查询"), QSize(840, 580)) {
         controls_ = forms::buildControls(this, 窗口布局());
@@ -167,7 +167,7 @@ class 收支查询窗口 : public common::单窗口 {
                     &QAbstractButton::clicked, this, routine);
         };
         onClick("超级按钮1", [this] { 收支查询_执行查询(); });
-        onClick("超级按钮2", [this] { frame::查找窗口_导出结果(this, 结果()); });
+        onClick("超级按钮2", [this] { kit::查找窗口_导出结果(this, 结果()); });
         onClick("超级按钮4", [this] { close(); });
         通用_创建时连接数据库({[this] { 收支查询_填充字典(); }});
     }
@@ -178,13 +178,13 @@ class 收支查询窗口 : public common::单窗口 {
     }
 
     void 收支查询_填充字典() {
-        frame::填充选择列表(controls_, 记录集1(),
-                            {frame::字典选择("组合框_收入来源", "字典_收入来源"),
-                             frame::字典选择("组合框_支出审核", "字典_审核"),
-                             frame::字典选择("组合框_收入审核", "字典_审核"),
-                             frame::字典选择("组合框_支出经手人", "字典_出纳"),
-                             frame::字典选择("组合框_收入经手人", "字典_出纳"),
-                             frame::字典选择("组合框_支出分类", "字典_支出分类")});
+        kit::填充选择列表(controls_, 记录集1(),
+                          {kit::字典选择("组合框_收入来源", "字典_收入来源"),
+                           kit::字典选择("组合框_支出审核", "字典_审核"),
+                           kit::字典选择("组合框_收入审核", "字典_审核"),
+                           kit::字典选择("组合框_支出经手人", "字典_出纳"),
+                           kit::字典选择("组合框_收入经手人", "字典_出纳"),
+                           kit::字典选择("组合框_支出分类", "字典_支出分类")});
     }
 
     // The chosen category's inputs are enabled, the other's disabled; the
@@ -207,7 +207,7 @@ class 收支查询窗口 : public common::单窗口 {
         }
         forms::ReportList& list = 结果();
         list.clearRows();
-        const frame::BoundQuery query = 收支查询_查询(*category, controls_);
+        const kit::BoundQuery query = categoryQuery(*category, controls_);
         data::记录集& records = 记录集1();
         const bool opened = records.open(query.sql, data::OpenKind::Sql, query.values);
         const qint64 found = opened ? records.recordCount() : 0;
@@ -217,7 +217,7 @@ class 收支查询窗口 : public common::单窗口 {
                               forms::MessageIcon::Stop);
             return;
         }
-        frame::通用_列出记录(records, list, frame::列表列(category->widths, {1}));
+        kit::listRecords(records, list, kit::列表列(category->widths, {1}));
         forms::messageBox(QStringLiteral("查询成功！共查到：%1条记录！").arg(found),
                           forms::MessageIcon::Information);
     }
@@ -228,8 +228,8 @@ class 收支查询窗口 : public common::单窗口 {
 }  // namespace
 }  // namespace hv::finance
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
     static const ModuleDefinition definition{"019", "收支查询",
-                                             hv::common::创建窗口<hv::finance::收支查询窗口>};
+                                             hv::kit::创建窗口<hv::finance::收支查询窗口>};
     return definition;
 }

@@ -1,8 +1,8 @@
 // The main list by default: every record of the module table, by name.
 
-#include "modules/frame/common.h"
 #include "modules/frame/main_window.h"
 #include "modules/frame/record_module.h"
+#include "modules/kit/list_filling.h"
 
 namespace hv::frame {
 

@@ -2,7 +2,7 @@
 // shelf, never more than the shelf holds, and keeps its place while returns
 // stand against it; the stock lookup fills the form.
 
-#include "modules/library/common/library_common.h"
+#include "modules/library/library_module/library_module.h"
 
 namespace hv::library {
 
@@ -58,6 +58,6 @@ const frame::记录模块& 借出管理() {
 
 }  // namespace hv::library
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
     return hv::frame::记录模块定义(QStringLiteral("024"), hv::library::借出管理());
 }

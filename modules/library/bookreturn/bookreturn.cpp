@@ -2,7 +2,7 @@
 // shelf, never above the copies owned, and marks the lending it closes; the
 // lending lookup fills the form and refuses lendings already returned.
 
-#include "modules/library/common/library_common.h"
+#include "modules/library/library_module/library_module.h"
 
 namespace hv::library {
 
@@ -10,8 +10,8 @@ const frame::记录模块& 还入管理() {
     const QStringList person = {"姓名", "还书日期", "联系电话"};
     const QStringList borrower = {"姓名", "借书日期", "联系电话"};
     const QString kShort = QStringLiteral("库存数量不足，不能删除或减少还入数量！");
-    const QList<frame::ListColumn> columns =
-        frame::列表列({40, 80, 60, 100, 50, 80, 50, 100, 60, 60, 100, 80}, {3, 7, 10});
+    const QList<kit::ListColumn> columns =
+        kit::列表列({40, 80, 60, 100, 50, 80, 50, 100, 60, 60, 100, 80}, {3, 7, 10});
     static const 借还模块 module(
         {
             .模块名称 = k还入表,
@@ -65,6 +65,6 @@ const frame::记录模块& 还入管理() {
 
 }  // namespace hv::library
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
     return hv::frame::记录模块定义(QStringLiteral("025"), hv::library::还入管理());
 }

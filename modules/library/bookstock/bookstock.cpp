@@ -5,8 +5,8 @@
 
 #include "modules/frame/edit_window.h"
 #include "modules/frame/main_window.h"
-#include "modules/frame/module_interface.h"
-#include "modules/library/common/library_common.h"
+#include "modules/kit/module_interface.h"
+#include "modules/library/library_module/library_module.h"
 #include "runtime/data/record_set.h"
 #include "runtime/forms/report_list.h"
 
@@ -123,6 +123,6 @@ const frame::记录模块& 库存管理() {
 
 }  // namespace hv::library
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
     return hv::frame::记录模块定义(QStringLiteral("023"), hv::library::库存管理());
 }

@@ -1,7 +1,7 @@
 // The canteen groups, their leaders and members. The founding date is typed
 // as text and stored as a date.
 
-#include "modules/ministry/common/ministry_module.h"
+#include "modules/ministry/ministry_module/ministry_module.h"
 
 namespace hv::ministry {
 namespace {
@@ -28,9 +28,9 @@ InputGrid 信息(const QString& caption, int height) {
 }  // namespace
 }  // namespace hv::ministry
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
     using namespace hv::ministry;
-    return designedModule<事工模块>({
+    return hv::frame::designedModule<事工模块>({
         .design = {.number = "015",
                    .name = "食堂小组管理",
                    .table = "小组管理_食堂",

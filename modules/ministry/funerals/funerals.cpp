@@ -1,7 +1,7 @@
 // The funerals the church serves: the deceased and the family, who preached
 // and presided, who attended the service and the burial procession.
 
-#include "modules/ministry/common/ministry_module.h"
+#include "modules/ministry/ministry_module/ministry_module.h"
 
 namespace hv::ministry {
 namespace {
@@ -38,9 +38,9 @@ const QList<InputGrid> k分组 = {
 }  // namespace
 }  // namespace hv::ministry
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
     using namespace hv::ministry;
-    return designedModule<事工模块>({
+    return hv::frame::designedModule<事工模块>({
         .design = {.number = "012",
                    .name = "丧事圣工管理",
                    .table = "圣工管理_丧事圣工",

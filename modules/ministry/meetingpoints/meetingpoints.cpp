@@ -2,7 +2,7 @@
 // founding date is typed as text and stored as a date; the note is required
 // before the meeting time, which the find window does not search.
 
-#include "modules/ministry/common/ministry_module.h"
+#include "modules/ministry/ministry_module/ministry_module.h"
 
 namespace hv::ministry {
 namespace {
@@ -20,11 +20,11 @@ const QList<Input> k信息 = {
 }  // namespace
 }  // namespace hv::ministry
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
     using namespace hv::ministry;
     QList<Input> criteria = k信息;
     criteria.removeAt(5);  // 聚会时间
-    return designedModule<事工模块>({
+    return hv::frame::designedModule<事工模块>({
         .design = {.number = "014",
                    .name = "聚会点管理",
                    .table = "小组管理_聚会点",

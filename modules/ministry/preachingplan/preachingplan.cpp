@@ -7,8 +7,8 @@
 #include "modules/frame/edit_window.h"
 #include "modules/frame/input_layout.h"
 #include "modules/frame/main_window.h"
-#include "modules/frame/module_interface.h"
 #include "modules/frame/record_module.h"
+#include "modules/kit/module_interface.h"
 #include "runtime/text/dates.h"
 
 namespace hv::ministry {
@@ -16,7 +16,7 @@ namespace {
 
 using forms::ControlKind;
 using forms::ControlSpec;
-using frame::FieldBinding;
+using kit::FieldBinding;
 
 const QString kTable = QStringLiteral("事工安排_主日事工");
 const QString kPreachers = QStringLiteral("人员管理_证道人员管理");
@@ -105,9 +105,9 @@ QList<ControlSpec> findControls() {
                                  QRect(45, 43, 556, 35), ControlKind::Edit);
 }
 
-frame::模块值 values() {
-    const QList<frame::ListColumn> columns =
-        frame::列表列({60, 100, 100, 100, 100, 100, 100, 120}, {1});
+frame::ModuleValues values() {
+    const QList<kit::ListColumn> columns =
+        kit::列表列({60, 100, 100, 100, 100, 100, 100, 120}, {1});
     return {
         .模块名称 = QStringLiteral("主日证道事工安排"),
         .表名 = kTable,
@@ -153,7 +153,7 @@ class 主日证道模块 : public frame::记录模块 {
 }  // namespace
 }  // namespace hv::ministry
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
     static const hv::ministry::主日证道模块 module(hv::ministry::values());
     return 记录模块定义(QStringLiteral("026"), module);
 }

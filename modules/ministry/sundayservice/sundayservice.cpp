@@ -2,7 +2,7 @@
 // presided, preached and closed in prayer, morning and evening. The people
 // are picked from the committee, choir and preacher rosters.
 
-#include "modules/ministry/common/ministry_module.h"
+#include "modules/ministry/ministry_module/ministry_module.h"
 
 namespace hv::ministry {
 namespace {
@@ -54,9 +54,9 @@ const QList<InputGrid> k分组 = {
 }  // namespace
 }  // namespace hv::ministry
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
     using namespace hv::ministry;
-    return designedModule<事工模块>({
+    return hv::frame::designedModule<事工模块>({
         .design = {.number = "011",
                    .name = "主日圣工管理",
                    .table = "圣工管理_主日圣工",

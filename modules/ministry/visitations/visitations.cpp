@@ -1,7 +1,7 @@
 // The pastoral visits: the person visited and the family, the reason for
 // the visit and who went.
 
-#include "modules/ministry/common/ministry_module.h"
+#include "modules/ministry/ministry_module/ministry_module.h"
 
 namespace hv::ministry {
 namespace {
@@ -30,9 +30,9 @@ const QList<InputGrid> k分组 = {
 }  // namespace
 }  // namespace hv::ministry
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
     using namespace hv::ministry;
-    return designedModule<事工模块>({
+    return hv::frame::designedModule<事工模块>({
         .design = {.number = "013",
                    .name = "探访圣工管理",
                    .table = "圣工管理_探访圣工",

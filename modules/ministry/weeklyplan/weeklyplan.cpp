@@ -4,15 +4,15 @@
 #include <QAbstractButton>
 #include <QComboBox>
 
-#include "modules/common/report_setup.h"
-#include "modules/common/selected_text.h"
-#include "modules/common/single_window.h"
-#include "modules/frame/common.h"
-#include "modules/frame/module_interface.h"
+#include "modules/kit/list_filling.h"
+#include "modules/kit/messages.h"
+#include "modules/kit/module_interface.h"
+#include "modules/kit/report_setup.h"
+#include "modules/kit/selected_text.h"
+#include "modules/kit/single_window.h"
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/grid.h"
 #include "runtime/forms/message_box.h"
-#include "runtime/forms/messages.h"
 #include "runtime/forms/program.h"
 #include "runtime/report/report.h"
 
@@ -80,7 +80,7 @@ QList<forms::ControlSpec> controls() {
     };
 }
 
-class 每周聚会窗口 : public common::单窗口 {
+class 每周聚会窗口 : public kit::单窗口 {
   public:
     每周聚会窗口() : 单窗口(QStringLiteral("每周聚会事工安排"), QSize(590, 300)) {
         controls_ = forms::buildControls(this, controls());
@@ -90,7 +90,7 @@ class 每周聚会窗口 : public common::单窗口 {
         weekday->setCurrentIndex(-1);
         connect(weekday, &QComboBox::currentIndexChanged, this, [this](int index) {
             if (index >= 0) {
-                common::通用_记下选中文本(*this, kWeekday, 每周_选中星期);
+                kit::通用_记下选中文本(*this, kWeekday, 每周_选中星期);
             }
         });
         connect(grid_, &forms::Grid::cellSelected, this,
@@ -100,7 +100,7 @@ class 每周聚会窗口 : public common::单窗口 {
             {"超级按钮2", &每周聚会窗口::每周_修改},
             {"超级按钮3", &每周聚会窗口::每周_删除},
             {"超级按钮4", &每周聚会窗口::每周_生成报表},
-            {"超级按钮5", &每周聚会窗口::每周_关闭窗口},
+            {"超级按钮5", &每周聚会窗口::closePlanWindow},
         };
         for (const auto& [button, routine] : buttons) {
             connect(controls_.get<QAbstractButton>(QString::fromUtf8(button)),
@@ -110,7 +110,7 @@ class 每周聚会窗口 : public common::单窗口 {
     }
 
   private:
-    void 每周_关闭窗口() { close(); }
+    void closePlanWindow() { close(); }
 
     void 每周_填充表格() {
         data::记录集& records = 记录集1();
@@ -253,11 +253,11 @@ class 每周聚会窗口 : public common::单窗口 {
     }
 
     void 每周_生成报表() {
-        frame::通用_预览报表(*this, QStringLiteral("每周聚会事工安排表.grf"),
-                             QStringLiteral("select * from 事工安排_每周聚会 order by 编号"),
-                             [this](report::Report& report) {
-                                 common::报表_填写系统信息(report, 数据库连接1(), 记录集1());
-                             });
+        kit::previewReport(*this, QStringLiteral("每周聚会事工安排表.grf"),
+                           QStringLiteral("select * from 事工安排_每周聚会 order by 编号"),
+                           [this](report::Report& report) {
+                               kit::fillSystemInfo(report, 数据库连接1(), 记录集1());
+                           });
     }
 
     forms::Controls controls_;
@@ -267,9 +267,9 @@ class 每周聚会窗口 : public common::单窗口 {
 }  // namespace
 }  // namespace hv::ministry
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
     static const ModuleDefinition definition{
         QStringLiteral("031"), QStringLiteral("每周聚会事工安排"),
-        [] { return hv::common::创建窗口<hv::ministry::每周聚会窗口>(); }};
+        [] { return hv::kit::创建窗口<hv::ministry::每周聚会窗口>(); }};
     return definition;
 }

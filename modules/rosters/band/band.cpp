@@ -1,10 +1,10 @@
 // The band's roster: the believer layout with each member's post, which is
 // always open to edit.
 
-#include "modules/rosters/common/roster_module.h"
+#include "modules/rosters/roster_module/roster_module.h"
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
-    return designedModule<hv::rosters::岗位名册>(
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
+    return hv::frame::designedModule<hv::rosters::岗位名册>(
         {.design = {.number = "006",
                     .name = "乐队人员管理",
                     .table = "人员管理_乐队人员管理",

@@ -3,7 +3,7 @@
 
 #include <QString>
 
-#include "modules/rosters/common/roster_module.h"
+#include "modules/rosters/roster_module/roster_module.h"
 
 namespace {
 
@@ -25,15 +25,16 @@ class 诗班模块 : public hv::rosters::岗位名册 {
 
 }  // namespace
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
-    return designedModule<诗班模块>({.design = {.number = "005",
-                                                .name = "诗班人员管理",
-                                                .table = "人员管理_诗班人员管理",
-                                                .addTitle = "诗班人员增加",
-                                                .modifyTitle = "诗班人员修改",
-                                                .findTitle = "诗班人员信息查找",
-                                                .deleteIcon = hv::forms::MessageIcon::Question,
-                                                .reportTemplate = "诗班人员信息表.grf"},
-                                     .信息 = "诗班人员信息",
-                                     .照片报表模板 = "诗班人员信息表_带照片.grf"});
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
+    return hv::frame::designedModule<诗班模块>(
+        {.design = {.number = "005",
+                    .name = "诗班人员管理",
+                    .table = "人员管理_诗班人员管理",
+                    .addTitle = "诗班人员增加",
+                    .modifyTitle = "诗班人员修改",
+                    .findTitle = "诗班人员信息查找",
+                    .deleteIcon = hv::forms::MessageIcon::Question,
+                    .reportTemplate = "诗班人员信息表.grf"},
+         .信息 = "诗班人员信息",
+         .照片报表模板 = "诗班人员信息表_带照片.grf"});
 }

@@ -1,11 +1,11 @@
 // The church committee's roster. Its main list shows 职业 wider; its find
 // list has the believer's main widths.
 
-#include "modules/rosters/common/roster_module.h"
+#include "modules/rosters/roster_module/roster_module.h"
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
     const QList<int> mainWidths = {40, 50, 40, 80, 40, 80, 90, 60, 40, 40, 60, 60, 60, 60, 60};
-    return designedModule<hv::rosters::服务名册>(
+    return hv::frame::designedModule<hv::rosters::服务名册>(
         {.design = {.number = "003",
                     .name = "堂委人员管理",
                     .table = "人员管理_堂委人员管理",

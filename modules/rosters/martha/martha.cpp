@@ -2,10 +2,10 @@
 // open says so and empties the list; closing the find window trims the
 // working set.
 
-#include "modules/rosters/common/roster_module.h"
+#include "modules/rosters/roster_module/roster_module.h"
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
-    return designedModule<hv::rosters::服务名册>(
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
+    return hv::frame::designedModule<hv::rosters::服务名册>(
         {.design = {.number = "008",
                     .name = "马大人员管理",
                     .table = "人员管理_马大人员管理",

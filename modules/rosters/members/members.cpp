@@ -1,11 +1,11 @@
 // The believer roster: one record per person, with a photograph. A new
 // believer is also copied into every role roster whose rule matches.
 
-#include "modules/frame/common.h"
 #include "modules/frame/data_log.h"
 #include "modules/frame/edit_window.h"
 #include "modules/frame/main_window.h"
-#include "modules/rosters/common/roster_module.h"
+#include "modules/kit/list_filling.h"
+#include "modules/rosters/roster_module/roster_module.h"
 #include "runtime/forms/picture_box.h"
 
 namespace hv::rosters {
@@ -61,7 +61,7 @@ class 信徒模块 : public 名册模块 {
                 continue;
             }
             const QString table = QString::fromUtf8(rule.table);
-            const QString number = frame::下一个编号(window.主().数据库连接1(), records, table);
+            const QString number = kit::下一个编号(window.主().数据库连接1(), records, table);
             if (!records.open(table, data::OpenKind::Table) || !records.add()) {
                 frame::logFailure(QStringLiteral("复制到") + table, records);
                 continue;
@@ -85,7 +85,7 @@ class 信徒模块 : public 名册模块 {
     // the duty names the choir or the band and the roster has the field.
     static void 信徒_添加记录(const frame::增改窗口& window, data::记录集& records) {
         const QString duty = window.text(QStringLiteral("组合框_职务"));
-        for (const frame::FieldBinding& binding :
+        for (const kit::FieldBinding& binding :
              frame::bindingsOf(rosterInputs(信徒字段().mid(1, 11)))) {
             records.setText(binding.field, window.text(binding.control));
         }
@@ -106,8 +106,8 @@ class 信徒模块 : public 名册模块 {
 }  // namespace
 }  // namespace hv::rosters
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
-    return designedModule<hv::rosters::信徒模块>(
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
+    return hv::frame::designedModule<hv::rosters::信徒模块>(
         {.design = {.number = "009",
                     .name = "信徒人员管理",
                     .table = "人员管理_信徒人员管理",

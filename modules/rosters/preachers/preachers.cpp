@@ -2,10 +2,10 @@
 // services pick their preachers. A search whose query does not open says so
 // and leaves the results as they were.
 
-#include "modules/rosters/common/roster_module.h"
+#include "modules/rosters/roster_module/roster_module.h"
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
-    return designedModule<hv::rosters::服务名册>(
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
+    return hv::frame::designedModule<hv::rosters::服务名册>(
         {.design = {.number = "004",
                     .name = "证道人员管理",
                     .table = "人员管理_证道人员管理",

@@ -1,7 +1,7 @@
 // The Sunday school: a shorter record than the other rosters, smaller
 // buttons and one report, printed at once.
 
-#include "modules/rosters/common/roster_module.h"
+#include "modules/rosters/roster_module/roster_module.h"
 
 namespace hv::rosters {
 namespace {
@@ -34,9 +34,9 @@ class 主日学模块 : public 名册模块 {
 }  // namespace
 }  // namespace hv::rosters
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
     const QList<int> widths = {40, 60, 60, 60, 120, 120, 80, 80, 80, 80, 60};
-    return designedModule<hv::rosters::主日学模块>(
+    return hv::frame::designedModule<hv::rosters::主日学模块>(
         {.design = {.number = "010",
                     .name = "主日学管理",
                     .table = "小组管理_主日学管理",

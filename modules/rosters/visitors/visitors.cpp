@@ -1,10 +1,10 @@
 // The visitation team's roster; its edit window names the record
 // 探访人员信息.
 
-#include "modules/rosters/common/roster_module.h"
+#include "modules/rosters/roster_module/roster_module.h"
 
-const hv::frame::ModuleDefinition& hv::frame::模块定义() {
-    return designedModule<hv::rosters::服务名册>(
+const hv::kit::ModuleDefinition& hv::kit::模块定义() {
+    return hv::frame::designedModule<hv::rosters::服务名册>(
         {.design = {.number = "007",
                     .name = "探访人员管理",
                     .table = "人员管理_探访人员管理",

@@ -1,0 +1,13 @@
+// The export 取文本MD5值, compiled into each library that carries it.
+
+#include <QByteArray>
+
+#include "modules/admin/accounts_and_maintenance/password.h"
+#include "runtime/core/module_export.h"
+
+// The digest stays the library's until the next call.
+HV_MODULE_EXPORT const char* 取文本MD5值(const char* 文本) {
+    static QByteArray digest;
+    digest = hv::admin::取文本MD5值(文本 == nullptr ? QByteArray() : QByteArray(文本));
+    return digest.constData();
+}

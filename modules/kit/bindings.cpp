@@ -1,0 +1,36 @@
+#include "modules/kit/bindings.h"
+
+#include <QStringList>
+
+#include "modules/kit/list_filling.h"
+
+namespace hv::kit {
+
+BoundQuery 模糊查询(const QString& table, const QList<FieldBinding>& criteria,
+                    const forms::Controls& controls) {
+    QStringList tests;
+    QVariantList values;
+    for (const FieldBinding& criterion : criteria) {
+        tests << criterion.field + QStringLiteral(" like ?");
+        values << 查询_模糊条件(controls.text(criterion.control));
+    }
+    return {QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") +
+                tests.join(QStringLiteral(" and ")),
+            values};
+}
+
+QList<ListColumn> 列表列(const QList<int>& widths, const QList<int>& dateColumns) {
+    QList<ListColumn> columns;
+    for (int j = 0; j < widths.size(); ++j) {
+        columns.append(
+            {.width = widths[j],
+             .format = dateColumns.contains(j) ? ColumnFormat::Date : ColumnFormat::Text});
+    }
+    return columns;
+}
+
+Picker 字典选择(const QString& control, const QString& table) {
+    return {.control = control, .sources = {{.table = table}}};
+}
+
+}  // namespace hv::kit

@@ -1,0 +1,67 @@
+#pragma once
+
+// The query and binding types of the kit: list columns, the fields bound to
+// controls, the pickers that offer a table's values and bound queries.
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+#include "runtime/data/record_set.h"
+#include "runtime/forms/form_builder.h"
+
+namespace hv::kit {
+
+// A column of a list that shows every field of the module table in field
+// order: its width, and how the field is shown. A main list with date
+// columns is the list filler of its own that some modules have
+// (主窗口_创建完毕_自有列表): the frame fills it at creation and at every
+// refresh.
+enum class ColumnFormat {
+    Text,  // the field read as text
+    Date,  // the field read as a date, shown as 年月日文本
+};
+
+struct ListColumn {
+    int width = 60;
+    ColumnFormat format = ColumnFormat::Text;
+};
+
+// One column per width; the columns at `dateColumns` show dates.
+QList<ListColumn> 列表列(const QList<int>& widths, const QList<int>& dateColumns = {});
+
+// A field of the module table and the control that edits or searches it.
+struct FieldBinding {
+    QString field = {};
+    QString control = {};  // 编辑框_… / 组合框_… / 图片框1 for 照片
+};
+
+// A table whose field (by position or by name) offers values to a picker.
+struct PickerSource {
+    QString table = {};
+    data::FieldRef field = 0;
+};
+
+// A combo box offered the values of its sources, appended one after another
+// in stored order (repeats kept), e.g. committee names, then choir names.
+struct Picker {
+    QString control = {};
+    QList<PickerSource> sources = {};
+};
+
+// The common picker: field 0 of one (dictionary) table.
+Picker 字典选择(const QString& control, const QString& table);
+
+// A query with its values bound to the "?" places in order.
+struct BoundQuery {
+    QString sql = {};
+    QVariantList values = {};
+};
+
+// The search over `table` by criteria in `controls`: `field like ?` tests
+// joined by " and ", each value bound as a substring pattern of its
+// control's text.
+BoundQuery 模糊查询(const QString& table, const QList<FieldBinding>& criteria,
+                    const forms::Controls& controls);
+
+}  // namespace hv::kit

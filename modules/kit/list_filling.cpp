@@ -1,0 +1,183 @@
+#include "modules/kit/list_filling.h"
+
+#include <QComboBox>
+#include <algorithm>
+#include <limits>
+
+#include "modules/kit/bindings.h"
+#include "runtime/core/program_folder.h"
+#include "runtime/core/settings.h"
+#include "runtime/forms/busy.h"
+#include "runtime/forms/form_builder.h"
+#include "runtime/forms/program.h"
+#include "runtime/forms/report_list.h"
+#include "runtime/text/dates.h"
+
+namespace hv::kit {
+namespace {
+
+// A column of a list: the index of its field in the record set (-1: none),
+// and whether the field shows as a date.
+struct FieldColumn {
+    int field = -1;
+    bool date = false;
+};
+
+QStringList cellsOf(const data::记录集& records, const QList<FieldColumn>& columns) {
+    QStringList cells;
+    cells.reserve(columns.size());
+    for (const FieldColumn& column : columns) {
+        cells << (column.field < 0 ? QString()
+                  : column.date    ? 年月日文本(records.date(column.field))
+                                   : records.text(column.field));
+    }
+    return cells;
+}
+
+// The list's reading of its rows, as they are shown.
+class RecordRows : public forms::RowSource {
+  public:
+    RecordRows(ListRows rows, QList<FieldColumn> columns)
+        : rows_(std::move(rows)), columns_(std::move(columns)) {}
+
+    int rowCount() const override { return static_cast<int>(rows_.records()->recordCount()); }
+
+    std::vector<QStringList> readRows(int first, int count) override {
+        data::记录集& records = *rows_.records();
+        std::vector<QStringList> rows;
+        rows.reserve(static_cast<size_t>(count));
+        records.move(first);
+        for (int round = 0; round < count; ++round) {
+            rows.push_back(cellsOf(records, columns_));
+            records.next();
+        }
+        return rows;
+    }
+
+  private:
+    ListRows rows_;
+    QList<FieldColumn> columns_;
+};
+
+// Shows the rows `records` has open: a keyed set's as they are shown (the
+// rows answered), any other set's now.
+ListRows 显示记录(forms::ReportList& list, const data::记录集& records,
+                  const QList<FieldColumn>& columns, const QString& table) {
+    if (records.isKeyed()) {
+        ListRows shown(records, table);
+        list.setRowSource(std::make_unique<RecordRows>(shown, columns));
+        return shown;
+    }
+    list.clearRows();
+    data::记录集 rows;
+    rows.openRows(records);
+    forms::EventSlice events;
+    for (; !rows.eof(); rows.next()) {
+        list.addRow(cellsOf(rows, columns));
+        if (events.due()) {
+            list.flushRows();
+            forms::processPendingEvents();
+        }
+    }
+    list.flushRows();
+    return {};
+}
+
+}  // namespace
+
+ListRows::ListRows(const data::记录集& records, const QString& table)
+    : records_(std::make_shared<data::记录集>()), table_(table) {
+    records_->openRows(records);
+}
+
+const data::记录集* ListRows::ofTable(const QString& table) const {
+    return records_ != nullptr && !table.isEmpty() && table_ == table ? records_.get() : nullptr;
+}
+
+ListRows 通用_填充列表(data::数据库连接& connection, data::记录集& records, const QString& text,
+                       data::OpenKind kind, forms::ReportList& list,
+                       const QList<ListColumn>& columns, const QVariantList& values) {
+    const forms::BusyScope busy(&list);
+    connection.open(databasePath(), databasePassword());
+    records.bind(connection);
+    records.open(text, kind, values);
+    return listRecords(records, list, columns, kind == data::OpenKind::Table ? text : QString());
+}
+
+ListRows listRecords(data::记录集& records, forms::ReportList& list,
+                     const QList<ListColumn>& columns, const QString& table) {
+    list.clearColumns();
+    QList<FieldColumn> fields;
+    for (int j = 0; j < records.fieldCount(); ++j) {
+        const ListColumn column = columns.value(j);
+        // A date column is at least as wide as the longest date text.
+        const int width =
+            column.format == ColumnFormat::Date
+                ? std::max(column.width, list.columnWidthFor(QStringLiteral("0000年00月00日")))
+                : column.width;
+        list.addColumn(records.fieldName(j), width);
+        fields.append({j, column.format == ColumnFormat::Date});
+    }
+    ListRows shown = 显示记录(list, records, fields, table);
+    records.close();
+    return shown;
+}
+
+void fillResults(forms::ReportList& list, const data::记录集& records) {
+    QList<FieldColumn> fields;
+    for (const QString& caption : list.columnCaptions()) {
+        fields.append({records.fieldIndex(caption), false});
+    }
+    显示记录(list, records, fields, QString());
+}
+
+QString 通用_取字段最大值(data::数据库连接& connection, data::记录集& records, const QString& table,
+                          const QString& field) {
+    records.bind(connection);
+    records.open(QStringLiteral("select max(") + field + QStringLiteral(") from ") + table,
+                 data::OpenKind::Sql);
+    const QString largest = records.text(0);
+    records.close();
+    return largest;
+}
+
+QString 下一个编号(data::数据库连接& connection, data::记录集& records, const QString& table) {
+    const QString largest = 通用_取字段最大值(connection, records, table, QStringLiteral("编号"));
+    const qint64 number = largest.toLongLong();
+    if (number == std::numeric_limits<qint64>::max()) {
+        return QString();  // the largest number a record can hold is taken
+    }
+    return QString::number(number + 1);
+}
+
+void 通用_填充字典组合框(data::记录集& records, const PickerSource& source, QComboBox& combo) {
+    if (records.open(source.table, data::OpenKind::Table)) {
+        const qint64 count = records.recordCount();
+        QStringList values;
+        for (qint64 round = 0; round < count; ++round) {
+            values << records.text(source.field);
+            records.next();
+        }
+        const QString typed = combo.currentText();
+        combo.addItems(values);
+        combo.setEditText(typed);
+    }
+    records.close();
+}
+
+void 填充选择列表(const forms::Controls& controls, data::记录集& records,
+                  const QList<Picker>& pickers) {
+    for (const Picker& picker : pickers) {
+        if (auto* combo = controls.get<QComboBox>(picker.control)) {
+            for (const PickerSource& source : picker.sources) {
+                通用_填充字典组合框(records, source, *combo);
+            }
+        }
+    }
+}
+
+QString 查询_模糊条件(const QString& value) {
+    return QLatin1Char('%') + value + QLatin1Char('%');
+}
+
+}  // namespace hv::kit

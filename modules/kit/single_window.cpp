@@ -1,0 +1,45 @@
+#include "modules/kit/single_window.h"
+
+#include <QCloseEvent>
+
+#include "modules/kit/messages.h"
+#include "runtime/core/program_folder.h"
+#include "runtime/core/settings.h"
+#include "runtime/forms/form_builder.h"
+#include "runtime/forms/message_box.h"
+#include "runtime/forms/program.h"
+
+namespace hv::kit {
+
+单窗口::单窗口(const QString& title, QSize size) {
+    setObjectName(QStringLiteral("窗口"));
+    setWindowTitle(title);
+    setGeometry(50, 50, size.width(), size.height());
+}
+
+单窗口::~单窗口() {
+    数据库连接1_.close();
+    记录集1_.close();
+}
+
+bool 单窗口::通用_创建时连接数据库(const QList<std::function<void()>>& setUp) {
+    if (!数据库连接1_.open(databasePath(), databasePassword())) {
+        forms::messageBox(messages::kConnectFailed, forms::MessageIcon::Stop);
+        failed_ = true;
+        return false;
+    }
+    记录集1_.bind(数据库连接1_);
+    for (const auto& routine : setUp) {
+        routine();
+    }
+    forms::通用_整理内存();
+    return true;
+}
+
+void 单窗口::closeEvent(QCloseEvent* event) {
+    数据库连接1_.close();
+    记录集1_.close();
+    QWidget::closeEvent(event);
+}
+
+}  // namespace hv::kit

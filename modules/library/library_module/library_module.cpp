@@ -1,0 +1,423 @@
+#include "modules/library/library_module/library_module.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <cmath>
+
+#include "modules/frame/data_log.h"
+#include "modules/frame/edit_window.h"
+#include "modules/frame/input_layout.h"
+#include "modules/frame/main_window.h"
+#include "modules/kit/list_filling.h"
+#include "modules/kit/messages.h"
+#include "runtime/forms/message_box.h"
+#include "runtime/forms/program.h"
+#include "runtime/forms/report_list.h"
+
+namespace hv::library {
+
+using forms::ControlKind;
+using forms::ControlSpec;
+
+namespace {
+
+// Three labelled inputs a row inside a group: labels at 8, 160 and 312, the
+// 80x20 boxes 64 to their right, rows 25 apart from 18 down.
+QList<ControlSpec> 三列分组(const QString& name, const QString& caption, const QRect& group,
+                            const QList<frame::Input>& inputs) {
+    return frame::gridControls({{.name = name,
+                                 .title = caption,
+                                 .place = group,
+                                 .columns = {72, 224, 376},
+                                 .labelColumns = {8, 160, 312},
+                                 .top = 18,
+                                 .pitch = 25,
+                                 .box = {80, 20},
+                                 .labelDrop = 3,
+                                 .inputs = inputs}},
+                               frame::InputWindow::Edit);
+}
+
+}  // namespace
+
+const QStringList& 图书字段() {
+    static const QStringList fields = {"编号",   "书名", "作者",     "出版日期", "价格",
+                                       "出版社", "数量", "入库日期", "图书分类"};
+    return fields;
+}
+
+frame::Input bookInput(const QString& field) {
+    if (field == QStringLiteral("图书分类")) {
+        return frame::choiceInput(field, frame::fieldLabel(field));
+    }
+    if (field == QStringLiteral("出版社")) {
+        return frame::textInput(field, QStringLiteral("  出版社："));
+    }
+    return frame::textInput(field, frame::fieldLabel(field));
+}
+
+QList<frame::Input> libraryInputs(const QStringList& fields) {
+    return frame::inputsFor(fields, bookInput);
+}
+
+QStringList 必填(const QStringList& others) {
+    QStringList fields = 图书字段();
+    fields.swapItemsAt(7, 8);
+    return frame::controlsOf(frame::bindingsOf(libraryInputs(fields + others)));
+}
+
+kit::Picker 图书_填充分类() {
+    return kit::字典选择(QStringLiteral("组合框_图书分类"), QStringLiteral("字典_图书分类"));
+}
+
+QList<ControlSpec> 图书信息(const QRect& group) {
+    return 三列分组(QStringLiteral("分组框1"), QStringLiteral("图书信息"), group,
+                    libraryInputs(图书字段()));
+}
+
+QList<ControlSpec> 人员信息(const QString& name, const QString& caption, const QRect& group,
+                            const QString& dateField, const QString& dateLabel) {
+    return 三列分组(name, caption, group,
+                    {bookInput(QStringLiteral("姓名")), frame::textInput(dateField, dateLabel),
+                     bookInput(QStringLiteral("联系电话"))});
+}
+
+QList<ControlSpec> 借还人员信息(const QString& caption, const QRect& group,
+                                const QString& dateField, const QString& dateLabel,
+                                const QString& hint, const QString& lookup) {
+    const QString name = QStringLiteral("分组框2");
+    return 人员信息(name, caption, group, dateField, dateLabel) +
+           QList<ControlSpec>{
+               {ControlKind::Label, QStringLiteral("标签_提示"), hint, QRect(8, 44, 300, 16), name},
+               {ControlKind::Button, QStringLiteral("超级按钮_查找书库信息"), lookup,
+                QRect(200, 64, 80, 20), name},
+               {ControlKind::Button, QStringLiteral("超级按钮1"), QStringLiteral("增加"),
+                QRect(288, 64, 80, 20), name},
+               {ControlKind::Button, QStringLiteral("超级按钮2"), QStringLiteral("返回"),
+                QRect(376, 64, 80, 20), name},
+           };
+}
+
+QList<ControlSpec> 结果列表(const QRect& list, const QString& group) {
+    return {{ControlKind::ReportList, QStringLiteral("超级列表框1"), QString(), list, group}};
+}
+
+QList<ControlSpec> 选书列表(const QRect& group) {
+    const QString name = QStringLiteral("分组框3");
+    return QList<ControlSpec>{
+               {ControlKind::Group, name, QStringLiteral("双击导入库存中的图书"), group}} +
+           结果列表(QRect(7, 18, 445, group.height() - 25), name);
+}
+
+QList<kit::ListColumn> 库存列() {
+    return kit::列表列({50, 100, 80, 100, 80, 100, 60, 60, 100, 80}, {3, 8});
+}
+
+QList<kit::ListColumn> 借出列() {
+    return kit::列表列({40, 60, 80, 60, 100, 50, 80, 50, 100, 60, 60, 100, 80}, {4, 8, 11});
+}
+
+// ---- The shelf count ------------------------------------------------------
+
+qint64 册数(const QString& text) {
+    bool whole = false;
+    const qint64 value = text.trimmed().toLongLong(&whole);
+    return whole && value > 0 ? value : -1;
+}
+
+qint64 数量值(const QString& text) {
+    bool whole = false;
+    const qint64 value = text.trimmed().toLongLong(&whole);
+    if (whole) {
+        return value;
+    }
+    const double number = text.trimmed().toDouble();
+    return std::isfinite(number) ? static_cast<qint64>(number) : 0;
+}
+
+namespace {
+
+const QString k数量 = QStringLiteral("数量");
+
+// The first value of a query's first row as a whole number, or `none`.
+qint64 firstNumber(data::数据库连接& connection, const QString& sql, const QVariantList& params,
+                   qint64 none = 0) {
+    data::记录集 records;
+    records.bind(connection);
+    if (!records.open(sql, data::OpenKind::Sql, params) || !records.hasRecord() ||
+        records.isNull(0)) {
+        return none;
+    }
+    return records.integer(0);
+}
+
+// One title: its stock rows follow the copies owned and those out.
+ShelfResult keepTitle(data::数据库连接& connection, const QString& title) {
+    const qint64 owned =
+        firstNumber(connection,
+                    QStringLiteral("select coalesce(cast(数量 as integer), 0) from 图书库存管理 "
+                                   "where 书名 = ? order by rowid limit 1"),
+                    {title}, -1);
+    const qint64 out =
+        firstNumber(connection,
+                    QStringLiteral("select sum(cast(数量 as integer)) from 图书借出管理 "
+                                   "where 书名 = ?"),
+                    {title}) -
+        firstNumber(connection,
+                    QStringLiteral("select sum(cast(数量 as integer)) from 图书还入管理 "
+                                   "where 书名 = ?"),
+                    {title});
+    if (out < 0) {
+        return ShelfResult::AboveOwned;
+    }
+    if (owned < 0) {
+        return out > 0 ? ShelfResult::NotStocked : ShelfResult::Ok;
+    }
+    if (out > owned) {
+        return ShelfResult::BelowZero;
+    }
+    const QString onShelf = QString::number(owned - out);
+    return connection.execute(QStringLiteral("update 图书库存管理 set 库存数量 = ? "
+                                             "where 书名 = ? and 库存数量 is not ?"),
+                              {onShelf, title, onShelf})
+               ? ShelfResult::Ok
+               : ShelfResult::Failed;
+}
+
+// One group of lendings of a title, name and 数量: the first ones, as many
+// as the group's returns, marked.
+bool keepMarks(data::数据库连接& connection, const BookRecord& record) {
+    const QVariantList group = {record.value(QStringLiteral("书名")),
+                                record.value(QStringLiteral("姓名")), record.value(k数量)};
+    return connection.execute(
+        QStringLiteral(
+            "update 图书借出管理 set 是否已还 = case when (select count(*) from 图书借出管理 e "
+            "where e.书名 = 图书借出管理.书名 and e.姓名 = 图书借出管理.姓名 and e.数量 = "
+            "图书借出管理.数量 and e.rowid <= 图书借出管理.rowid) <= (select count(*) from "
+            "图书还入管理 where 书名 = ? and 姓名 = ? and 数量 = ?) then '√' end "
+            "where 书名 = ? and 姓名 = ? and 数量 = ?"),
+        group + group);
+}
+
+}  // namespace
+
+ShelfResult keepShelfCounts(data::数据库连接& connection, const BookRecord& before,
+                            const BookRecord& after) {
+    QStringList titles;
+    for (const BookRecord* record : {&before, &after}) {
+        const QString title = record->value(QStringLiteral("书名"));
+        if (!record->isEmpty() && !titles.contains(title)) {
+            titles << title;
+        }
+    }
+    for (const QString& title : titles) {
+        const ShelfResult result = keepTitle(connection, title);
+        if (result != ShelfResult::Ok) {
+            return result;
+        }
+    }
+    // Only lendings and returns have a name.
+    for (const BookRecord* record : {&before, &after}) {
+        if (record->contains(QStringLiteral("姓名")) && !keepMarks(connection, *record)) {
+            return ShelfResult::Failed;
+        }
+    }
+    return ShelfResult::Ok;
+}
+
+BookRecord writtenRecord(const frame::增改窗口& window) {
+    BookRecord record;
+    for (const kit::FieldBinding& binding : window.模块().增改.fields) {
+        record.insert(binding.field, window.text(binding.control));
+    }
+    record.insert(k数量, QString::number(册数(record.value(k数量))));
+    return record;
+}
+
+namespace {
+
+// The rule's result on `connection` as a hook's answer.
+frame::HookResult refusal(ShelfResult result, const data::数据库连接& connection,
+                          const ShelfRefusals& refusals, const QString& failed) {
+    switch (result) {
+        case ShelfResult::Ok:
+            return frame::HookResult::ok();
+        case ShelfResult::BelowZero:
+            return frame::HookResult::refused(refusals.belowZero);
+        case ShelfResult::NotStocked:
+            return frame::HookResult::refused(refusals.notStocked);
+        case ShelfResult::AboveOwned:
+            return frame::HookResult::refused(refusals.aboveOwned);
+        case ShelfResult::Failed:
+            break;
+    }
+    frame::logFailure(QStringLiteral("库存数量"), connection);
+    return frame::HookResult::refused(failed);
+}
+
+}  // namespace
+
+frame::HookResult keepAfterSave(frame::增改窗口& window, const ShelfRefusals& refusals) {
+    data::数据库连接& connection = window.主().数据库连接1();
+    return refusal(
+        keepShelfCounts(connection, window.原记录(), writtenRecord(window)), connection, refusals,
+        window.模式() == frame::EditMode::Add ? messages::kAddFailed : messages::kModifyFailed);
+}
+
+frame::HookResult keepAfterDelete(frame::主窗口& window, const BookRecord& deleted,
+                                  const ShelfRefusals& refusals) {
+    data::数据库连接& connection = window.数据库连接1();
+    return refusal(keepShelfCounts(connection, deleted, {}), connection, refusals,
+                   QStringLiteral("删除失败！"));
+}
+
+// ---- The lookup window ----------------------------------------------------
+
+选书窗口::选书窗口(frame::增改窗口& editor, const LookupValues& values)
+    : QDialog(&editor), editor_(editor), values_(values), list_(nullptr) {
+    setObjectName(QStringLiteral("选书窗口"));
+    setWindowTitle(values.title);
+    setGeometry(50, 50, values.size.width(), values.size.height());
+    controls_ = forms::buildControls(this, values.controls);
+    list_ = controls_.get<forms::ReportList>(QStringLiteral("超级列表框1"));
+    connect(list_, &forms::ReportList::doubleClicked, this,
+            [this](const QModelIndex& index) { chooseBook(index.row()); });
+
+    // Created: the whole table, the categories, the trim; then every
+    // criterion searches again on each change.
+    frame::主窗口& owner = editor.主();
+    kit::通用_填充列表(owner.数据库连接1(), owner.记录集1(), values.table, data::OpenKind::Table,
+                       *list_, values.columns);
+    kit::填充选择列表(controls_, owner.记录集1(), {图书_填充分类()});
+    forms::通用_整理内存();
+    for (const kit::FieldBinding& criterion : values.criteria) {
+        if (auto* edit = controls_.find<QLineEdit>(criterion.control)) {
+            connect(edit, &QLineEdit::textChanged, this, &选书窗口::criteriaChanged);
+        } else if (auto* combo = controls_.get<QComboBox>(criterion.control)) {
+            connect(combo, &QComboBox::currentTextChanged, this, &选书窗口::criteriaChanged);
+        }
+    }
+}
+
+void 选书窗口::criteriaChanged() {
+    const kit::BoundQuery query = kit::模糊查询(values_.table, values_.criteria, controls_);
+    frame::主窗口& owner = editor_.主();
+    kit::通用_填充列表(owner.数据库连接1(), owner.记录集1(), query.sql, data::OpenKind::Sql, *list_,
+                       values_.columns, query.values);
+}
+
+void 选书窗口::chooseBook(int row) {
+    if (row < 0 || row >= list_->rowCount()) {
+        return;
+    }
+    const QStringList captions = list_->columnCaptions();
+    if (values_.refuseReturned) {
+        for (int column = 1; column < captions.size(); ++column) {
+            if (list_->cell(row, column) == k已还) {
+                forms::messageBox(QStringLiteral("此书已经归还了！不能重复归还！"),
+                                  forms::MessageIcon::Stop);
+                return;
+            }
+        }
+    }
+    for (const QString& field : values_.copies) {
+        editor_.setText(frame::controlName(bookInput(field)),
+                        list_->cell(row, static_cast<int>(captions.indexOf(field))));
+    }
+    accept();
+}
+
+// ---- Lendings and returns -------------------------------------------------
+
+借还模块::借还模块(frame::ModuleValues values, LendingValues library)
+    : 记录模块(std::move(values)), library_(std::move(library)) {}
+
+void 借还模块::主窗口_创建完毕(frame::主窗口& window) const {
+    window.超级列表框1().setGeometry(5, 61, 785, 500);
+}
+
+void 借还模块::增改窗口_创建完毕(frame::增改窗口& window) const {
+    frame::修改后聚焦编号(window);
+    if (auto* lookup =
+            window.控件().get<QAbstractButton>(QStringLiteral("超级按钮_查找书库信息"))) {
+        QObject::connect(lookup, &QAbstractButton::clicked, &window,
+                         [this, &window] { 增改窗口_打开选书窗口(window); });
+    }
+}
+
+void 借还模块::增改窗口_打开选书窗口(frame::增改窗口& window) const {
+    {
+        选书窗口 lookup(window, library_.选书);
+        forms::runModal(lookup);
+    }
+    if (auto* quantity = window.控件().find<QWidget>(QStringLiteral("编辑框_数量"))) {
+        quantity->setFocus();
+    }
+}
+
+namespace {
+
+// A borrower's copies of a title in the lendings or the returns.
+qint64 lentOrReturned(data::数据库连接& connection, const QString& table,
+                      const BookRecord& record) {
+    return firstNumber(
+        connection,
+        QStringLiteral("select sum(cast(数量 as integer)) from ") + table +
+            QStringLiteral(" where 书名 = ? and 姓名 = ?"),
+        {record.value(QStringLiteral("书名")), record.value(QStringLiteral("姓名"))});
+}
+
+// Whether returns stand against the lending `before` that a write would
+// delete (`after` empty) or change into `after`: it is marked and loses its
+// title, name or 数量; or its borrower would have returned more of its title
+// than they still had lent.
+bool returnsStandAgainst(data::数据库连接& connection, const BookRecord& before,
+                         const BookRecord& after) {
+    const auto same = [&](const char* field) {
+        return before.value(QString::fromUtf8(field)) == after.value(QString::fromUtf8(field));
+    };
+    const bool sameBorrower = !after.isEmpty() && same("书名") && same("姓名");
+    if (before.value(QStringLiteral("是否已还")) == k已还 &&
+        !(sameBorrower && 数量值(before.value(k数量)) == 数量值(after.value(k数量)))) {
+        return true;
+    }
+    const qint64 lent = lentOrReturned(connection, k借出表, before);
+    const qint64 left =
+        lent - 数量值(before.value(k数量)) + (sameBorrower ? 数量值(after.value(k数量)) : 0);
+    return left < lent && left < lentOrReturned(connection, k还入表, before);
+}
+
+}  // namespace
+
+frame::HookResult 借还模块::保存前检查(frame::增改窗口& window, data::记录集& /*records*/) const {
+    if (册数(window.text(QStringLiteral("编辑框_数量"))) < 0) {
+        return frame::HookResult::refused(k数量无效);
+    }
+    const bool held =
+        library_.guardsReturns && window.模式() == frame::EditMode::Modify &&
+        returnsStandAgainst(window.主().数据库连接1(), window.原记录(), writtenRecord(window));
+    return held ? frame::HookResult::refused(kLendingHasReturns) : frame::HookResult::ok();
+}
+
+void 借还模块::写入字段(const frame::增改窗口& window, data::记录集& records) const {
+    记录模块::写入字段(window, records);
+    records.setText(k数量, writtenRecord(window).value(k数量));
+}
+
+frame::HookResult 借还模块::保存之后(frame::增改窗口& window, data::记录集& /*records*/,
+                                     frame::EditMode /*mode*/) const {
+    return keepAfterSave(window, library_.拒绝);
+}
+
+frame::HookResult 借还模块::删除之前(frame::主窗口& window, data::记录集& records) const {
+    const bool held = library_.guardsReturns &&
+                      returnsStandAgainst(window.数据库连接1(), frame::记录文本(records), {});
+    return held ? frame::HookResult::refused(kLendingHasReturns) : frame::HookResult::ok();
+}
+
+frame::HookResult 借还模块::删除之后(frame::主窗口& window, const BookRecord& deleted) const {
+    return keepAfterDelete(window, deleted, library_.拒绝);
+}
+
+}  // namespace hv::library

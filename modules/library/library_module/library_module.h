@@ -1,0 +1,196 @@
+#pragma once
+
+// What the book-library modules share: the book inputs and their layouts,
+// the stock list and search, the category picker, the shelf count and its
+// moves, the lookup window, and the record module of lendings and returns.
+
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include "modules/frame/input_layout.h"
+#include "modules/frame/record_module.h"
+#include "modules/kit/module_interface.h"
+
+namespace hv::forms {
+class ReportList;
+}
+
+namespace hv::library {
+
+// ---- Fields, controls and layouts ----------------------------------------
+
+inline const QString k库存表 = QStringLiteral("图书库存管理");
+inline const QString k借出表 = QStringLiteral("图书借出管理");
+inline const QString k还入表 = QStringLiteral("图书还入管理");
+inline const QString k已还 = QStringLiteral("√");
+
+// The nine book inputs, in the order of the layout (three a row) and of the
+// searches.
+const QStringList& 图书字段();
+// The input of a library field, labelled by its name: 图书分类 a combo box,
+// the others text boxes.
+frame::Input bookInput(const QString& field);
+QList<frame::Input> libraryInputs(const QStringList& fields);
+// The required inputs: the nine book inputs with 图书分类 before 入库日期,
+// then `others`.
+QStringList 必填(const QStringList& others = {});
+
+// `图书_填充分类`: the category picker of every library window.
+kit::Picker 图书_填充分类();
+
+// The group "图书信息" with the nine book inputs, three a row, at `group`.
+QList<forms::ControlSpec> 图书信息(const QRect& group);
+// A group of one row of three inputs: 姓名, the date field (labelled
+// `dateLabel`) and 联系电话.
+QList<forms::ControlSpec> 人员信息(const QString& name, const QString& caption, const QRect& group,
+                                   const QString& dateField, const QString& dateLabel);
+// The person group of a lending or return edit window: its inputs, the hint
+// and the buttons 超级按钮_查找书库信息 (`lookup`), 超级按钮1 and 超级按钮2 "返回".
+QList<forms::ControlSpec> 借还人员信息(const QString& caption, const QRect& group,
+                                       const QString& dateField, const QString& dateLabel,
+                                       const QString& hint, const QString& lookup);
+// The result list 超级列表框1, inside `group` when it is given.
+QList<forms::ControlSpec> 结果列表(const QRect& list, const QString& group = {});
+
+// The lookup's list in its group "双击导入库存中的图书" at `group`.
+QList<forms::ControlSpec> 选书列表(const QRect& group);
+
+// The stock list's columns (dates: 出版日期, 入库日期) and the lending list's
+// (dates: 出版日期, 入库日期, 借书日期).
+QList<kit::ListColumn> 库存列();
+QList<kit::ListColumn> 借出列();
+
+// ---- The shelf count ------------------------------------------------------
+
+// A quantity typed as a whole number greater than 0, or -1.
+qint64 册数(const QString& text);
+// A stored count as a number: a whole number, else its whole part (0 for a
+// text that names no number).
+qint64 数量值(const QString& text);
+
+inline const QString k数量无效 = QStringLiteral("数量必须是大于0的整数！");
+
+// A record of the stock, the lendings or the returns: fields by name, as
+// text.
+using BookRecord = QHash<QString, QString>;
+
+// What the rule of the shelf count found in a title a write touched.
+enum class ShelfResult {
+    Ok,
+    BelowZero,   // more copies out than the title's stock row owns
+    NotStocked,  // copies out of a title that has no stock row
+    AboveOwned,  // more copies returned than lent
+    Failed,      // the database refused a write
+};
+
+// The rule of the shelf count, kept here and nowhere else. For every title,
+// each stock row holds as 库存数量 the copies owned (数量 of the title's first
+// stock row) less those lent and not yet returned (its lendings' 数量 less its
+// returns'); in each group of lendings of one title, name and 数量, the first
+// ones, as many as the group has returns, carry "√" (a return matched them)
+// and the others none. Every write to the three tables applies it, in the
+// write's transaction once the record is written, to the titles and groups
+// of `before` (the record as it was; empty for an addition) and `after` (as
+// written; empty for a delete). Anything but Ok leaves the rest unwritten:
+// the caller rolls the write back.
+ShelfResult keepShelfCounts(data::数据库连接& connection, const BookRecord& before,
+                            const BookRecord& after);
+
+// More copies returned than lent.
+inline const QString kReturnAboveOwned =
+    QStringLiteral("还入数量加库存数量不可能大于库存总数量！请检查输入的还入数量是否正确！");
+
+// A module's refusal of each result of the rule (stop icon).
+struct ShelfRefusals {
+    QString belowZero = {};
+    QString notStocked = {};
+    QString aboveOwned = {};
+};
+
+// The record an edit window's save writes: its fields, 数量 as stored.
+BookRecord writtenRecord(const frame::增改窗口& window);
+// The rule after a save (`保存之后`) and after a delete (`删除之后`): its
+// refusal, the failure text when a write failed (its reason logged), else
+// ok.
+frame::HookResult keepAfterSave(frame::增改窗口& window, const ShelfRefusals& refusals);
+frame::HookResult keepAfterDelete(frame::主窗口& window, const BookRecord& deleted,
+                                  const ShelfRefusals& refusals);
+
+// ---- The lookup window ----------------------------------------------------
+
+struct LookupValues {
+    QString title = {};
+    QSize size = {};
+    QList<forms::ControlSpec> controls = {};  // criteria and the list 超级列表框1
+    QString table = {};
+    QList<kit::ListColumn> columns = {};
+    QList<kit::FieldBinding> criteria = {};
+    // The fields a double click copies into the edit window's controls of
+    // the same names, read from the list's column of that caption.
+    QStringList copies = {};
+    // A row holding "√" is refused ("此书已经归还了！不能重复归还！").
+    bool refuseReturned = false;
+};
+
+// The lookup window ("选书窗口"), modal over an edit window and working on
+// its main window's connection and record set: the whole table, searched by
+// its criteria; a double click copies the row into the edit window and
+// closes it.
+class 选书窗口 : public QDialog {
+  public:
+    选书窗口(frame::增改窗口& editor, const LookupValues& values);
+
+    forms::ReportList& 超级列表框1() { return *list_; }
+    void criteriaChanged();
+    void chooseBook(int row);
+
+  private:
+    frame::增改窗口& editor_;
+    const LookupValues& values_;
+    forms::Controls controls_;
+    forms::ReportList* list_;
+};
+
+// ---- Lendings and returns -------------------------------------------------
+
+inline const QString kLendingHasReturns =
+    QStringLiteral("此借出记录已有还入记录！请先删除相应的还入记录，再删除或修改此借出记录。");
+
+// What tells lendings and returns apart.
+struct LendingValues {
+    LookupValues 选书 = {};
+    ShelfRefusals 拒绝 = {};
+    // Lendings: one that returns stand against (its mark, or the returns of
+    // its title by its borrower) is neither deleted nor changed in title,
+    // name or 数量 ("kLendingHasReturns").
+    bool guardsReturns = false;
+};
+
+// The record module of lendings and returns. Every save and delete applies
+// the rule of the shelf count (keepShelfCounts) in its transaction; a
+// lending that returns stand against keeps its place before anything is
+// written.
+class 借还模块 : public frame::记录模块 {
+  public:
+    借还模块(frame::ModuleValues values, LendingValues library);
+
+    void 增改窗口_创建完毕(frame::增改窗口& window) const override;
+    frame::HookResult 保存前检查(frame::增改窗口& window, data::记录集& records) const override;
+    void 写入字段(const frame::增改窗口& window, data::记录集& records) const override;
+    frame::HookResult 保存之后(frame::增改窗口& window, data::记录集& records,
+                               frame::EditMode mode) const override;
+    frame::HookResult 删除之前(frame::主窗口& window, data::记录集& records) const override;
+    frame::HookResult 删除之后(frame::主窗口& window, const BookRecord& deleted) const override;
+    void 主窗口_创建完毕(frame::主窗口& window) const override;
+
+    void 增改窗口_打开选书窗口(frame::增改窗口& window) const;
+
+  private:
+    LendingValues library_;
+};
+
+}  // namespace hv::library

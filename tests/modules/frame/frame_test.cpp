@@ -1,0 +1,878 @@
+// The frame's behaviour, over a record module that exists only for these
+// tests (tests/frame/module): lists, add, modify, delete, find, print modes,
+// command items, pickers, the save's check and its after-save hook.
+
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QTemporaryDir>
+
+#include "modules/frame/record_module.h"
+#include "modules/kit/list_filling.h"
+#include "modules/kit/messages.h"
+#include "modules/kit/period.h"
+#include "runtime/data/record_set.h"
+#include "runtime/forms/file_dialog.h"
+#include "runtime/forms/form_builder.h"
+#include "runtime/forms/report_list.h"
+#include "runtime/forms/tool_bar.h"
+#include "tests/support/module_fixture.h"
+#include "tests/support/printed_reports.h"
+#include "tests/support/xls_reader.h"
+
+namespace {
+
+using hv::forms::MessageAnswer;
+using hv::forms::MessageIcon;
+namespace messages = hv::messages;
+
+const QStringList kFields = {"编号",   "聚会点名称", "成立日期",      "组长",
+                             "副组长", "聚会时间",   "聚会点情况备注"};
+const QList<int> kWidths = {60, 100, 100, 100, 100, 100, 220};
+
+enum Variant { kSingle = 0, kPhotoChoice = 1, kFinanceLike = 2, kNoPrint = 3 };
+
+class FrameTest : public hv::test::ModuleTest {
+  public:
+    FrameTest() : ModuleTest(HV_FRAME_TEST_MODULE) {}
+
+    void SetUp() override {
+        ModuleTest::SetUp();
+        // The module's report templates, in place of the program's own.
+        const QString reports = folder() + QStringLiteral("/报表");
+        ASSERT_TRUE(QFile::remove(reports));
+        ASSERT_TRUE(QDir().mkpath(reports));
+        for (const QString& name : QDir(HV_FRAME_TEST_TEMPLATES).entryList(QDir::Files)) {
+            ASSERT_TRUE(QFile::copy(QStringLiteral(HV_FRAME_TEST_TEMPLATES "/") + name,
+                                    reports + QLatin1Char('/') + name));
+        }
+    }
+
+    QWidget* open(Variant variant = kSingle) {
+        reinterpret_cast<void (*)(int)>(entry("selectTestVariant"))(variant);
+        return openModule();
+    }
+
+    void store(int number, const QString& name, const QString& date = "2009-03-01",
+               const QString& leader = "甲") {
+        ASSERT_TRUE(db().execute(
+            QStringLiteral("insert into 小组管理_聚会点 values (?, ?, ?, ?, '副', '周三', '备注')"),
+            {number, name, date, leader}));
+    }
+
+    void addPerson(const QString& table, int number, const QString& name) {
+        ASSERT_TRUE(db().execute(
+            QStringLiteral("insert into ") + table + QStringLiteral(" (编号, 姓名) values (?, ?)"),
+            {number, name}));
+    }
+
+    // Every input of the edit window with a value of its own.
+    static void fill(QDialog& window, const QString& name) {
+        type(&window, "组合框_聚会点名称", name);
+        type(&window, "编辑框_成立日期", "2010-5-6");
+        type(&window, "组合框_组长", "组长甲");
+        type(&window, "组合框_副组长", "副组长乙");
+        type(&window, "组合框_聚会时间", "周五晚上");
+        type(&window, "编辑框_聚会点情况备注", "无");
+    }
+
+    QStringList toolCaptions() const {
+        auto* toolbar = mainWindow()->findChild<hv::forms::ToolBar*>("工具条");
+        QStringList captions;
+        for (int i = 0; i < toolbar->buttonCount(); ++i) {
+            captions << toolbar->caption(i);
+        }
+        return captions;
+    }
+
+    QList<QAction*> menuActions() const {
+        return mainWindow()->findChild<QMenu*>("菜单")->actions();
+    }
+
+    void triggerMenu(const QString& caption) {
+        for (QAction* action : menuActions()) {
+            if (action->text() == caption) {
+                action->trigger();
+                return;
+            }
+        }
+        ADD_FAILURE() << "no menu item " << caption.toStdString();
+    }
+
+    // The period-report window: a type chosen from its list, the year and
+    // the range typed, then 生成报表.
+    static void generate(QDialog& window, const QString& kind, const QString& year = {},
+                         const QString& range = {}) {
+        auto* types = window.findChild<QComboBox*>("组合框_报表类型");
+        types->setCurrentIndex(types->findText(kind));
+        type(&window, "组合框_报表年份", year);
+        type(&window, "组合框_时间范围", range);
+        click(&window, "超级按钮1");
+    }
+
+    // 打印 of the period-report variant, reporting every row.
+    void printEverything(const std::function<void()>& print) {
+        inNextModal([](QDialog& window) { generate(window, "全部生成"); });
+        print();
+    }
+
+    // The saves the after-save hook noted: number, name and mode.
+    QStringList notes() {
+        return values(
+            "select 编号 || '/' || 食堂小组名称 || '/' || 食堂小组成员 from 小组管理_食堂");
+    }
+};
+
+TEST_F(FrameTest, ListsShowEveryFieldWithItsWidthAndFormat) {
+    ASSERT_NE(open(), nullptr);
+    EXPECT_EQ(captions(), kFields);
+    EXPECT_TRUE(rows().isEmpty());
+    mainWindow()->close();
+
+    store(3, "丙", "2009-03-01");
+    store(1, "甲", "2010-12-31");
+    ASSERT_NE(open(), nullptr);
+    EXPECT_EQ(column(0), QStringList({"3", "1"}));
+    EXPECT_EQ(column(2), QStringList({"2009年3月1日", "2010年12月31日"}));  // a date column
+    EXPECT_EQ(column(3), QStringList({"甲", "甲"}));
+    for (int j = 0; j < kWidths.size(); ++j) {
+        EXPECT_EQ(list().columnWidth(j), kWidths[j]) << j;
+    }
+    // 缩放显示 then 恢复显示 gives the fixed widths back.
+    clickTool("缩放显示");
+    clickTool("恢复显示");
+    EXPECT_EQ(list().columnWidth(1), 100);
+
+    // The find window's list starts as the main list does.
+    inNextModal([&](QDialog& window) {
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("聚会点信息查找"));
+        EXPECT_EQ(column(2, &window), QStringList({"2009年3月1日", "2010年12月31日"}));
+        EXPECT_EQ(list(&window).columnWidth(6), 220);
+    });
+    clickTool("查找");
+}
+
+TEST_F(FrameTest, AddOffersTheNextNumberFillsPickersAndRunsTheHook) {
+    for (int n = 1; n <= 9; ++n) {
+        store(n, QStringLiteral("点%1").arg(n));
+    }
+    addPerson("人员管理_堂委人员管理", 1, "委甲");
+    addPerson("人员管理_堂委人员管理", 2, "同名");
+    addPerson("人员管理_诗班人员管理", 1, "同名");
+    addPerson("人员管理_诗班人员管理", 2, "诗乙");
+    addPerson("人员管理_证道人员管理", 1, "讲丙");
+    ASSERT_NE(open(), nullptr);
+    QString offered;
+    inNextModal([&](QDialog& window) {
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("聚会点增加"));
+        EXPECT_EQ(window.findChild<QAbstractButton*>("超级按钮1")->text(), QStringLiteral("增加"));
+        offered = hv::forms::controlText(&window, "编辑框_编号");
+        // Several sources, appended in order, repeats kept; by position or name.
+        EXPECT_EQ(comboItems(window, "组合框_组长"), QStringList({"委甲", "同名", "同名", "诗乙"}));
+        EXPECT_EQ(comboItems(window, "组合框_副组长"), QStringList{"讲丙"});
+        EXPECT_EQ(comboItems(window, "组合框_聚会时间"),
+                  values("select 聚会时间 from 字典_聚会时间"));
+        fill(window, "新点");
+        click(&window, "超级按钮1");
+        click(&window, "超级按钮1");  // the window stays open: a second record
+    });
+    clickTool("增加");
+    EXPECT_EQ(offered, QStringLiteral("10"));
+    EXPECT_EQ(user.texts(), QStringList({messages::kAdded, messages::kAdded}));
+    EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Information);
+    EXPECT_EQ(values("select 成立日期 from 小组管理_聚会点 where 聚会点名称 = '新点'"),
+              QStringList({"2010-05-06", "2010-05-06"}));
+    EXPECT_EQ(notes(), QStringList({"10/新点/增加", "10/新点/增加"}));
+    EXPECT_EQ(list().rowCount(), 11);
+}
+
+TEST_F(FrameTest, SavesAreRefusedBeforeAnythingIsWritten) {
+    ASSERT_NE(open(), nullptr);
+    inNextModal([&](QDialog& window) {
+        fill(window, "");  // an empty input
+        click(&window, "超级按钮1");
+        fill(window, "点");
+        type(&window, "编辑框_聚会点情况备注", " ");  // a blank is not empty
+        type(&window, "组合框_副组长", "组长甲");     // the module's own check refuses
+        click(&window, "超级按钮1");
+        type(&window, "组合框_副组长", "副组长乙");
+        type(&window, "编辑框_编号", "abc");  // a write that fails
+        click(&window, "超级按钮1");
+        type(&window, "编辑框_编号", "5");
+        type(&window, "组合框_聚会点名称", "不记");  // the hook fails: no record either
+        click(&window, "超级按钮1");
+        type(&window, "组合框_聚会点名称", "点");
+        click(&window, "超级按钮1");
+    });
+    clickTool("增加");
+    ASSERT_EQ(user.boxes().size(), 5);
+    EXPECT_EQ(user.texts(),
+              QStringList({messages::kEmptyInput, "组长与副组长不能是同一人！",
+                           messages::kAddFailed, messages::kAddFailed, messages::kAdded}));
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(user.boxes()[i].icon, MessageIcon::Stop) << i;
+    }
+    EXPECT_EQ(values("select 编号 from 小组管理_聚会点"), QStringList{"5"});
+    EXPECT_EQ(notes(), QStringList{"5/点/增加"});  // the hook runs only after a stored record
+}
+
+// Lines of the logging category "halvorin.data", caught while a test runs.
+QStringList& dataLogLines() {
+    static QStringList lines;
+    return lines;
+}
+
+void catchDataLog(QtMsgType /*type*/, const QMessageLogContext& context, const QString& message) {
+    if (QString::fromUtf8(context.category) == QStringLiteral("halvorin.data")) {
+        dataLogLines() << message;
+    }
+}
+
+TEST_F(FrameTest, WhySavesFailIsLoggedOnlyWhereAsked) {
+    const struct {
+        const char* rules;
+        bool logged;
+    } cases[] = {{"", false}, {"halvorin.data.info=true", true}};
+    ASSERT_NE(open(), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rules);
+        dataLogLines().clear();
+        QLoggingCategory::setFilterRules(QString::fromUtf8(c.rules));
+        const QtMessageHandler previous = qInstallMessageHandler(catchDataLog);
+        inNextModal([&](QDialog& window) {
+            fill(window, "点");
+            type(&window, "组合框_副组长", "组长甲");  // the module's check refuses
+            click(&window, "超级按钮1");
+            type(&window, "组合框_副组长", "副组长乙");
+            type(&window, "编辑框_编号", "abc");  // the write fails
+            click(&window, "超级按钮1");
+        });
+        clickTool("增加");
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+        if (!c.logged) {
+            EXPECT_TRUE(dataLogLines().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(dataLogLines().size(), 2);
+        EXPECT_EQ(dataLogLines()[0],
+                  QStringLiteral("保存前检查 refused: 组长与副组长不能是同一人！"));
+        EXPECT_TRUE(dataLogLines()[1].startsWith(QStringLiteral("增加 failed: ")));
+        EXPECT_GT(dataLogLines()[1].size(), QStringLiteral("增加 failed: ").size());  // the reason
+    }
+}
+
+TEST_F(FrameTest, ModifyWorksOnTheSelectedRecordByTheEditMode) {
+    store(1, "甲");
+    store(2, "乙", "2001-02-03", "乙长");
+    ASSERT_NE(open(), nullptr);
+    clickTool("修改");
+    EXPECT_EQ(user.texts(), QStringList{messages::kSelectToModify});
+    user.clear();
+
+    selectRow(1);
+    // A find window in between closes the record set; modify still shows row 1.
+    inNextModal([](QDialog&) {});
+    clickTool("查找");
+    QStringList shown;
+    inNextModal([&](QDialog& window) {
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("聚会点修改"));
+        auto* save = window.findChild<QAbstractButton*>("超级按钮1");
+        EXPECT_EQ(save->text(), QStringLiteral("修改"));
+        for (const char* control :
+             {"编辑框_编号", "组合框_聚会点名称", "编辑框_成立日期", "组合框_组长"}) {
+            shown << hv::forms::controlText(&window, control);
+        }
+        type(&window, "组合框_聚会点名称", "乙改");
+        // The mode decides, not the caption.
+        save->setText(QStringLiteral("增加"));
+        click(&window, "超级按钮1");
+        // The list was refilled and has no selected row; the window still
+        // modifies its record, again with what the inputs hold.
+        type(&window, "组合框_聚会点名称", "乙再改");
+        click(&window, "超级按钮1");
+    });
+    triggerMenu("修改数据");
+    EXPECT_EQ(shown, QStringList({"2", "乙", "2001-02-03", "乙长"}));
+    EXPECT_EQ(user.texts(), QStringList({messages::kModified, messages::kModified}));
+    EXPECT_EQ(values("select 聚会点名称 from 小组管理_聚会点"), QStringList({"甲", "乙再改"}));
+    EXPECT_EQ(notes(), QStringList({"2/乙改/修改自乙", "2/乙再改/修改自乙改"}));
+    EXPECT_EQ(list().selectedRow(), -1);
+}
+
+// A criterion is exactly the text typed: a value of the picker that begins
+// with it is not completed into the box, so every record holding the text
+// is found. In the edit window the value stored is the one the box shows.
+TEST_F(FrameTest, TypedTextIsTheCriterionAndShownTextIsStored) {
+    addPerson("人员管理_堂委人员管理", 1, "赵执事");
+    addPerson("人员管理_堂委人员管理", 2, "Zhang");
+    store(1, "东", "2009-03-01", "赵执事");
+    store(2, "西", "2009-03-01", "赵长老");
+    store(3, "南", "2009-03-01", "zha");
+    ASSERT_NE(open(), nullptr);
+    const struct {
+        const char* typed;
+        QStringList found;
+    } cases[] = {{"赵", {"1", "2"}}, {"zh", {"3"}}};
+    inNextModal([&](QDialog& window) {
+        auto* leader = window.findChild<QComboBox*>("组合框_组长");
+        for (const auto& c : cases) {
+            leader->clearEditText();
+            commitText(leader->lineEdit(), QString::fromUtf8(c.typed));
+            EXPECT_EQ(leader->currentText(), QString::fromUtf8(c.typed));
+            EXPECT_EQ(column(0, &window), c.found) << c.typed;
+        }
+    });
+    clickTool("查找");
+
+    QString shownAtSave;
+    inNextModal([&](QDialog& window) {
+        fill(window, "北");
+        auto* leader = window.findChild<QComboBox*>("组合框_组长");
+        leader->clearEditText();
+        commitText(leader->lineEdit(), "赵");
+        shownAtSave = leader->lineEdit()->text();
+        click(&window, "超级按钮1");
+    });
+    clickTool("增加");
+    EXPECT_EQ(user.texts(), QStringList{messages::kAdded});
+    EXPECT_EQ(values("select 组长 from 小组管理_聚会点 where 聚会点名称 = '北'"),
+              QStringList{shownAtSave});
+}
+
+// 缩放显示 fits every column to its longest text among all the rows, also
+// those not yet shown, and to its caption.
+TEST_F(FrameTest, ZoomFitsEveryRowNotOnlyThoseInView) {
+    const QString longRemark = QStringLiteral("这是一段很长的聚会点情况备注，写在最后一行");
+    for (int n = 1; n <= 70; ++n) {
+        store(n, QStringLiteral("点%1").arg(n));
+    }
+    ASSERT_TRUE(db().execute("update 小组管理_聚会点 set 聚会点情况备注 = ? where 编号 = 70",
+                             {longRemark}));
+    ASSERT_NE(open(), nullptr);
+    const QFontMetrics text(list().font());
+    const QFontMetrics caption(list().header()->font());
+    clickTool("缩放显示");
+    const QList<int> fromTheTop = columnWidths();
+    EXPECT_GT(fromTheTop[6], text.horizontalAdvance(longRemark));
+    EXPECT_GT(fromTheTop[4], caption.horizontalAdvance(QStringLiteral("副组长")));
+    clickTool("恢复显示");
+    list().scrollToBottom();
+    clickTool("缩放显示");
+    EXPECT_EQ(columnWidths(), fromTheTop);
+}
+
+// The next number after the largest a record can hold is not offered: the
+// add window says so and leaves the box empty, which the save refuses.
+TEST_F(FrameTest, NoNumberFollowsTheLargest) {
+    ASSERT_TRUE(db().execute(
+        "insert into 小组管理_聚会点 values (9223372036854775807, '末', '2009-03-01', '甲', '副', "
+        "'周三', '备注')"));
+    ASSERT_NE(open(), nullptr);
+    QString offered = "?";
+    inNextModal([&](QDialog& window) {
+        offered = hv::forms::controlText(&window, "编辑框_编号");
+        fill(window, "新点");
+        click(&window, "超级按钮1");
+    });
+    clickTool("增加");
+    EXPECT_EQ(offered, QString());
+    EXPECT_EQ(user.texts(),
+              QStringList({"编号已达到最大值，不能生成新的编号！", messages::kEmptyInput}));
+    EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Stop);
+    EXPECT_EQ(values("select 编号 from 小组管理_聚会点"), QStringList{"9223372036854775807"});
+}
+
+TEST_F(FrameTest, DeleteAsksAndRemovesTheSelectedRow) {
+    store(1, "甲");
+    store(2, "乙");
+    ASSERT_NE(open(), nullptr);
+    clickTool("删除");  // no row: asked, then nothing
+    EXPECT_EQ(list().rowCount(), 2);
+    selectRow(0);
+    user.clear();
+    user.answer(MessageAnswer::No);
+    clickTool("删除");
+    EXPECT_EQ(list().rowCount(), 2);
+    ASSERT_EQ(user.boxes().size(), 1);
+    EXPECT_EQ(user.boxes()[0].title, messages::kDeleteTitle);
+    EXPECT_EQ(user.boxes()[0].buttons, hv::forms::MessageButtons::YesNo);
+    EXPECT_EQ(user.boxes()[0].icon, MessageIcon::None);
+    user.clear();
+    clickTool("删除");
+    EXPECT_EQ(user.texts(), QStringList({messages::kDeleteQuestion, messages::kDeleted}));
+    EXPECT_EQ(user.boxes()[1].icon, MessageIcon::Information);  // the module's icon
+    EXPECT_EQ(column(1), QStringList{"乙"});
+    EXPECT_EQ(list().selectedRow(), -1);
+    EXPECT_EQ(notes(), QStringList{"1/甲/删除"});
+}
+
+TEST_F(FrameTest, DeletesGoWithTheModulesWritesOrNotAtAll) {
+    store(1, "留下");
+    store(2, "乙");
+    ASSERT_NE(open(), nullptr);
+    selectRow(0);
+    clickTool("删除");
+    EXPECT_EQ(user.texts(), QStringList({messages::kDeleteQuestion, "不能删除！"}));
+    EXPECT_EQ(user.boxes()[1].icon, MessageIcon::Stop);
+    EXPECT_EQ(values("select 编号 from 小组管理_聚会点"), QStringList({"1", "2"}));
+    EXPECT_TRUE(notes().isEmpty());
+    // A note that cannot be written keeps the record.
+    ASSERT_TRUE(db().execute("drop table 小组管理_食堂"));
+    user.clear();
+    selectRow(1);
+    clickTool("删除");
+    EXPECT_EQ(user.texts(), QStringList({messages::kDeleteQuestion, "删除失败！"}));
+    EXPECT_EQ(values("select 编号 from 小组管理_聚会点"), QStringList({"1", "2"}));
+}
+
+TEST_F(FrameTest, AModuleRefusingAfterTheDeleteUndoesAllOfIt) {
+    store(1, "撤回");
+    ASSERT_NE(open(), nullptr);
+    selectRow(0);
+    clickTool("删除");
+    EXPECT_EQ(user.texts(), QStringList({messages::kDeleteQuestion, "已撤回！"}));
+    EXPECT_EQ(user.boxes()[1].icon, MessageIcon::Stop);
+    EXPECT_EQ(values("select 编号 from 小组管理_聚会点"), QStringList({"1"}));
+    EXPECT_TRUE(notes().isEmpty());
+    // The list still stands on the record: a second delete finds it again.
+    user.clear();
+    clickTool("删除");
+    EXPECT_EQ(user.texts(), QStringList({messages::kDeleteQuestion, "已撤回！"}));
+}
+
+TEST_F(FrameTest, SearchMatchesSubstringsAndSaysItsFailureText) {
+    store(3, "张三", "2009-03-01", "O'Neil");
+    store(13, "张三丰");
+    store(30, "100%");
+    ASSERT_NE(open(), nullptr);
+    const struct {
+        const char* control;
+        const char* text;
+        QStringList found;
+    } cases[] = {
+        {"编辑框_编号", "3", {"3", "13", "30"}},
+        {"组合框_聚会点名称", "张", {"3", "13"}},
+        {"组合框_聚会点名称", "%", {"3", "13", "30"}},
+        {"组合框_聚会点名称", "0%", {"30"}},
+        {"组合框_组长", "'", {"3"}},
+        {"组合框_聚会点名称", "王", {}},
+    };
+    int rowsAfterFailure = -1;
+    inNextModal([&](QDialog& window) {
+        for (const auto& c : cases) {
+            type(&window, c.control, c.text);
+            EXPECT_EQ(column(0, &window), c.found) << c.control << " " << c.text;
+            type(&window, c.control, "");
+        }
+        type(&window, "组合框_聚会点名称", "丰");
+        ASSERT_TRUE(db().execute("alter table 小组管理_聚会点 rename to 别处"));
+        type(&window, "组合框_聚会点名称", "三");
+        rowsAfterFailure = list(&window).rowCount();
+    });
+    clickTool("查找");
+    EXPECT_EQ(user.texts(), QStringList{messages::kQueryFailed});
+    EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Stop);
+    EXPECT_EQ(rowsAfterFailure, 1);  // the rows are kept
+}
+
+TEST_F(FrameTest, SearchResultsAreThoseOfTheLikeQuery) {
+    store(5, "张三", "2009-03-01", "O'Neil");
+    store(2, "张三丰", "2009-03-01", "abc");
+    store(40, "100%", "2009-03-01", "ABC");
+    store(7, "a_b", "2009-03-01", "王五");
+    store(8, "axb", "2009-03-01", "");
+    store(9, "张_", "2009-03-01", "%");
+    ASSERT_TRUE(
+        db().execute("insert into 小组管理_聚会点 (编号, 聚会点名称) values (10, '无组长')"));
+    ASSERT_TRUE(db().execute("delete from 小组管理_聚会点 where 编号 = 5"));
+    store(5, "张三", "2009-03-01", "O'Neil");  // stored last, numbered 5
+    ASSERT_NE(open(), nullptr);
+    const auto likeQuery = [this](const QString& number, const QString& name,
+                                  const QString& leader) {
+        hv::data::记录集 records;
+        records.bind(db());
+        QStringList found;
+        EXPECT_TRUE(records.open(
+            "select * from 小组管理_聚会点 where 编号 like ? and "
+            "聚会点名称 like ? and 组长 like ?",
+            hv::data::OpenKind::Sql, {"%" + number + "%", "%" + name + "%", "%" + leader + "%"}));
+        for (; !records.eof(); records.next()) {
+            found << records.text(0);
+        }
+        return found;
+    };
+    // number, name, leader typed; the rows found, in the query's order.
+    const struct {
+        const char* number;
+        const char* name;
+        const char* leader;
+        QStringList found;
+    } cases[] = {
+        {"", "张", "", {"2", "9", "5"}},
+        {"", "", "", {"2", "40", "7", "8", "9", "5"}},  // a NULL leader never matches
+        {"", "_", "", {"2", "40", "7", "8", "9", "5"}},
+        {"", "a_b", "", {"7", "8"}},
+        {"", "张_", "", {"2", "9", "5"}},
+        {"", "%", "", {"2", "40", "7", "8", "9", "5"}},
+        {"", "0%", "", {"40"}},
+        {"", "", "'", {"5"}},
+        {"", "", "O'N", {"5"}},
+        {"", "", "abc", {"2", "40"}},  // ASCII letters match in either case
+        {"", "", "Abc", {"2", "40"}},
+        {"", "", "%", {"2", "40", "7", "8", "9", "5"}},
+        {"4", "", "", {"40"}},
+        {"", "三", "abc", {"2"}},
+        {"", "", "王五", {"7"}},
+        {"", "王", "", {}},
+        {"', '", "", "", {}},
+    };
+    inNextModal([&](QDialog& window) {
+        for (const auto& c : cases) {
+            type(&window, "编辑框_编号", c.number);
+            type(&window, "组合框_聚会点名称", c.name);
+            type(&window, "组合框_组长", c.leader);
+            const QStringList shown = column(0, &window);
+            EXPECT_EQ(shown, c.found) << c.number << "|" << c.name << "|" << c.leader;
+            EXPECT_EQ(shown, likeQuery(c.number, c.name, c.leader));
+        }
+    });
+    clickTool("查找");
+    EXPECT_TRUE(user.texts().isEmpty());
+}
+
+TEST_F(FrameTest, ARowClickStandsOnThatRecordWhateverHappenedToOthers) {
+    store(1, "甲");
+    store(2, "乙");
+    store(3, "丙");
+    ASSERT_NE(open(), nullptr);
+    selectRow(2);
+    // Another window deletes a row above: the list still shows 丙 in row 2.
+    ASSERT_TRUE(db().execute("delete from 小组管理_聚会点 where 编号 = 1"));
+    QString shown;
+    inNextModal([&](QDialog& window) {
+        shown = hv::forms::controlText(&window, "组合框_聚会点名称");
+        type(&window, "组合框_聚会点名称", "丙改");
+        click(&window, "超级按钮1");
+    });
+    clickTool("修改");
+    EXPECT_EQ(shown, QStringLiteral("丙"));
+    EXPECT_EQ(user.texts(), QStringList{messages::kModified});
+    EXPECT_EQ(values("select 聚会点名称 from 小组管理_聚会点"), QStringList({"乙", "丙改"}));
+    EXPECT_EQ(column(1), QStringList({"乙", "丙改"}));
+
+    // A delete removes the selected record, too.
+    selectRow(0);
+    ASSERT_TRUE(db().execute("delete from 小组管理_聚会点 where 编号 = 3"));
+    user.clear();
+    clickTool("删除");
+    EXPECT_EQ(user.texts(), QStringList({messages::kDeleteQuestion, messages::kDeleted}));
+    EXPECT_TRUE(values("select 聚会点名称 from 小组管理_聚会点").isEmpty());
+    EXPECT_TRUE(rows().isEmpty());
+}
+
+TEST_F(FrameTest, RowsOfOneTableAreReadAsShownOthersAtOnce) {
+    store(2, "乙", "2009-03-01", "甲");
+    store(1, "甲", "2010-12-31", "甲");
+    store(3, "丙", "2009-03-01", "丙");
+    hv::data::数据库连接 connection;
+    hv::data::记录集 records;
+    hv::forms::ReportList list;
+    const QList<hv::kit::ListColumn> columns = hv::kit::列表列({60, 60, 80}, {2});
+    const struct {
+        const char* text;
+        hv::data::OpenKind kind;
+        bool readAsShown;
+        bool tableRows;  // the list's rows are the table's, by name
+        QList<QStringList> rows;
+    } cases[] = {
+        {"小组管理_聚会点",
+         hv::data::OpenKind::Table,
+         true,
+         true,
+         {{"2", "乙", "2009年3月1日"}, {"1", "甲", "2010年12月31日"}, {"3", "丙", "2009年3月1日"}}},
+        {"select 编号, 聚会点名称, 成立日期 from 小组管理_聚会点 where 组长 = '甲' order by 编号",
+         hv::data::OpenKind::Sql,
+         true,
+         false,
+         {{"1", "甲", "2010年12月31日"}, {"2", "乙", "2009年3月1日"}}},
+        {"select 组长, count(*), max(成立日期) from 小组管理_聚会点 group by 组长",
+         hv::data::OpenKind::Sql,
+         false,
+         false,
+         {{"丙", "1", "2009年3月1日"}, {"甲", "2", "2010年12月31日"}}},
+        {"没有这个表", hv::data::OpenKind::Table, false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        list.addRow({"旧"});
+        const hv::frame::ListRows rows =
+            hv::kit::通用_填充列表(connection, records, c.text, c.kind, list, columns);
+        EXPECT_FALSE(records.isOpen());
+        EXPECT_EQ(list.rowSource() != nullptr, c.readAsShown);
+        EXPECT_EQ(rows.ofTable("小组管理_聚会点") != nullptr, c.tableRows);
+        QList<QStringList> shown;
+        for (int r = 0; r < list.rowCount(); ++r) {
+            shown << QStringList{list.cell(r, 0), list.cell(r, 1), list.cell(r, 2)};
+        }
+        EXPECT_EQ(shown, c.rows);
+    }
+}
+
+TEST_F(FrameTest, CommandItemsAndPrintModesAreTheModulesValues) {
+    const QStringList standardTools = {"增加",     "修改", "删除",     "查找", "缩放显示",
+                                       "恢复显示", "打印", "导出数据", "退出"};
+    const QStringList standardMenu = {"增加数据", "修改数据", "删除数据", "查找数据", "缩放显示",
+                                      "恢复显示", "打印报表", "导出数据", "退出"};
+    const struct {
+        Variant variant;
+        QStringList tools;
+        QStringList menu;
+        QList<MessageAnswer> answers;  // to the photograph question, one per 打印
+        QStringList printedCaptions;   // the first column's caption of each report
+    } cases[] = {
+        {kSingle, standardTools, standardMenu, {}, {"单一编号"}},
+        {kPhotoChoice,
+         standardTools,
+         standardMenu,
+         {MessageAnswer::Yes, MessageAnswer::No},
+         {"另式编号", "单一编号"}},
+        {kFinanceLike,
+         {"增加", "修改", "删除", "缩放显示", "恢复显示", "打印", "导出数据", "退出"},
+         {"增加数据", "修改数据", "删除数据", "缩放显示", "恢复显示", "打印数据", "导出数据",
+          "退出"},
+         {},
+         {"单一编号"}},
+        {kNoPrint, standardTools, standardMenu, {}, {}},
+    };
+    store(1, "甲", "2009-03-01");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.variant);
+        user.clear();
+        hv::test::PrintedReports printed;
+        ASSERT_NE(open(c.variant), nullptr);
+        EXPECT_EQ(toolCaptions(), c.tools);
+        QStringList menu;
+        for (QAction* action : menuActions()) {
+            menu << action->text();
+        }
+        EXPECT_EQ(menu, c.menu);
+        // The toolbar's 打印 and the menu's print item do the same.
+        for (int i = 0; i < std::max<qsizetype>(c.answers.size(), 1); ++i) {
+            if (!c.answers.isEmpty()) {
+                user.answer(c.answers[i]);
+            }
+            if (c.variant == kFinanceLike) {
+                printEverything([&] { clickTool("打印"); });
+            } else {
+                clickTool("打印");
+            }
+        }
+        EXPECT_EQ(user.boxes().size(), c.answers.size());
+        ASSERT_EQ(printed.texts.size(), c.printedCaptions.size());
+        for (int i = 0; i < printed.texts.size(); ++i) {
+            EXPECT_TRUE(printed.texts[i].contains(c.printedCaptions[i])) << i;
+            EXPECT_TRUE(printed.texts[i].contains(QStringLiteral("测试聚会点"))) << i;
+            EXPECT_TRUE(printed.headers[i].startsWith(QStringLiteral("教会名称："))) << i;
+        }
+        if (c.variant == kFinanceLike) {
+            printEverything([&] { triggerMenu("打印数据"); });
+            EXPECT_EQ(printed.texts.size(), 2);
+        }
+        // 退出 is found by its item, wherever it stands.
+        clickTool("退出");
+        EXPECT_FALSE(mainWindow()->isVisible());
+    }
+}
+
+TEST_F(FrameTest, PeriodWindowReportsTheRowsOfTheChosenPeriod) {
+    // The first and the last day of every month of a leap and a common
+    // year, and the days around them; each row is named after its date.
+    QList<QDate> dates = {QDate(2007, 12, 31), QDate(2010, 1, 1)};
+    const auto nameOf = [](const QDate& date) { return date.toString("'行'yyyyMMdd"); };
+    for (int year : {2008, 2009}) {
+        for (int month = 1; month <= 12; ++month) {
+            const QDate first(year, month, 1);
+            dates << first << first.addMonths(1).addDays(-1);
+        }
+    }
+    for (int i = 0; i < dates.size(); ++i) {
+        store(i + 1, nameOf(dates[i]), dates[i].toString(Qt::ISODate));
+    }
+    const auto between = [&](QDate from, QDate to) {
+        QStringList names;
+        for (const QDate& date : dates) {
+            if (date >= from && date <= to) {
+                names << nameOf(date);
+            }
+        }
+        return names;
+    };
+    struct Case {
+        QString type = {}, year = {}, range = {};
+        QStringList rows = {};  // reported
+        QString subtitle = {};  // "" when no report is shown
+        QString refusal = {};   // the stop box instead of a report
+    };
+    QList<Case> cases;
+    for (const QString year : {"2008", "2009年"}) {
+        const int y = QString(year).remove("年").toInt();
+        for (int month = 1; month <= 12; ++month) {
+            const QDate first(y, month, 1);
+            const QString range = QString::number(month) + "月";
+            cases.append({"按月份生成", year, range, between(first, first.addMonths(1).addDays(-1)),
+                          year + range});
+        }
+    }
+    for (int quarter = 1; quarter <= 4; ++quarter) {
+        const QDate first(2009, quarter * 3 - 2, 1);
+        const QString range = QStringLiteral("第%1季度").arg(quarter);
+        cases.append({"按季度生成", "2009", range, between(first, first.addMonths(3).addDays(-1)),
+                      "2009" + range});
+    }
+    cases.append({"按月份生成", "2008年", "", between({2008, 1, 1}, {2008, 12, 31}), "2008年"});
+    cases.append({"按季度生成", "2009", "", between({2009, 1, 1}, {2009, 12, 31}), "2009"});
+    cases.append({"全部生成", "2009", "3月", between({1, 1, 1}, {9999, 1, 1}), "全部记录"});
+    cases.append({"按月份生成", "2009", "13月", {}, "200913月"});
+    cases.append({"按月份生成", "二〇〇九", "3月", {}, {}, hv::kit::k年份无效});
+    cases.append({"按季度生成", "2009) or (1=1", "", {}, {}, hv::kit::k年份无效});
+    cases.append({"", "2009", "3月", {}, {}, "请选择相应的报表类型！"});
+
+    hv::test::PrintedReports printed;
+    ASSERT_NE(open(kFinanceLike), nullptr);
+    inNextModal([&](QDialog& window) {
+        EXPECT_EQ(window.windowTitle(), QStringLiteral("生成报表"));
+        EXPECT_EQ(comboItems(window, "组合框_报表年份"), values("select 年份 from 字典_年份"));
+        for (const Case& c : cases) {
+            SCOPED_TRACE((c.type + " " + c.year + " " + c.range).toStdString());
+            user.clear();
+            const qsizetype before = printed.texts.size();
+            generate(window, c.type, c.year, c.range);
+            if (!c.refusal.isEmpty()) {
+                EXPECT_EQ(printed.texts.size(), before);
+                EXPECT_EQ(user.texts(), QStringList{c.refusal});
+                ASSERT_EQ(user.boxes().size(), 1);
+                EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Stop);
+                continue;
+            }
+            ASSERT_EQ(printed.texts.size(), before + 1);
+            EXPECT_TRUE(user.boxes().isEmpty());
+            EXPECT_EQ(printed.subtitles.last(), c.subtitle);
+            EXPECT_TRUE(printed.headers.last().startsWith("教会名称："));
+            QStringList reported;
+            for (const QDate& date : dates) {
+                const QString name = nameOf(date);
+                if (printed.texts.last().contains(name)) {
+                    reported << name;
+                }
+            }
+            EXPECT_EQ(reported, c.rows);
+            // The year and the range are to be chosen again.
+            EXPECT_EQ(hv::forms::controlText(&window, "组合框_报表年份"), QString());
+            EXPECT_EQ(hv::forms::controlText(&window, "组合框_时间范围"), QString());
+        }
+    });
+    clickTool("打印");
+}
+
+TEST_F(FrameTest, PeriodWindowOffersRangesByTypeAndShowsTrimmedTexts) {
+    ASSERT_NE(open(kFinanceLike), nullptr);
+    QStringList shownDuringPreview;
+    hv::report::Report::setPreviewResponder([&](hv::report::Report&) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->objectName() == QStringLiteral("报表窗口")) {
+                shownDuringPreview << hv::forms::controlText(top, "组合框_报表年份")
+                                   << hv::forms::controlText(top, "组合框_时间范围");
+            }
+        }
+    });
+    inNextModal([&](QDialog& window) {
+        EXPECT_EQ(hv::forms::controlText(&window, "透明标签2"), QStringLiteral("范围："));
+        EXPECT_TRUE(comboItems(window, "组合框_时间范围").isEmpty());
+        auto* types = window.findChild<QComboBox*>("组合框_报表类型");
+        auto* year = window.findChild<QComboBox*>("组合框_报表年份");
+        types->setCurrentIndex(types->findText("按季度生成"));
+        EXPECT_EQ(comboItems(window, "组合框_时间范围"),
+                  QStringList({"第1季度", "第2季度", "第3季度", "第4季度"}));
+        EXPECT_EQ(hv::forms::controlText(&window, "透明标签2"), QStringLiteral("季度："));
+        types->setCurrentIndex(types->findText("全部生成"));
+        EXPECT_FALSE(year->isEnabled());
+        types->setCurrentIndex(types->findText("按月份生成"));
+        EXPECT_TRUE(year->isEnabled());
+        EXPECT_EQ(comboItems(window, "组合框_时间范围").size(), 12);
+        EXPECT_EQ(comboItems(window, "组合框_时间范围").last(), QStringLiteral("12月"));
+        EXPECT_EQ(hv::forms::controlText(&window, "透明标签2"), QStringLiteral("月份："));
+        generate(window, "按月份生成", "2009年", "3月");
+    });
+    clickTool("打印");
+    hv::report::Report::setPreviewResponder(nullptr);
+    EXPECT_EQ(shownDuringPreview, QStringList({"2009", "3"}));
+}
+
+TEST_F(FrameTest, ExportsTheWholeTableAndTheFoundRows) {
+    store(1, "甲");
+    store(2, "O'Neil");
+    QTemporaryDir out;
+    QString answer = out.path() + QStringLiteral("/全部");  // no extension is added
+    QStringList filters;
+    hv::forms::setFileDialogResponder([&](bool saving, const QString& filter) {
+        EXPECT_TRUE(saving);
+        filters << filter;
+        return answer;
+    });
+    ASSERT_NE(open(), nullptr);
+    clickTool("导出数据");
+    answer = out.path() + QStringLiteral("/missing/x.xls");
+    clickTool("导出数据");
+    answer.clear();  // cancelled: nothing happens
+    clickTool("导出数据");
+    EXPECT_EQ(user.texts(),
+              QStringList({"“小组管理_聚会点”导出成功！\r\n", "“小组管理_聚会点”导出失败！\r\n"}));
+    EXPECT_EQ(user.boxes()[1].icon, MessageIcon::Information);
+    const auto sheets = hv::test::readWorkbook(out.path() + QStringLiteral("/全部"));
+    ASSERT_EQ(sheets.size(), 1);
+    EXPECT_EQ(sheets[0].name, QStringLiteral("小组管理_聚会点"));
+    EXPECT_EQ(sheets[0].rows.value(0), kFields);
+    EXPECT_EQ(sheets[0].rows.value(2).mid(0, 2), QStringList({"2", "O'Neil"}));
+    EXPECT_EQ(filters.value(0), QStringLiteral("EXCEL文件（*.xls）"));
+
+    // The main window's connection is as it was: an add works at once.
+    user.clear();
+    inNextModal([](QDialog& window) {
+        fill(window, "丙");
+        click(&window, "超级按钮1");
+    });
+    clickTool("增加");
+    EXPECT_EQ(user.texts(), QStringList{messages::kAdded});
+
+    // The find window's result list, through its popup menu.
+    user.clear();
+    answer = out.path() + QStringLiteral("/found.xls");
+    inNextModal([](QDialog& window) {
+        type(&window, "组合框_聚会点名称", "'");
+        for (QAction* action : window.findChild<QMenu*>("菜单")->actions()) {
+            if (action->text() == QStringLiteral("导出结果")) {
+                action->trigger();
+            }
+        }
+    });
+    clickTool("查找");
+    hv::forms::setFileDialogResponder(nullptr);
+    EXPECT_EQ(user.texts(), QStringList{messages::kExported});
+    const auto found = hv::test::readWorkbook(answer);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].name, QStringLiteral("Sheet1"));
+    ASSERT_EQ(found[0].rows.size(), 2);
+    EXPECT_EQ(found[0].rows[1].value(1), QStringLiteral("O'Neil"));
+}
+
+}  // namespace

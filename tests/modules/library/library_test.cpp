@@ -1,0 +1,626 @@
+// The book library: the shelf count through stock, lending and return, the
+// lookups, the totals line and the reports.
+
+#include <gtest/gtest.h>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QPointer>
+#include <random>
+
+#include "modules/kit/messages.h"
+#include "runtime/core/settings.h"
+#include "runtime/data/connection_texts.h"
+#include "runtime/forms/form_builder.h"
+#include "runtime/forms/report_list.h"
+#include "runtime/forms/tool_bar.h"
+#include "runtime/report/report.h"
+#include "tests/support/module_fixture.h"
+#include "tests/support/pdf_text.h"
+
+namespace {
+
+using hv::forms::MessageIcon;
+namespace messages = hv::messages;
+
+const char* kStock = "mod_bookstock.so";
+const char* kLending = "mod_booklending.so";
+const char* kReturn = "mod_bookreturn.so";
+const QString kTitle = QStringLiteral("圣经注释");
+
+class LibraryTest : public hv::test::ModuleTest {
+  public:
+    LibraryTest() : ModuleTest("mod_bookstock.so") {}
+
+    // Opens a module's main window in place of the one open.
+    void use(const char* library) {
+        closeModule();
+        ASSERT_NE(openModule(library), nullptr) << library;
+    }
+
+    // Fills every input a library edit window has.
+    static void fill(QDialog& window, const QString& title, const QString& quantity,
+                     const QString& name = "张三") {
+        const QMap<QString, QString> texts = {{"编辑框_书名", title},
+                                              {"编辑框_作者", "值"},
+                                              {"编辑框_价格", "值"},
+                                              {"编辑框_出版社", "值"},
+                                              {"组合框_图书分类", "值"},
+                                              {"编辑框_联系电话", "值"},
+                                              {"编辑框_出版日期", "2009-11-08"},
+                                              {"编辑框_入库日期", "2009-11-08"},
+                                              {"编辑框_借书日期", "2009-11-08"},
+                                              {"编辑框_还书日期", "2009-11-08"},
+                                              {"编辑框_姓名", name},
+                                              {"编辑框_数量", quantity}};
+        for (auto text = texts.begin(); text != texts.end(); ++text) {
+            if (window.findChild<QWidget*>(text.key()) != nullptr) {
+                type(&window, text.key(), text.value());
+            }
+        }
+    }
+
+    // Saves a new record, or the list's row `row` with a new 数量.
+    void save(const char* library, int row, const QString& quantity,
+              const QString& title = kTitle) {
+        if (row < 0) {
+            save(library, row, {{"书名", title}, {"数量", quantity}});
+        } else {
+            save(library, row, {{"数量", quantity}});
+        }
+    }
+
+    // Saves a new record with these fields typed over the defaults of
+    // fill(), or the list's row `row` with these fields typed.
+    void save(const char* library, int row, const QMap<QString, QString>& fields) {
+        use(library);
+        if (row >= 0) {
+            selectRow(row);
+        }
+        inNextModal([&](QDialog& window) {
+            if (row < 0) {
+                fill(window, kTitle, "1");
+            }
+            for (auto field = fields.begin(); field != fields.end(); ++field) {
+                type(&window, (field.key() == "图书分类" ? "组合框_" : "编辑框_") + field.key(),
+                     field.value());
+            }
+            click(&window, "超级按钮1");
+        });
+        clickTool(row < 0 ? "增加" : "修改");
+    }
+
+    void remove(const char* library, int row) {
+        use(library);
+        selectRow(row);
+        clickTool("删除");
+    }
+
+    // The last message of a step: a success when `refusal` is empty, else
+    // that refusal with the stop icon, and then the tables as `before`.
+    void expectOutcome(const QString& refusal, const QStringList& before) {
+        const QString last = user.texts().value(user.texts().size() - 1);
+        if (refusal.isEmpty()) {
+            EXPECT_TRUE(last == messages::kAdded || last == messages::kModified ||
+                        last == messages::kDeleted)
+                << last.toStdString();
+        } else {
+            EXPECT_EQ(last, refusal);
+            EXPECT_EQ(user.boxes().last().icon, MessageIcon::Stop);
+            EXPECT_EQ(everything(), before);
+        }
+    }
+
+    // Every row of the three tables.
+    QStringList everything() {
+        return values(
+                   "select 编号 || ',' || 书名 || ',' || 数量 || ',' || 库存数量 from "
+                   "图书库存管理") +
+               values(
+                   "select 编号 || ',' || coalesce(是否已还, '') || ',' || 数量 from "
+                   "图书借出管理") +
+               values("select 编号 || ',' || 数量 from 图书还入管理");
+    }
+
+    // Where the three tables break the rule of the shelf count: every stock
+    // row of a title holds the copies owned by its first row less those
+    // lent and not yet returned (lent less returned), a title with copies
+    // out has a stock row, and in each group of one title, name and
+    // quantity as many lendings carry "√" as returns can match.
+    QStringList broken() {
+        const QString out = QStringLiteral(
+            "(coalesce((select sum(cast(数量 as integer)) from 图书借出管理 l where l.书名 = "
+            "t.书名), 0) - coalesce((select sum(cast(数量 as integer)) from 图书还入管理 r "
+            "where r.书名 = t.书名), 0))");
+        const QString first = QStringLiteral(
+            "(select cast(f.数量 as integer) from 图书库存管理 f where f.书名 = t.书名 order by "
+            "f.rowid limit 1)");
+        const QString titles = QStringLiteral(
+            "(select 书名 from 图书库存管理 union select 书名 from 图书借出管理 union select 书名 "
+            "from 图书还入管理) t");
+        return values("select 'shelf ' || s.书名 || ': ' || s.库存数量 from 图书库存管理 s, " +
+                      titles + " where t.书名 = s.书名 and (s.库存数量 is not cast(" + first +
+                      " - " + out + " as text) or " + out + " < 0 or " + out + " > " + first +
+                      ")") +
+               values("select 'out ' || t.书名 || ': ' || " + out + " from " + titles + " where " +
+                      first + " is null and " + out + " <> 0") +
+               values(
+                   "select 'marks ' || 书名 || '/' || 姓名 || '/' || 数量 from 图书借出管理 l "
+                   "group by 书名, 姓名, 数量 having sum(coalesce(是否已还, '') = '√') <> "
+                   "min(count(*), (select count(*) from 图书还入管理 r where r.书名 = l.书名 "
+                   "and r.姓名 = l.姓名 and r.数量 = l.数量)) or sum(coalesce(是否已还, '') not "
+                   "in ('', '√')) > 0");
+    }
+};
+
+TEST_F(LibraryTest, TheShelfCountStaysOwnedLessOutstanding) {
+    enum Action {
+        AddStock,
+        SetStock,
+        Lend,
+        ModifyLending,
+        DeleteLending,
+        Return,
+        ModifyReturn,
+        DeleteReturn
+    };
+    const QString kShort = QStringLiteral("借出数量不能大于库存数量！");
+    const QString kTooMany =
+        QStringLiteral("还入数量加库存数量不可能大于库存总数量！请检查输入的还入数量是否正确！");
+    const QString kStillLent = QStringLiteral("数量不能少于借出未还的数量！");
+    const QString kReLent = QStringLiteral("库存数量不足，不能删除或减少还入数量！");
+    const QString kNotWhole = QStringLiteral("数量必须是大于0的整数！");
+    const QString kHasReturn =
+        QStringLiteral("此借出记录已有还入记录！请先删除相应的还入记录，再删除或修改此借出记录。");
+    const struct {
+        Action action;
+        int row;  // the list row, -1 for a new record
+        const char* quantity;
+        QString refusal;  // "" for a step that goes through
+        int owned;
+        int outstanding;
+        QStringList marks;  // 是否已还 of the lendings in order
+    } steps[] = {
+        {AddStock, -1, "5", "", 5, 0, {}},
+        {Lend, -1, "2", "", 5, 2, {""}},
+        {Lend, -1, "1", "", 5, 3, {"", ""}},
+        {ModifyLending, 0, "3", "", 5, 4, {"", ""}},
+        {ModifyLending, 1, "3", kShort, 5, 4, {"", ""}},
+        {Lend, -1, "2", kShort, 5, 4, {"", ""}},
+        {Lend, -1, "2.5", kNotWhole, 5, 4, {"", ""}},
+        {Return, -1, "2", "", 5, 2, {"", ""}},  // partial: marks nothing
+        {ModifyReturn, 0, "3", "", 5, 1, {"√", ""}},
+        {ModifyReturn, 0, "5", kTooMany, 5, 1, {"√", ""}},
+        {ModifyReturn, 0, "3", "", 5, 1, {"√", ""}},  // saved again: moves and marks nothing more
+        {DeleteLending, 0, "", kHasReturn, 5, 1, {"√", ""}},  // returned: its return stands
+        {DeleteLending, 1, "", "", 5, 0, {"√"}},              // lent: its copy goes back
+        {SetStock, 0, "4", "", 4, 0, {"√"}},
+        {SetStock, 0, "0", kNotWhole, 4, 0, {"√"}},
+        {Lend, -1, "4", "", 4, 4, {"√", ""}},
+        {Lend, -1, "1", kShort, 4, 4, {"√", ""}},
+        {SetStock, 0, "3", kStillLent, 4, 4, {"√", ""}},
+        {SetStock, 0, "6", "", 6, 4, {"√", ""}},
+        {DeleteReturn, 0, "", kReLent, 6, 4, {"√", ""}},  // its copies are lent again
+        {Return, -1, "4", "", 6, 0, {"√", "√"}},
+        {DeleteReturn, 1, "", "", 6, 4, {"√", ""}},  // the lending is open again
+        {Return, -1, "4", "", 6, 0, {"√", "√"}},
+        {ModifyReturn, 1, "1", "", 6, 3, {"√", ""}},  // now partial: the mark goes
+        {DeleteReturn, 0, "", "", 6, 6, {"", ""}},
+        {Lend, -1, "1", kShort, 6, 6, {"", ""}},
+        {Lend, -1, "-1", kNotWhole, 6, 6, {"", ""}},
+    };
+    int number = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(::testing::Message() << "step " << ++number);
+        const QStringList before = everything();
+        user.clear();
+        switch (step.action) {
+            case AddStock:
+            case SetStock:
+                save(kStock, step.row, step.quantity);
+                break;
+            case Lend:
+            case ModifyLending:
+                save(kLending, step.row, step.quantity);
+                break;
+            case Return:
+            case ModifyReturn:
+                save(kReturn, step.row, step.quantity);
+                break;
+            case DeleteLending:
+                remove(kLending, step.row);
+                break;
+            case DeleteReturn:
+                remove(kReturn, step.row);
+                break;
+        }
+        expectOutcome(step.refusal, before);
+        EXPECT_EQ(values("select 数量 from 图书库存管理"),
+                  QStringList{QString::number(step.owned)});
+        EXPECT_EQ(values("select 库存数量 from 图书库存管理"),
+                  QStringList{QString::number(step.owned - step.outstanding)});
+        EXPECT_EQ(values("select coalesce(是否已还, '') from 图书借出管理"), step.marks);
+    }
+}
+
+// Orders of steps that once let the shelf count drift from the lendings and
+// returns: after every step the rule holds and the lendings carry the marks
+// given; a refused step (stop icon) leaves the three tables as they were.
+TEST_F(LibraryTest, NoOrderOfStepsBreaksTheShelfCount) {
+    enum Module { Stock, Lending, Return };
+    enum Act { Add, Modify, Delete };
+    const QString kHasReturn =
+        QStringLiteral("此借出记录已有还入记录！请先删除相应的还入记录，再删除或修改此借出记录。");
+    const QString kCopiesOut =
+        QStringLiteral("此书还有借出未还的图书！请先还入借出的图书，再删除此书或修改书名。");
+    struct Step {
+        Module module;
+        Act act;
+        int row;  // the list row, -1 for a new record
+        QMap<QString, QString> fields;
+        QString refusal;    // "" for a step that goes through
+        QStringList marks;  // 是否已还 of the lendings in order
+    };
+    const QMap<QString, QString> five = {{"数量", "5"}};
+    const auto lend = [](const char* name, const char* quantity) {
+        return QMap<QString, QString>{{"姓名", name}, {"数量", quantity}};
+    };
+    const struct {
+        const char* name;
+        QList<Step> steps;
+    } sequences[] = {
+        {"a returned lending is deleted after its return",
+         {
+             {Stock, Add, -1, five, "", {}},
+             {Lending, Add, -1, lend("张三", "2"), "", {""}},
+             {Return, Add, -1, lend("张三", "2"), "", {"√"}},
+             {Lending, Delete, 0, {}, kHasReturn, {"√"}},
+             {Return, Delete, 0, {}, "", {""}},
+             {Lending, Delete, 0, {}, "", {}},
+         }},
+        {"a partial return holds its borrower's lending",
+         {
+             {Stock, Add, -1, five, "", {}},
+             {Lending, Add, -1, lend("张三", "2"), "", {""}},
+             {Lending, Add, -1, lend("李四", "1"), "", {"", ""}},
+             {Return, Add, -1, lend("张三", "1"), "", {"", ""}},
+             {Lending, Delete, 0, {}, kHasReturn, {"", ""}},
+             {Return, Add, -1, lend("李四", "1"), "", {"", "√"}},
+         }},
+        {"deleting a partial return keeps the full return's mark",
+         {
+             {Stock, Add, -1, five, "", {}},
+             {Lending, Add, -1, lend("张三", "1"), "", {""}},
+             {Lending, Add, -1, lend("张三", "2"), "", {"", ""}},
+             {Return, Add, -1, lend("张三", "1"), "", {"√", ""}},
+             {Return, Add, -1, lend("张三", "1"), "", {"√", ""}},
+             {Return, Delete, 1, {}, "", {"√", ""}},
+         }},
+        {"a returned lending keeps its quantity",
+         {
+             {Stock, Add, -1, five, "", {}},
+             {Lending, Add, -1, lend("张三", "2"), "", {""}},
+             {Return, Add, -1, lend("张三", "2"), "", {"√"}},
+             {Lending, Modify, 0, {{"数量", "3"}}, kHasReturn, {"√"}},
+             {Lending, Modify, 0, {{"联系电话", "119"}}, "", {"√"}},
+             {Return, Delete, 0, {}, "", {""}},
+             {Lending, Modify, 0, {{"数量", "3"}}, "", {""}},
+         }},
+        {"a title with copies out keeps its name and its row",
+         {
+             {Stock, Add, -1, five, "", {}},
+             {Lending, Add, -1, lend("张三", "2"), "", {""}},
+             {Stock, Modify, 0, {{"书名", "新约注释"}}, kCopiesOut, {""}},
+             {Stock, Delete, 0, {}, kCopiesOut, {""}},
+             {Return, Add, -1, lend("张三", "2"), "", {"√"}},
+             {Stock, Modify, 0, {{"书名", "新约注释"}}, "", {"√"}},
+             {Stock, Delete, 0, {}, "", {"√"}},
+             {Stock, Add, -1, five, "", {"√"}},
+         }},
+    };
+    const char* libraries[] = {kStock, kLending, kReturn};
+    for (const auto& sequence : sequences) {
+        SCOPED_TRACE(sequence.name);
+        for (const char* table : {"图书库存管理", "图书借出管理", "图书还入管理"}) {
+            ASSERT_TRUE(db().execute(QStringLiteral("delete from ") + QString::fromUtf8(table)));
+        }
+        int number = 0;
+        for (const Step& step : sequence.steps) {
+            SCOPED_TRACE(::testing::Message() << "step " << ++number);
+            const QStringList before = everything();
+            user.clear();
+            if (step.act == Delete) {
+                remove(libraries[step.module], step.row);
+            } else {
+                save(libraries[step.module], step.row, step.fields);
+            }
+            expectOutcome(step.refusal, before);
+            EXPECT_EQ(broken(), QStringList());
+            EXPECT_EQ(values("select coalesce(是否已还, '') from 图书借出管理"), step.marks);
+        }
+    }
+}
+
+// A seeded random walk through the three windows, kept open side by side:
+// additions, modifies and deletes with valid and invalid values, over titles
+// and names with blanks and quotes. After every step the rule holds, and a
+// refused step has written nothing.
+TEST_F(LibraryTest, ARandomWalkKeepsTheShelfCount) {
+    const quint32 seed = qEnvironmentVariableIsSet("HV_LIBRARY_WALK_SEED")
+                             ? qEnvironmentVariable("HV_LIBRARY_WALK_SEED").toUInt()
+                             : 20240611U;
+    SCOPED_TRACE(::testing::Message() << "seed " << seed << " (HV_LIBRARY_WALK_SEED repeats it)");
+    std::mt19937 random(seed);
+    const auto pick = [&random](const QStringList& items) {
+        return items[std::uniform_int_distribution<int>(0, items.size() - 1)(random)];
+    };
+    const auto chance = [&random](int percent) {
+        return std::uniform_int_distribution<int>(0, 99)(random) < percent;
+    };
+    const QStringList titles = {"圣经注释", " 灵修 文集 ", "O'Brien的书", "\"诗歌\"选", "  "};
+    const QStringList names = {"张三", "李四", "王 五", "O'Neil"};
+    const QStringList invalid = {"0", "-1", "2.5", "三", "", "1e2", "99999999999999999999"};
+    const auto quantity = [&](int most) {
+        return chance(12) ? pick(invalid)
+                          : QString::number(std::uniform_int_distribution<int>(1, most)(random));
+    };
+
+    closeModule();
+    const char* libraries[] = {kStock, kLending, kReturn};
+    QPointer<QWidget> windows[3];
+    for (int m = 0; m < 3; ++m) {
+        windows[m] = openModule(libraries[m]);
+        ASSERT_NE(windows[m], nullptr);
+    }
+    const char* tables[] = {"图书库存管理", "图书借出管理", "图书还入管理"};
+    QMap<QString, int> done;  // module/act → steps that went through
+    for (int number = 1; number <= 2000; ++number) {
+        const int m = std::uniform_int_distribution<int>(0, 2)(random);
+        QWidget* window = windows[m];
+        const int count = values(QStringLiteral("select count(*) from ") + tables[m])[0].toInt();
+        const int act = count == 0 ? 0 : std::uniform_int_distribution<int>(0, 9)(random) % 3;
+        const int row = std::uniform_int_distribution<int>(0, std::max(count - 1, 0))(random);
+        QMap<QString, QString> fields;
+        if (act == 0 || chance(30)) {
+            fields["书名"] = pick(titles);
+        }
+        if (m != 0 && (act == 0 || chance(30))) {
+            fields["姓名"] = pick(names);
+        }
+        if (act == 0 || chance(60)) {
+            fields["数量"] = quantity(m == 0 ? 9 : 3);
+        }
+        if (m == 2 && act == 0 && chance(60)) {
+            // Most returns name a lending: its title, name and 数量.
+            const QStringList lent = values(
+                "select 书名 || char(9) || 姓名 || char(9) || 数量 from 图书借出管理 order by "
+                "random() limit 1");
+            if (!lent.isEmpty()) {
+                fields["书名"] = lent[0].section('\t', 0, 0);
+                fields["姓名"] = lent[0].section('\t', 1, 1);
+                fields["数量"] = chance(80) ? lent[0].section('\t', 2) : quantity(3);
+            }
+        }
+        if (fields.isEmpty()) {
+            fields[m == 0 ? "作者" : "联系电话"] = QString::number(number);
+        }
+        SCOPED_TRACE(::testing::Message()
+                     << "step " << number << ": " << tables[m] << " " << act << " row " << row
+                     << " " << QStringList(fields.values()).join('|').toStdString());
+        const QStringList before = everything();
+        user.clear();
+        list(window).selectRow(act == 0 ? -1 : row);
+        const QString tool = QStringList{"增加", "修改", "删除"}[act];
+        if (act != 2) {
+            inNextModal([&](QDialog& edit) {
+                if (act == 0) {
+                    fill(edit, kTitle, "1");
+                }
+                for (auto field = fields.begin(); field != fields.end(); ++field) {
+                    type(&edit, "编辑框_" + field.key(), field.value());
+                }
+                click(&edit, "超级按钮1");
+            });
+        }
+        auto* toolbar = window->findChild<hv::forms::ToolBar*>("工具条");
+        for (int i = 0; i < toolbar->buttonCount(); ++i) {
+            if (toolbar->caption(i) == tool) {
+                emit toolbar->buttonClicked(i);
+            }
+        }
+        ASSERT_FALSE(user.boxes().isEmpty());
+        const auto& said = user.boxes().last();
+        if (said.icon == MessageIcon::Stop) {
+            ASSERT_EQ(everything(), before) << said.text.toStdString();
+        } else {
+            ASSERT_TRUE(said.text == messages::kAdded || said.text == messages::kModified ||
+                        said.text == messages::kDeleted)
+                << said.text.toStdString();
+            ++done[QString::number(m) + tool];
+        }
+        ASSERT_EQ(broken(), QStringList());
+    }
+    for (QPointer<QWidget>& window : windows) {
+        if (window != nullptr) {
+            window->close();
+        }
+    }
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Every kind of step went through somewhere in the walk, and returns
+    // matched lendings.
+    EXPECT_EQ(done.size(), 9) << QStringList(done.keys()).join(' ').toStdString();
+    EXPECT_FALSE(values("select 1 from 图书借出管理 where 是否已还 = '√'").isEmpty());
+}
+
+// A title that older versions left drifted: the next write that touches it
+// sets its count right, or is refused until the stray return is gone.
+TEST_F(LibraryTest, ADriftedTitleIsMendedByItsNextWrite) {
+    ASSERT_TRUE(db().execute(
+        "insert into 图书库存管理 values (1, ?, '甲', '2001-02-03', '9', '甲社', '5', '3', "
+        "'2002-03-04', '灵修')",
+        {kTitle}));
+    save(kStock, 0, QMap<QString, QString>{{"作者", "新"}});
+    EXPECT_EQ(values("select 库存数量 from 图书库存管理"), QStringList{"5"});
+    // A return whose lending was deleted.
+    ASSERT_TRUE(db().execute(
+        "insert into 图书还入管理 (编号, 书名, 数量, 姓名) values (1, ?, '2', '张三')", {kTitle}));
+    user.clear();
+    save(kStock, 0, QMap<QString, QString>{{"作者", "旧"}});
+    EXPECT_EQ(user.texts().value(0), QStringLiteral("还入数量加库存数量不可能大于库存总数量！"
+                                                    "请检查输入的还入数量是否正确！"));
+    remove(kReturn, 0);
+    EXPECT_EQ(user.texts().value(2), messages::kDeleted);
+    EXPECT_EQ(values("select 作者 || '/' || 库存数量 from 图书库存管理"), QStringList{"新/5"});
+    EXPECT_EQ(broken(), QStringList());
+}
+
+TEST_F(LibraryTest, AStockChangeThatCannotBeWrittenUndoesTheRecord) {
+    ASSERT_TRUE(
+        db().execute("insert into 图书库存管理 (编号, 书名, 数量, 库存数量) "
+                     "values (1, ?, '5', '5'), (2, ?, '5', '5')",
+                     {kTitle, kTitle}));
+    save(kLending, -1, "2");
+    // Titles are the key: every row of the title holds the new count.
+    EXPECT_EQ(values("select 库存数量 from 图书库存管理"), QStringList({"3", "3"}));
+    ASSERT_TRUE(
+        db().execute("create trigger 拒绝 before update on 图书库存管理 "
+                     "begin select raise(abort, '拒绝'); end"));
+    const QStringList before = everything();
+    user.clear();
+    save(kLending, -1, "1");
+    save(kLending, 0, "1");
+    remove(kLending, 0);
+    save(kReturn, -1, "1");
+    EXPECT_EQ(user.texts(),
+              QStringList({messages::kAddFailed, messages::kModifyFailed, messages::kDeleteQuestion,
+                           "删除失败！", messages::kAddFailed}));
+    EXPECT_EQ(everything(), before);
+}
+
+TEST_F(LibraryTest, TheStockOpensWithItsTotalsLine) {
+    const struct {
+        QStringList rows;  // 数量/库存数量 of each title
+        QString line;
+    } cases[] = {
+        {{}, "图书库中共计：0种书籍 ｜ 共计：0本书 ｜ 库存还有：0本书 ｜"},
+        {{"5/3", "5/5", "2/0"}, "图书库中共计：3种书籍 ｜ 共计：12本书 ｜ 库存还有：8本书 ｜"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(db().execute("delete from 图书库存管理"));
+        int number = 0;
+        for (const QString& row : c.rows) {
+            ASSERT_TRUE(
+                db().execute("insert into 图书库存管理 (编号, 书名, 数量, 库存数量, "
+                             "出版日期) values (?, '书', ?, ?, '2009-11-08')",
+                             {++number, row.section('/', 0, 0), row.section('/', 1)}));
+        }
+        use(kStock);
+        EXPECT_EQ(mainWindow()->findChild<QLabel*>("透明标签1")->text(), c.line);
+        EXPECT_EQ(captions().size(), 10);
+        if (!c.rows.isEmpty()) {
+            EXPECT_EQ(column(3)[0], QStringLiteral("2009年11月8日"));
+        }
+    }
+    // Added titles have every copy on the shelf; the line waits for the next opening.
+    inNextModal([](QDialog& window) {
+        fill(window, "新书", " 4 ");
+        click(&window, "超级按钮1");
+    });
+    clickTool("增加");
+    EXPECT_EQ(values("select 数量 || '/' || 库存数量 from 图书库存管理 where 书名 = '新书'"),
+              QStringList{"4/4"});
+    EXPECT_EQ(mainWindow()->findChild<QLabel*>("透明标签1")->text(), cases[1].line);
+}
+
+TEST_F(LibraryTest, LookupsFillTheFormAndRefuseReturnedLendings) {
+    ASSERT_TRUE(
+        db().execute("insert into 图书库存管理 values (1, '甲书', '甲', '2001-02-03', '9', "
+                     "'甲社', '3', '3', '2002-03-04', '灵修'), (2, '乙书', '乙', "
+                     "'2001-02-03', '8', '乙社', '3', '3', '2002-03-04', '诗歌')"));
+    ASSERT_TRUE(
+        db().execute("insert into 图书借出管理 values (1, '√', '甲书', '甲', '2001-02-03', "
+                     "'9', '甲社', '1', '2002-03-04', '灵修', '李四', '2009-01-01', "
+                     "'110'), (2, null, '乙书', '乙', '2001-02-03', '8', '乙社', '2', "
+                     "'2002-03-04', '诗歌', '王五', '2009-01-01', '120')"));
+    const struct {
+        const char* library;
+        const char* search;  // typed into 编辑框_书名 of the lookup
+        int row;
+        QString refusal;
+        QStringList shown;  // 书名, 数量, 姓名, 联系电话, 入库日期 afterwards
+    } cases[] = {
+        {kLending, "乙", 0, "", {"乙书", "", "", "", "2002年3月4日"}},
+        {kReturn, "", 0, "此书已经归还了！不能重复归还！", {"", "", "", "", ""}},
+        {kReturn, "乙", 0, "", {"乙书", "2", "王五", "120", "2002年3月4日"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.library);
+        use(c.library);
+        user.clear();
+        QStringList shown;
+        QStringList lookupCaptions;
+        bool quantityFocused = false;
+        inNextModal([&](QDialog& window) {
+            hv::forms::setModalHook([&](QDialog& lookup) {
+                hv::forms::setModalHook(nullptr);
+                type(&lookup, "编辑框_书名", c.search);
+                lookupCaptions = captions(&lookup);
+                auto& results = list(&lookup);
+                emit results.doubleClicked(results.model()->index(c.row, 0));
+                lookup.reject();
+            });
+            click(&window, "超级按钮_查找书库信息");
+            quantityFocused = window.focusWidget() == window.findChild<QWidget*>("编辑框_数量");
+            for (const char* control : {"编辑框_书名", "编辑框_数量", "编辑框_姓名",
+                                        "编辑框_联系电话", "编辑框_入库日期"}) {
+                shown << hv::forms::controlText(&window, QString::fromUtf8(control));
+            }
+        });
+        clickTool("增加");
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(user.texts(), c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
+        EXPECT_EQ(lookupCaptions.size(), c.library == kLending ? 10 : 13);
+        EXPECT_TRUE(quantityFocused);
+    }
+}
+
+TEST_F(LibraryTest, PeriodAndStockReportsRender) {
+    ASSERT_TRUE(
+        db().execute("insert into 图书库存管理 values (1, '甲书', '甲', '2001-02-03', '9', "
+                     "'甲社', '3', '2', '2002-03-04', '灵修')"));
+    ASSERT_TRUE(
+        db().execute("insert into 图书借出管理 values (1, null, '甲书', '甲', '2001-02-03', "
+                     "'9', '甲社', '1', '2002-03-04', '灵修', '李四', '2009-01-05', '110')"));
+    ASSERT_TRUE(
+        db().execute("insert into 图书还入管理 values (1, '甲书', '甲', '2001-02-03', "
+                     "'9', '甲社', '1', '2002-03-04', '灵修', '李四', '2009-02-06', '110')"));
+    const struct {
+        const char* name;
+        const char* table;
+        QStringList shown;
+    } cases[] = {
+        {"图书库存信息表.grf", "图书库存管理", {"甲书", "2002年3月4日", "合计：1 条"}},
+        {"图书借出信息表.grf", "图书借出管理", {"甲书", "李四", "2009年1月5日", "合计：1 条"}},
+        {"图书还入信息表.grf", "图书还入管理", {"甲书", "李四", "2009年2月6日", "合计：1 条"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString table = QString::fromUtf8(c.table);
+        hv::report::Report report;
+        ASSERT_TRUE(report.loadFromFile(folder() + "/报表/" + QString::fromUtf8(c.name)));
+        report.setConnectionText(hv::data::reportConnectionText(folder(), password()));
+        report.setTitle(table);
+        report.setQuery(QStringLiteral("select * from ") + table);
+        const QString pdf = outside() + "/report.pdf";
+        ASSERT_TRUE(report.renderToPdf(pdf));
+        const QString text = hv::test::pdfText(pdf);
+        for (const QString& shown : QStringList{table} + c.shown) {
+            EXPECT_TRUE(text.contains(shown)) << shown.toStdString();
+        }
+    }
+}
+
+}  // namespace
