@@ -1,27 +1,22 @@
 #pragma once
 
-// Routines every record module shares.
+// Lists and combo boxes filled from tables and queries, the largest value and
+// the next running number of a table, and the pattern of a typed search value.
 
 #include <QList>
 #include <QString>
 #include <QVariantList>
-#include <functional>
 #include <memory>
 
 #include "runtime/data/connection.h"
 #include "runtime/data/record_set.h"
 
 class QComboBox;
-class QWidget;
 
 namespace hv::forms {
 class Controls;
 class ReportList;
 }  // namespace hv::forms
-
-namespace hv::report {
-class Report;
-}
 
 namespace hv::kit {
 

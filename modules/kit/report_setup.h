@@ -2,7 +2,7 @@
 
 // What every report of every module does before its preview: its template,
 // connection text and title, and the church line of its static box
-// "系统信息".
+// "系统信息"; and the preview through the module's one report object.
 
 #include <QString>
 #include <functional>
