@@ -31,9 +31,10 @@ class HV_API Report {
     void setStaticBoxText(const QString& name, const QString& text);
     QString staticBoxText(const QString& name) const { return boxes_.value(name); }
 
-    // Shows the modal print preview; returns when it is closed. The rows are
-    // read once and laid out on pages; a page is drawn when it is shown, so
-    // the preview of a large table opens at once and holds little memory.
+    // Shows the modal print preview; returns when it is closed. Its first
+    // pages are laid out from the first rows read, the rest while it waits;
+    // a page is drawn when it is shown, so the preview of a large table
+    // opens at once and holds little memory.
     void showPreview(QWidget* parent);
     // Generates the report into a PDF file, as the preview would show it.
     bool renderToPdf(const QString& path);

@@ -72,7 +72,7 @@ QString typedDateToLiteral(const QString& typed) {
     QString text = typed;
     text.replace(QStringLiteral("年"), QStringLiteral("-"));
     text.replace(QStringLiteral("月"), QStringLiteral("-"));
-    text.remove(QStringLiteral("日"));
+    text.replace(QStringLiteral("日"), QString());
     return text;
 }
 
