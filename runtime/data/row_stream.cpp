@@ -114,6 +114,13 @@ std::string_view RowStream::utf8(int i) const {
     return d_->rows->utf8(i + d_->offset, d_->scratch);
 }
 
+QByteArray RowStream::bytes(int i) const {
+    if (!d_->rows || i < 0 || i >= d_->names.size()) {
+        return {};
+    }
+    return d_->rows->value(i + d_->offset).toByteArray();
+}
+
 qint64 RowStream::key() const {
     return d_->rows && d_->offset == 1 ? d_->rows->int64(0) : -1;
 }

@@ -39,6 +39,8 @@ class HV_API RowStream {
     // Column `i` of the current row as UTF-8 text: a number as its digits,
     // null and bytes as "". Valid until the next move.
     std::string_view utf8(int i) const;
+    // The bytes of column `i` of the current row ("" for no bytes).
+    QByteArray bytes(int i) const;
     // The current row's key for `bytesAt`, -1 when rows have none.
     qint64 key() const;
     // The bytes of column `i` in the row of `key`, read now.

@@ -142,7 +142,11 @@ bool ReportRows::readRow() {
         starts_.push_back(static_cast<qsizetype>(texts_.size()));
     }
     if (r.photoField >= 0) {
+        // Rows without a key (a join, a sum) keep their photograph now.
         keys_.push_back(r.stream.key());
+        if (keys_.back() < 0) {
+            unkeyedPhotos_.emplace(rowCount_, r.stream.bytes(r.photoField));
+        }
     }
     for (size_t s = 0; s < r.totals.size(); ++s) {
         addUp(r.totals[s], totalsNotNumbers_, r.stream.utf8(r.totalSumFields[s]));
@@ -238,8 +242,13 @@ QByteArray ReportRows::photo(qint64 index) const {
     if (!reading_ || reading_->photoField < 0 || index < 0 || index >= rowCount_) {
         return {};
     }
-    return reading_->stream.bytesAt(keys_[static_cast<size_t>(storedRow(index))],
-                                    reading_->photoField);
+    const qint64 stored = storedRow(index);
+    const qint64 key = keys_[static_cast<size_t>(stored)];
+    if (key < 0) {
+        const auto kept = unkeyedPhotos_.find(stored);
+        return kept == unkeyedPhotos_.end() ? QByteArray() : kept->second;
+    }
+    return reading_->stream.bytesAt(key, reading_->photoField);
 }
 
 }  // namespace hv::report

@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/report/report_template.h"
@@ -64,9 +65,10 @@ class ReportRows {
     int columns_ = 0;
     bool complete_ = true;
     qint64 rowCount_ = 0;
-    std::string texts_;               // UTF-8, as stored
-    std::vector<qsizetype> starts_;   // where each cell's text starts, and one past the end
-    std::vector<qint64> keys_;        // each row's key, for its photograph
+    std::string texts_;              // UTF-8, as stored
+    std::vector<qsizetype> starts_;  // where each cell's text starts, and one past the end
+    std::vector<qint64> keys_;       // each row's key, for its photograph
+    std::unordered_map<qint64, QByteArray> unkeyedPhotos_;  // of rows without a key
     std::vector<qint64> printOrder_;  // grouped reports only: stored row of each printed row
     std::vector<Group> groups_;
     QList<Decimal> totals_;

@@ -547,7 +547,9 @@ TEST_F(RecordSetTest, StreamReadsWhatTheRecordSetReads) {
     for (const char* query :
          {"select * from 小组管理_聚会点 order by 编号 desc", "select * from 人员管理_信徒人员管理",
           "select 编号 * 1.5, 100.0, 1e300, null, x'00ff', '甲''乙', 编号 from 小组管理_聚会点",
-          "select count(*), max(成立日期) from 小组管理_聚会点 where 成立日期 > #2009-1-1#"}) {
+          "select count(*), max(成立日期) from 小组管理_聚会点 where 成立日期 > #2009-1-1#",
+          "select 照片, 姓名 from 人员管理_信徒人员管理 union all select 照片, 1 from "
+          "人员管理_信徒人员管理"}) {
         SCOPED_TRACE(query);
         hv::data::RowStream stream;
         ASSERT_TRUE(stream.open(connection, QString::fromUtf8(query)));
@@ -564,7 +566,10 @@ TEST_F(RecordSetTest, StreamReadsWhatTheRecordSetReads) {
                     << records.fieldName(f).toStdString();
             }
             if (photo >= 0) {
-                EXPECT_EQ(stream.bytesAt(stream.key(), photo), records.bytes(photo));
+                EXPECT_EQ(stream.bytes(photo), records.bytes(photo));
+                if (stream.key() >= 0) {
+                    EXPECT_EQ(stream.bytesAt(stream.key(), photo), records.bytes(photo));
+                }
             }
         }
         EXPECT_GT(rows, 0);

@@ -97,11 +97,20 @@ TEST_F(ReportTest, PhotoTemplateDrawsEachPicture) {
             QStringLiteral("insert into 人员管理_信徒人员管理 (编号, 姓名, 照片) values (?, ?, ?)"),
             {n, QStringLiteral("人%1").arg(n), n == 12 ? QByteArray() : photo}));
     }
-    Report report;
-    ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表_带照片.grf")));
-    const QString text = render(report, QStringLiteral("select * from 人员管理_信徒人员管理 "));
-    EXPECT_TRUE(text.contains(QStringLiteral("人12")));
-    EXPECT_EQ(hv::test::pdfImageCount(pdf), 11);  // the one without a photo draws none
+    // Rows of one table are read by their key; rows of a compound select
+    // keep their pictures as they are read.
+    for (const char* query :
+         {"select * from 人员管理_信徒人员管理 ",
+          "select * from 人员管理_信徒人员管理 union all select * from 人员管理_信徒人员管理 "
+          "where 0"}) {
+        SCOPED_TRACE(query);
+        Report report;
+        ASSERT_TRUE(
+            report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表_带照片.grf")));
+        const QString text = render(report, QString::fromUtf8(query));
+        EXPECT_TRUE(text.contains(QStringLiteral("人12")));
+        EXPECT_EQ(hv::test::pdfImageCount(pdf), 11);  // the one without a photo draws none
+    }
 }
 
 TEST_F(ReportTest, GroupsSumTheirRowsWhateverTheRowOrder) {
