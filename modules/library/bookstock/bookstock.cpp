@@ -19,7 +19,9 @@ using forms::ControlKind;
 
 class 库存模块 : public frame::记录模块 {
   public:
-    using 记录模块::记录模块;
+    using Values = LibraryValues;
+    explicit 库存模块(const LibraryValues& values)
+        : 记录模块(libraryModuleValues(values)), refusals_(values.拒绝) {}
 
     // `库存_主窗口创建完毕`: the totals line, written only at opening.
     void 主窗口_创建完毕(frame::主窗口& window) const override {
@@ -66,23 +68,15 @@ class 库存模块 : public frame::记录模块 {
     // deleted.
     frame::HookResult 保存之后(frame::增改窗口& window, data::记录集& /*records*/,
                                frame::EditMode /*mode*/) const override {
-        return keepAfterSave(window, refusals());
+        return keepAfterSave(window, refusals_);
     }
 
     frame::HookResult 删除之后(frame::主窗口& window, const BookRecord& deleted) const override {
-        return keepAfterDelete(window, deleted, refusals());
+        return keepAfterDelete(window, deleted, refusals_);
     }
 
   private:
-    static const ShelfRefusals& refusals() {
-        static const ShelfRefusals texts = {
-            .belowZero = QStringLiteral("数量不能少于借出未还的数量！"),
-            .notStocked = QStringLiteral(
-                "此书还有借出未还的图书！请先还入借出的图书，再删除此书或修改书名。"),
-            .aboveOwned = kReturnAboveOwned,
-        };
-        return texts;
-    }
+    ShelfRefusals refusals_;
 };
 
 QList<forms::ControlSpec> 增改控件() {
@@ -95,34 +89,27 @@ QList<forms::ControlSpec> 增改控件() {
 }
 
 }  // namespace
-
-const frame::记录模块& 库存管理() {
-    static const 库存模块 module({
-        .模块名称 = k库存表,
-        .表名 = k库存表,
-        .主列表 = 库存列(),
-        .删除成功图标 = forms::MessageIcon::Information,
-        .增改 = {.size = {480, 170},
-                 .addTitle = QStringLiteral("图书信息增加"),
-                 .modifyTitle = QStringLiteral("图书信息修改"),
-                 .controls = 增改控件(),
-                 .pickers = {图书_填充分类()},
-                 .fields = frame::bindingsOf(libraryInputs(图书字段())),
-                 .required = 必填()},
-        .查找 = {.title = QStringLiteral("图书库存信息查找"),
-                 .size = {480, 330},
-                 .controls = 图书信息(QRect(7, 5, 460, 100)) + 结果列表(QRect(7, 111, 460, 180)),
-                 .pickers = {图书_填充分类()},
-                 .columns = 库存列(),
-                 .criteria = frame::bindingsOf(libraryInputs(图书字段()))},
-        .打印 = {.mode = frame::PrintMode::Single,
-                 .templateName = QStringLiteral("图书库存信息表.grf")},
-    });
-    return module;
-}
-
 }  // namespace hv::library
 
 const hv::kit::ModuleDefinition& hv::kit::模块定义() {
-    return hv::frame::记录模块定义(QStringLiteral("023"), hv::library::库存管理());
+    using namespace hv::library;
+    return hv::frame::designedModule<库存模块>({
+        .design = {.number = "023",
+                   .name = k库存表,
+                   .table = k库存表,
+                   .addTitle = "图书信息增加",
+                   .modifyTitle = "图书信息修改",
+                   .findTitle = "图书库存信息查找",
+                   .listWidths = k库存列宽,
+                   .dateColumns = k库存日期列,
+                   .deleteIcon = hv::forms::MessageIcon::Information,
+                   .reportTemplate = "图书库存信息表.grf"},
+        .增改大小 = {480, 170},
+        .增改控件 = 增改控件(),
+        .查找大小 = {480, 330},
+        .查找控件 = 图书信息(QRect(7, 5, 460, 100)) + 结果列表(QRect(7, 111, 460, 180)),
+        .拒绝 = {.belowZero = "数量不能少于借出未还的数量！",
+                 .notStocked = "此书还有借出未还的图书！请先还入借出的图书，再删除此书或修改书名。",
+                 .aboveOwned = kReturnAboveOwned},
+    });
 }

@@ -111,11 +111,33 @@ QList<ControlSpec> 选书列表(const QRect& group) {
 }
 
 QList<kit::ListColumn> 库存列() {
-    return kit::列表列({50, 100, 80, 100, 80, 100, 60, 60, 100, 80}, {3, 8});
+    return kit::列表列(k库存列宽, k库存日期列);
 }
 
 QList<kit::ListColumn> 借出列() {
-    return kit::列表列({40, 60, 80, 60, 100, 50, 80, 50, 100, 60, 60, 100, 80}, {4, 8, 11});
+    return kit::列表列(k借出列宽, k借出日期列);
+}
+
+frame::ModuleValues libraryModuleValues(const LibraryValues& values) {
+    const QList<kit::FieldBinding> fields =
+        frame::bindingsOf(libraryInputs(图书字段() + values.人员));
+    frame::ModuleValues module = frame::designValues(values.design);
+    module.增改.size = values.增改大小;
+    module.增改.controls = values.增改控件;
+    module.增改.pickers = {图书_填充分类()};
+    module.增改.fields = fields;
+    module.增改.required = 必填(values.人员);
+    module.查找.size = values.查找大小;
+    module.查找.controls = values.查找控件;
+    module.查找.pickers = {图书_填充分类()};
+    module.查找.columns = module.主列表;
+    module.查找.criteria = fields;
+    if (!values.报表日期字段.isEmpty()) {
+        module.打印 = {.mode = frame::PrintMode::Period,
+                       .templateName = values.design.reportTemplate,
+                       .dateField = values.报表日期字段};
+    }
+    return module;
 }
 
 // ---- The shelf count ------------------------------------------------------
@@ -330,8 +352,8 @@ void 选书窗口::chooseBook(int row) {
 
 // ---- Lendings and returns -------------------------------------------------
 
-借还模块::借还模块(frame::ModuleValues values, LendingValues library)
-    : 记录模块(std::move(values)), library_(std::move(library)) {}
+借还模块::借还模块(const LibraryValues& values)
+    : 记录模块(libraryModuleValues(values)), library_(values) {}
 
 void 借还模块::主窗口_创建完毕(frame::主窗口& window) const {
     window.超级列表框1().setGeometry(5, 61, 785, 500);

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "modules/frame/input_layout.h"
+#include "modules/frame/record_design.h"
 #include "modules/frame/record_module.h"
 #include "modules/kit/module_interface.h"
 
@@ -59,8 +60,13 @@ QList<forms::ControlSpec> 结果列表(const QRect& list, const QString& group =
 // The lookup's list in its group "双击导入库存中的图书" at `group`.
 QList<forms::ControlSpec> 选书列表(const QRect& group);
 
-// The stock list's columns (dates: 出版日期, 入库日期) and the lending list's
-// (dates: 出版日期, 入库日期, 借书日期).
+// The stock list's widths (dates: 出版日期, 入库日期) and the lending list's
+// (dates: 出版日期, 入库日期, 借书日期), in their main lists and in the lookups
+// over their tables.
+inline const QList<int> k库存列宽 = {50, 100, 80, 100, 80, 100, 60, 60, 100, 80};
+inline const QList<int> k库存日期列 = {3, 8};
+inline const QList<int> k借出列宽 = {40, 60, 80, 60, 100, 50, 80, 50, 100, 60, 60, 100, 80};
+inline const QList<int> k借出日期列 = {4, 8, 11};
 QList<kit::ListColumn> 库存列();
 QList<kit::ListColumn> 借出列();
 
@@ -160,15 +166,31 @@ class 选书窗口 : public QDialog {
 inline const QString kLendingHasReturns =
     QStringLiteral("此借出记录已有还入记录！请先删除相应的还入记录，再删除或修改此借出记录。");
 
-// What tells lendings and returns apart.
-struct LendingValues {
-    LookupValues 选书 = {};
+// What tells one library module from another beside its design. Every
+// window picks its category with 图书_填充分类 and binds the nine book inputs,
+// then `人员`; the edit window requires them all (必填), the find window lists
+// as the main list does.
+struct LibraryValues {
+    frame::RecordDesign design = {};
+
+    QSize 增改大小 = {};
+    QList<forms::ControlSpec> 增改控件 = {};
+    QStringList 人员 = {};  // the person fields after the book fields
+    QSize 查找大小 = {};
+    QList<forms::ControlSpec> 查找控件 = {};
+    // The period report's date field; empty: the report is printed at once.
+    QString 报表日期字段 = {};
+
     ShelfRefusals 拒绝 = {};
+    LookupValues 选书 = {};  // lendings and returns: the lookup window
     // Lendings: one that returns stand against (its mark, or the returns of
     // its title by its borrower) is neither deleted nor changed in title,
     // name or 数量 ("kLendingHasReturns").
     bool guardsReturns = false;
 };
+
+// The frame's values of a library module.
+frame::ModuleValues libraryModuleValues(const LibraryValues& values);
 
 // The record module of lendings and returns. Every save and delete applies
 // the rule of the shelf count (keepShelfCounts) in its transaction; a
@@ -176,7 +198,8 @@ struct LendingValues {
 // written.
 class 借还模块 : public frame::记录模块 {
   public:
-    借还模块(frame::ModuleValues values, LendingValues library);
+    using Values = LibraryValues;
+    explicit 借还模块(const LibraryValues& values);
 
     void 增改窗口_创建完毕(frame::增改窗口& window) const override;
     frame::HookResult 保存前检查(frame::增改窗口& window, data::记录集& records) const override;
@@ -190,7 +213,7 @@ class 借还模块 : public frame::记录模块 {
     void 增改窗口_打开选书窗口(frame::增改窗口& window) const;
 
   private:
-    LendingValues library_;
+    LibraryValues library_;
 };
 
 }  // namespace hv::library
