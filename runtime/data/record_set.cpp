@@ -209,17 +209,9 @@ struct 记录集::Impl {
             return ref.index() >= 0 && ref.index() < static_cast<int>(fields.size()) ? ref.index()
                                                                                      : -1;
         }
-        for (size_t i = 0; i < fields.size(); ++i) {
-            if (fields[i].name == ref.name()) {
-                return static_cast<int>(i);
-            }
-        }
-        for (size_t i = 0; i < fields.size(); ++i) {
-            if (fields[i].name.compare(ref.name(), Qt::CaseInsensitive) == 0) {
-                return static_cast<int>(i);
-            }
-        }
-        return -1;
+        return indexOfName(
+            static_cast<int>(fields.size()), ref.name(),
+            [this](int i) -> const QString& { return fields[static_cast<size_t>(i)].name; });
     }
 
     bool loadFields(const QString& sql, const QVariantList& params, Statement& statement) {
@@ -227,14 +219,10 @@ struct 记录集::Impl {
             statement.columnCount() == 0) {
             return false;
         }
-        const int columns = statement.columnCount();
-        QString source = statement.originTable(0);
-        for (int i = 0; i < columns; ++i) {
+        for (int i = 0; i < statement.columnCount(); ++i) {
             fields.push_back({statement.columnName(i), statement.originColumn(i), FieldType::Text});
-            if (statement.originTable(i) != source) {
-                source.clear();
-            }
         }
+        const QString source = statement.sourceTable();
         const SelectShape shape = analyseSelect(sql);
         if (!source.isEmpty() && shape.keyable && openKeyed(source, shape, params)) {
             return true;
@@ -535,8 +523,7 @@ bool 记录集::open(const QString& text, OpenKind kind, const QVariantList& par
     }
     Statement statement(*d_->db, sql);
     if (!d_->loadFields(sql, params, statement)) {
-        return d_->failOpen(statement.hasTail() ? QStringLiteral("一次只能执行一条语句！")
-                                                : d_->db->engineError());
+        return d_->failOpen(statement.failure(*d_->db));
     }
     return d_->opened();
 }

@@ -4,9 +4,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariantList>
-#include <functional>
 #include <memory>
-#include <vector>
 
 #include "runtime/core/export.h"
 #include "runtime/data/connection.h"

@@ -38,18 +38,14 @@ bool RowStream::open(数据库连接& connection, const QString& select) {
     }
     auto plain = std::make_unique<Statement>(*d_->db, sql);
     if (!plain->ok() || plain->hasTail() || plain->columnCount() == 0) {
-        error_ =
-            plain->hasTail() ? QStringLiteral("一次只能执行一条语句！") : d_->db->engineError();
+        error_ = plain->failure(*d_->db);
         return false;
     }
-    QString table = plain->originTable(0);
     for (int i = 0; i < plain->columnCount(); ++i) {
         d_->names << plain->columnName(i);
         d_->origins << plain->originColumn(i);
-        if (plain->originTable(i) != table) {
-            table.clear();
-        }
     }
+    const QString table = plain->sourceTable();
     // Rows of one table carry their key in front, for the photographs.
     const SelectShape shape = analyseSelect(sql);
     if (!table.isEmpty() && shape.keyable && sql.endsWith(shape.fromClause)) {
@@ -75,16 +71,8 @@ bool RowStream::open(数据库连接& connection, const QString& select) {
 }
 
 int RowStream::fieldIndex(const QString& name) const {
-    const qsizetype exact = d_->names.indexOf(name);
-    if (exact >= 0) {
-        return static_cast<int>(exact);
-    }
-    for (qsizetype i = 0; i < d_->names.size(); ++i) {
-        if (d_->names[i].compare(name, Qt::CaseInsensitive) == 0) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
+    return indexOfName(static_cast<int>(d_->names.size()), name,
+                       [this](int i) -> const QString& { return d_->names[i]; });
 }
 
 bool RowStream::next() {

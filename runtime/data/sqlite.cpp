@@ -354,20 +354,6 @@ QVariant Statement::value(int i) const {
     }
 }
 
-QString Statement::text(int i) const {
-    switch (sqlite3_column_type(stmt_, i)) {
-        case SQLITE_INTEGER:
-            return QString::number(sqlite3_column_int64(stmt_, i));
-        case SQLITE_FLOAT:
-            return QString::number(sqlite3_column_double(stmt_, i), 'g', 15);
-        case SQLITE_TEXT:
-            return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt_, i)),
-                                     sqlite3_column_bytes(stmt_, i));
-        default:
-            return {};
-    }
-}
-
 std::string_view Statement::utf8(int i, std::string& scratch) const {
     switch (sqlite3_column_type(stmt_, i)) {
         case SQLITE_FLOAT:
@@ -381,6 +367,21 @@ std::string_view Statement::utf8(int i, std::string& scratch) const {
         default:
             return {};
     }
+}
+
+QString Statement::sourceTable() const {
+    const int columns = columnCount();
+    QString table = columns > 0 ? originTable(0) : QString();
+    for (int i = 1; i < columns && !table.isEmpty(); ++i) {
+        if (originTable(i) != table) {
+            table.clear();
+        }
+    }
+    return table;
+}
+
+QString Statement::failure(const Database& db) const {
+    return hasTail_ ? QStringLiteral("一次只能执行一条语句！") : db.engineError();
 }
 
 qint64 Statement::int64(int i) const {

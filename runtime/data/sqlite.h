@@ -96,19 +96,40 @@ class Statement {
     // or QByteArray.
     QVariant value(int i) const;
     qint64 int64(int i) const;
-    // Column i of the current row as a record set reads it as text: a number
-    // as its digits, a text as it is, null and bytes as "".
-    QString text(int i) const;
-    // The same text as UTF-8, without a copy where the engine holds it:
-    // valid until the next step or read of this column; `scratch` holds a
-    // number's digits.
+    // Column i of the current row as a record set reads it as text (a number
+    // as its digits, a text as it is, null and bytes as ""), in UTF-8 and
+    // without a copy where the engine holds it: valid until the next step or
+    // read of this column; `scratch` holds a number's digits.
     std::string_view utf8(int i, std::string& scratch) const;
+    // The table every column comes from; "" when they come from several, or
+    // from none (an expression).
+    QString sourceTable() const;
+    // Why this statement cannot serve as a select: more than one statement,
+    // or the engine's message.
+    QString failure(const Database& db) const;
 
   private:
     sqlite3_stmt* stmt_ = nullptr;
     bool hasTail_ = false;
     bool failed_ = false;
 };
+
+// Where a field name stands among `count` column names (`nameAt(i)`): its
+// exact case first, then any case; -1 when none.
+template <class NameAt>
+int indexOfName(int count, const QString& name, NameAt nameAt) {
+    for (int i = 0; i < count; ++i) {
+        if (nameAt(i) == name) {
+            return i;
+        }
+    }
+    for (int i = 0; i < count; ++i) {
+        if (nameAt(i).compare(name, Qt::CaseInsensitive) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
 
 // Quotes an identifier for SQL text.
 QString quoteIdentifier(const QString& name);
