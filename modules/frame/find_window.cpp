@@ -71,16 +71,7 @@ constexpr qint64 kWarmSlice = 4096;
         warmer_->start(0);
     }
     forms::通用_整理内存();
-    for (const FieldBinding& criterion : values.criteria) {
-        if (auto* edit = controls_.find<QLineEdit>(criterion.control)) {
-            connect(edit, &QLineEdit::textChanged, this, &查找窗口::查找窗口_条件改变);
-        } else if (auto* combo = controls_.get<QComboBox>(criterion.control)) {
-            // A criterion is exactly what was typed: no value of the list
-            // completes it (nor is chosen by Enter in another letter case).
-            combo->setCompleter(nullptr);
-            connect(combo, &QComboBox::currentTextChanged, this, &查找窗口::查找窗口_条件改变);
-        }
-    }
+    onCriteriaChanged(controls_, values.criteria, this, [this] { 查找窗口_条件改变(); });
 }
 
 查找窗口::~查找窗口() {

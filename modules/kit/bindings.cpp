@@ -1,8 +1,11 @@
 #include "modules/kit/bindings.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QStringList>
 
 #include "modules/kit/list_filling.h"
+#include "runtime/forms/form_builder.h"
 
 namespace hv::kit {
 
@@ -17,6 +20,18 @@ BoundQuery 模糊查询(const QString& table, const QList<FieldBinding>& criteri
     return {QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") +
                 tests.join(QStringLiteral(" and ")),
             values};
+}
+
+void onCriteriaChanged(const forms::Controls& controls, const QList<FieldBinding>& criteria,
+                       QObject* receiver, const std::function<void()>& changed) {
+    for (const FieldBinding& criterion : criteria) {
+        if (auto* edit = controls.find<QLineEdit>(criterion.control)) {
+            QObject::connect(edit, &QLineEdit::textChanged, receiver, changed);
+        } else if (auto* combo = controls.get<QComboBox>(criterion.control)) {
+            combo->setCompleter(nullptr);
+            QObject::connect(combo, &QComboBox::currentTextChanged, receiver, changed);
+        }
+    }
 }
 
 QList<ListColumn> 列表列(const QList<int>& widths, const QList<int>& dateColumns) {

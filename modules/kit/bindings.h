@@ -6,17 +6,15 @@
 #include <QList>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 #include "runtime/data/record_set.h"
 #include "runtime/forms/form_builder.h"
 
 namespace hv::kit {
 
-// A column of a list that shows every field of the module table in field
-// order: its width, and how the field is shown. A main list with date
-// columns is the list filler of its own that some modules have
-// (主窗口_创建完毕_自有列表): the frame fills it at creation and at every
-// refresh.
+// A column of a list that shows every field of a table or query in field
+// order: its width, and how the field is shown (a date column as 年月日).
 enum class ColumnFormat {
     Text,  // the field read as text
     Date,  // the field read as a date, shown as 年月日文本
@@ -63,5 +61,11 @@ struct BoundQuery {
 // control's text.
 BoundQuery 模糊查询(const QString& table, const QList<FieldBinding>& criteria,
                     const forms::Controls& controls);
+
+// Calls `changed` on `receiver` whenever the text of a criterion's control
+// changes. A criterion is exactly what was typed: no value of a combo box's
+// list completes it (nor is chosen by Enter in another letter case).
+void onCriteriaChanged(const forms::Controls& controls, const QList<FieldBinding>& criteria,
+                       QObject* receiver, const std::function<void()>& changed);
 
 }  // namespace hv::kit

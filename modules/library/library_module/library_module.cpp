@@ -313,13 +313,7 @@ frame::HookResult keepAfterDelete(frame::主窗口& window, const BookRecord& de
                        *list_, values.columns);
     kit::填充选择列表(controls_, owner.记录集1(), {图书_填充分类()});
     forms::通用_整理内存();
-    for (const kit::FieldBinding& criterion : values.criteria) {
-        if (auto* edit = controls_.find<QLineEdit>(criterion.control)) {
-            connect(edit, &QLineEdit::textChanged, this, &选书窗口::criteriaChanged);
-        } else if (auto* combo = controls_.get<QComboBox>(criterion.control)) {
-            connect(combo, &QComboBox::currentTextChanged, this, &选书窗口::criteriaChanged);
-        }
-    }
+    kit::onCriteriaChanged(controls_, values.criteria, this, [this] { criteriaChanged(); });
 }
 
 void 选书窗口::criteriaChanged() {

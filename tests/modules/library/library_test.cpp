@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -563,11 +564,18 @@ TEST_F(LibraryTest, LookupsFillTheFormAndRefuseReturnedLendings) {
         QStringList shown;
         QStringList lookupCaptions;
         bool quantityFocused = false;
+        QString typedCategory;
         inNextModal([&](QDialog& window) {
             hv::forms::setModalHook([&](QDialog& lookup) {
                 hv::forms::setModalHook(nullptr);
                 type(&lookup, "编辑框_书名", c.search);
                 lookupCaptions = captions(&lookup);
+                // A category typed is the criterion as it stands: "灵" is
+                // not completed into "灵修".
+                auto* category = lookup.findChild<QComboBox*>("组合框_图书分类");
+                commitText(category->lineEdit(), "灵");
+                typedCategory = category->currentText();
+                category->clearEditText();
                 auto& results = list(&lookup);
                 emit results.doubleClicked(results.model()->index(c.row, 0));
                 lookup.reject();
@@ -584,6 +592,7 @@ TEST_F(LibraryTest, LookupsFillTheFormAndRefuseReturnedLendings) {
         EXPECT_EQ(user.texts(), c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
         EXPECT_EQ(lookupCaptions.size(), c.library == kLending ? 10 : 13);
         EXPECT_TRUE(quantityFocused);
+        EXPECT_EQ(typedCategory, QStringLiteral("灵"));
     }
 }
 
