@@ -61,9 +61,9 @@ struct ReportRows::Reading {
     std::vector<int> groupSumFields;
     std::vector<int> totalSumFields;
     std::vector<DecimalSum> totals;
-    // Grouped reports: each group's running sums, each row's group, and
-    // where each group key was last seen (rows of a group mostly come
-    // together).
+    // Grouped reports: each group's running sums and rows; the groups read
+    // whole also each row's group and each key's group. The key of the last
+    // row read and its group: rows of a group mostly come together.
     std::vector<std::vector<DecimalSum>> groupSums;
     std::vector<qsizetype> rowGroup;
     std::vector<qint64> groupRows;
@@ -136,7 +136,6 @@ bool ReportRows::readRow() {
     if (!r.stream.next()) {
         return false;
     }
-
     for (int field : r.fields) {
         texts_ += r.stream.utf8(field);
         starts_.push_back(static_cast<qsizetype>(texts_.size()));
@@ -155,17 +154,18 @@ bool ReportRows::readRow() {
         const std::string_view key = r.stream.utf8(r.groupField);
         if (r.lastGroup < 0 || QByteArrayView(key) != QByteArrayView(r.lastKey)) {
             r.lastKey = QByteArray(key.data(), static_cast<qsizetype>(key.size()));
-            if (r.groupsInTurn && r.lastGroup >= 0) {
-                closeGroup(static_cast<size_t>(r.lastGroup));
+            if (r.groupsInTurn) {
+                if (r.lastGroup >= 0) {
+                    closeGroup(static_cast<size_t>(r.lastGroup));
+                }
+                r.lastGroup = newGroup();
+            } else {
+                auto found = r.groupOf.find(r.lastKey);
+                if (found == r.groupOf.end()) {
+                    found = r.groupOf.insert(r.lastKey, newGroup());
+                }
+                r.lastGroup = *found;
             }
-            auto found = r.groupsInTurn ? r.groupOf.end() : r.groupOf.find(r.lastKey);
-            if (found == r.groupOf.end()) {
-                found = r.groupOf.insert(r.lastKey, static_cast<qsizetype>(groups_.size()));
-                groups_.push_back({QString::fromUtf8(r.lastKey), 0, {}, 0});
-                r.groupRows.push_back(0);
-                r.groupSums.emplace_back(r.groupSumFields.size());
-            }
-            r.lastGroup = *found;
         }
         const auto g = static_cast<size_t>(r.lastGroup);
         for (size_t s = 0; s < r.groupSumFields.size(); ++s) {
@@ -209,6 +209,15 @@ void ReportRows::finish() {
     r.groupSums = {};
     r.rowGroup = {};
     r.groupOf = {};
+}
+
+// A group for the key of the row being read, after the others.
+qsizetype ReportRows::newGroup() {
+    Reading& r = *reading_;
+    groups_.push_back({QString::fromUtf8(r.lastKey), 0, {}, 0});
+    r.groupRows.push_back(0);
+    r.groupSums.emplace_back(r.groupSumFields.size());
+    return static_cast<qsizetype>(groups_.size()) - 1;
 }
 
 // A group read in turn whose last row came: its end and sums are known.

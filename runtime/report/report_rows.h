@@ -57,6 +57,7 @@ class ReportRows {
     struct Reading;
     bool readRow();
     void finish();
+    qsizetype newGroup();
     void closeGroup(size_t group);
     qint64 storedRow(qint64 index) const;
 
