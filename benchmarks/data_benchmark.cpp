@@ -40,7 +40,7 @@ class LoopTimer {
         QElapsedTimer timer;
         timer.start();
         work();
-        const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        const double ms = hv::bench::millisecondsSince(timer);
         state.SetIterationTime(ms / 1000);
         totalMs_ += ms;
     }

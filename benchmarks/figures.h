@@ -1,9 +1,14 @@
 #pragma once
 
 // What every benchmark prints beside its own figure: the same work done with
-// plain SQLCipher calls in the same run, and the ratio of the two.
+// plain SQLCipher calls in the same run, and the ratio of the two; and the
+// measures they take: time, and the process's memory.
 
 #include <benchmark/benchmark.h>
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QFile>
 
 namespace hv::bench {
 
@@ -13,6 +18,38 @@ inline void reportAgainstPlain(benchmark::State& state, const char* counter, dou
     state.counters[counter] = ms;
     state.counters["plain_ms"] = plainMs;
     state.counters["ratio"] = plainMs > 0 ? ms / plainMs : 0;
+}
+
+inline double millisecondsSince(const QElapsedTimer& timer) {
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// Megabytes of a line of /proc/self/status ("VmRSS:", "VmHWM:").
+inline double statusMegabytes(const QByteArray& field) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field)) {
+            return line.mid(field.size()).trimmed().split(' ')[0].toDouble() / 1024.0;
+        }
+    }
+    return 0;
+}
+// The process's memory now, and the most it held since it began or since
+// resetPeakMegabytes().
+inline double residentMegabytes() {
+    return statusMegabytes("VmRSS:");
+}
+inline double peakMegabytes() {
+    return statusMegabytes("VmHWM:");
+}
+inline void resetPeakMegabytes() {
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly)) {
+        clear.write("5");
+    }
 }
 
 }  // namespace hv::bench

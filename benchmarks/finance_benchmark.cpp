@@ -23,14 +23,11 @@
 
 namespace {
 
+using hv::bench::millisecondsSince;
 using hv::bench::PlainDatabase;
 
 constexpr int kDeposits = 30036;
 const QDate kToday(2025, 6, 30);
-
-double millisecondsSince(const QElapsedTimer& timer) {
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
-}
 
 // The figures of one run: `ms` and `plainMs` are those of every run together.
 void reportAgainstPlain(benchmark::State& state, double ms, double plainMs) {

@@ -8,7 +8,6 @@
 //   build/bin/frame_benchmark [--benchmark_filter=...]
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -34,7 +33,10 @@ namespace {
 
 using hv::bench::kBelievers;
 using hv::bench::millisecondsOf;
+using hv::bench::millisecondsSince;
+using hv::bench::peakMegabytes;
 using hv::bench::PlainDatabase;
+using hv::bench::residentMegabytes;
 using hv::bench::textFieldSelect;
 
 // The believer roster as the frame sees it: the believer layout over the
@@ -54,24 +56,6 @@ void reportAgainstPlain(benchmark::State& state, double frameMs, double plainMs)
     hv::bench::reportAgainstPlain(state, "frame_ms", frameMs, plainMs);
 }
 
-double peakMegabytes() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
-
-// Megabytes of the process in memory now.
-double residentMegabytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ')[0].toDouble() / 1024.0;
-        }
-    }
-    return 0;
-}
-
 // Opening the roster as a user waits for it: from the click until its main
 // window is shown with the first rows of its list painted (offscreen).
 // Plain: reading every text field of the table.
@@ -84,7 +68,7 @@ void OpenRoster(benchmark::State& state) {
         auto window = std::make_unique<hv::frame::主窗口>(roster());
         window->show();
         window->grab();
-        const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        const double ms = millisecondsSince(timer);
         state.SetIterationTime(ms / 1000);
         frameMs += ms;
         benchmark::DoNotOptimize(window->超级列表框1().rowCount());
@@ -110,7 +94,7 @@ void RowClick(benchmark::State& state) {
         list.selectRow(static_cast<int>(clicks++ * 7919 % rows));
         benchmark::DoNotOptimize(window.记录集1().text(QStringLiteral("姓名")));
     }
-    const double frameMs = static_cast<double>(timer.nsecsElapsed()) / 1e6 / clicks;
+    const double frameMs = millisecondsSince(timer) / clicks;
     if (window.记录集1().position() != list.selectedRow()) {
         state.SkipWithError("the record set does not stand on the clicked row");
     }
@@ -143,19 +127,19 @@ void FindKeystroke(benchmark::State& state) {
     while (!find.已预读()) {
         QCoreApplication::processEvents();
     }
-    state.counters["warm_ms"] = static_cast<double>(warm.nsecsElapsed()) / 1e6;
+    state.counters["warm_ms"] = millisecondsSince(warm);
     state.counters["warm_MB"] = residentMegabytes() - before;
     QElapsedTimer first;
     first.start();
     name->setText(hv::bench::kSurnames[0]);
-    state.counters["first_ms"] = static_cast<double>(first.nsecsElapsed()) / 1e6;
+    state.counters["first_ms"] = millisecondsSince(first);
     qint64 keystrokes = 0;
     QElapsedTimer timer;
     timer.start();
     for (auto _ : state) {
         name->setText(hv::bench::kSurnames[++keystrokes % 2]);
     }
-    const double frameMs = static_cast<double>(timer.nsecsElapsed()) / 1e6 / keystrokes;
+    const double frameMs = millisecondsSince(timer) / keystrokes;
     state.counters["found"] = find.超级列表框1().rowCount();
 
     const hv::kit::BoundQuery query = roster().查询(find);

@@ -28,30 +28,11 @@
 namespace {
 
 using hv::bench::millisecondsOf;
+using hv::bench::millisecondsSince;
+using hv::bench::peakMegabytes;
 using hv::bench::PlainDatabase;
-
-// Megabytes of the process in memory now (VmRSS) or at most since the last
-// reset (VmHWM).
-double statusMegabytes(const char* field) {
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field)) {
-            return line.mid(static_cast<qsizetype>(strlen(field)))
-                       .trimmed()
-                       .split(' ')[0]
-                       .toDouble() /
-                   1024.0;
-        }
-    }
-    return 0;
-}
-void resetPeak() {
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly)) {
-        clear.write("5");
-    }
-}
+using hv::bench::resetPeakMegabytes;
+using hv::bench::residentMegabytes;
 
 hv::report::Report makeReport(const QString& templateName, const QString& query) {
     hv::report::Report report;
@@ -66,23 +47,23 @@ hv::report::Report makeReport(const QString& templateName, const QString& query)
 // The preview as a user opens it: from the click until its first page is
 // painted; then it is closed. Gives the milliseconds to the first page.
 double firstPageShown(benchmark::State& state, const QString& templateName, const QString& query) {
-    const double before = statusMegabytes("VmRSS:");
-    resetPeak();
+    const double before = residentMegabytes();
+    resetPeakMegabytes();
     double shownMs = 0;
     QElapsedTimer timer;
     hv::forms::setModalHook([&](QDialog& preview) {
         auto* pages = preview.findChild<QAbstractScrollArea*>(QStringLiteral("页面"));
         pages->viewport()->grab();
-        shownMs = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        shownMs = millisecondsSince(timer);
         preview.reject();
     });
     timer.start();
     hv::report::Report report = makeReport(templateName, query);
     report.showPreview(nullptr);
     hv::forms::setModalHook(nullptr);
-    state.counters["peak_MB"] = statusMegabytes("VmHWM:");
+    state.counters["peak_MB"] = peakMegabytes();
     state.counters["before_MB"] = before;
-    state.counters["after_close_MB"] = statusMegabytes("VmRSS:");
+    state.counters["after_close_MB"] = residentMegabytes();
     return shownMs;
 }
 
@@ -147,7 +128,7 @@ void CategorySummaryPreview(benchmark::State& state) {
 void PhotoRosterPdf(benchmark::State& state) {
     hv::bench::useBelieverFolder(static_cast<int>(state.range(0)));
     const QString pdf = QDir::tempPath() + QStringLiteral("/halvorin_benchmark.pdf");
-    resetPeak();
+    resetPeakMegabytes();
     double ms = 0;
     for (auto _ : state) {
         hv::report::Report report =
@@ -160,7 +141,7 @@ void PhotoRosterPdf(benchmark::State& state) {
         });
         state.SetIterationTime(ms / 1000);
     }
-    state.counters["peak_MB"] = statusMegabytes("VmHWM:");
+    state.counters["peak_MB"] = peakMegabytes();
     state.counters["pdf_MB"] = static_cast<double>(QFile(pdf).size()) / 1024 / 1024;
     QFile::remove(pdf);
     PlainDatabase plain;
