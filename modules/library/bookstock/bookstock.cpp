@@ -17,11 +17,11 @@ namespace {
 
 using forms::ControlKind;
 
-class 库存模块 : public frame::记录模块 {
+// The library's record module with the totals line; the stock guards no
+// returns and has no lookup.
+class 库存模块 : public 借还模块 {
   public:
-    using Values = LibraryValues;
-    explicit 库存模块(const LibraryValues& values)
-        : 记录模块(libraryModuleValues(values)), refusals_(values.拒绝) {}
+    using 借还模块::借还模块;
 
     // `库存_主窗口创建完毕`: the totals line, written only at opening.
     void 主窗口_创建完毕(frame::主窗口& window) const override {
@@ -45,38 +45,6 @@ class 库存模块 : public frame::记录模块 {
                 .arg(count(1))
                 .arg(count(2)));
     }
-
-    void 增改窗口_创建完毕(frame::增改窗口& window) const override {
-        frame::修改后聚焦编号(window);
-    }
-
-    frame::HookResult 保存前检查(frame::增改窗口& window,
-                                 data::记录集& /*records*/) const override {
-        return 册数(window.text(QStringLiteral("编辑框_数量"))) < 0
-                   ? frame::HookResult::refused(k数量无效)
-                   : frame::HookResult::ok();
-    }
-
-    void 写入字段(const frame::增改窗口& window, data::记录集& records) const override {
-        记录模块::写入字段(window, records);
-        records.setText(QStringLiteral("数量"),
-                        writtenRecord(window).value(QStringLiteral("数量")));
-    }
-
-    // 库存数量 is the rule's: every copy of a new title, the stored count
-    // moved by a change of 数量; no title with copies out is renamed or
-    // deleted.
-    frame::HookResult 保存之后(frame::增改窗口& window, data::记录集& /*records*/,
-                               frame::EditMode /*mode*/) const override {
-        return keepAfterSave(window, refusals_);
-    }
-
-    frame::HookResult 删除之后(frame::主窗口& window, const BookRecord& deleted) const override {
-        return keepAfterDelete(window, deleted, refusals_);
-    }
-
-  private:
-    ShelfRefusals refusals_;
 };
 
 QList<forms::ControlSpec> 增改控件() {

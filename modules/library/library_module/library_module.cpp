@@ -248,6 +248,9 @@ ShelfResult keepShelfCounts(data::数据库连接& connection, const BookRecord&
     return ShelfResult::Ok;
 }
 
+namespace {
+
+// The record an edit window's save writes: its fields, 数量 as stored.
 BookRecord writtenRecord(const frame::增改窗口& window) {
     BookRecord record;
     for (const kit::FieldBinding& binding : window.模块().增改.fields) {
@@ -256,8 +259,6 @@ BookRecord writtenRecord(const frame::增改窗口& window) {
     record.insert(k数量, QString::number(册数(record.value(k数量))));
     return record;
 }
-
-namespace {
 
 // The rule's result on `connection` as a hook's answer.
 frame::HookResult refusal(ShelfResult result, const data::数据库连接& connection,
@@ -278,8 +279,9 @@ frame::HookResult refusal(ShelfResult result, const data::数据库连接& conne
     return frame::HookResult::refused(failed);
 }
 
-}  // namespace
-
+// The rule after a save (`保存之后`) and after a delete (`删除之后`): its
+// refusal, the failure text when a write failed (its reason logged), else
+// ok.
 frame::HookResult keepAfterSave(frame::增改窗口& window, const ShelfRefusals& refusals) {
     data::数据库连接& connection = window.主().数据库连接1();
     return refusal(
@@ -293,6 +295,8 @@ frame::HookResult keepAfterDelete(frame::主窗口& window, const BookRecord& de
     return refusal(keepShelfCounts(connection, deleted, {}), connection, refusals,
                    QStringLiteral("删除失败！"));
 }
+
+}  // namespace
 
 // ---- The lookup window ----------------------------------------------------
 
@@ -355,8 +359,9 @@ void 借还模块::主窗口_创建完毕(frame::主窗口& window) const {
 
 void 借还模块::增改窗口_创建完毕(frame::增改窗口& window) const {
     frame::修改后聚焦编号(window);
+    // The stock's window has no lookup.
     if (auto* lookup =
-            window.控件().get<QAbstractButton>(QStringLiteral("超级按钮_查找书库信息"))) {
+            window.控件().find<QAbstractButton>(QStringLiteral("超级按钮_查找书库信息"))) {
         QObject::connect(lookup, &QAbstractButton::clicked, &window,
                          [this, &window] { 增改窗口_打开选书窗口(window); });
     }

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the book-library modules share: the book inputs and their layouts,
-// the stock list and search, the category picker, the shelf count and its
-// moves, the lookup window, and the record module of lendings and returns.
+// the stock list and search, the category picker, the rule of the shelf
+// count, the lookup window, and the record module of the stock, lendings
+// and returns.
 
 #include <QDialog>
 #include <QHash>
@@ -117,15 +118,6 @@ struct ShelfRefusals {
     QString aboveOwned = {};
 };
 
-// The record an edit window's save writes: its fields, 数量 as stored.
-BookRecord writtenRecord(const frame::增改窗口& window);
-// The rule after a save (`保存之后`) and after a delete (`删除之后`): its
-// refusal, the failure text when a write failed (its reason logged), else
-// ok.
-frame::HookResult keepAfterSave(frame::增改窗口& window, const ShelfRefusals& refusals);
-frame::HookResult keepAfterDelete(frame::主窗口& window, const BookRecord& deleted,
-                                  const ShelfRefusals& refusals);
-
 // ---- The lookup window ----------------------------------------------------
 
 struct LookupValues {
@@ -192,10 +184,10 @@ struct LibraryValues {
 // The frame's values of a library module.
 frame::ModuleValues libraryModuleValues(const LibraryValues& values);
 
-// The record module of lendings and returns. Every save and delete applies
-// the rule of the shelf count (keepShelfCounts) in its transaction; a
-// lending that returns stand against keeps its place before anything is
-// written.
+// The record module of lendings and returns, and under the stock's totals
+// line of the stock. Every save and delete applies the rule of the shelf
+// count (keepShelfCounts) in its transaction; a lending that returns stand
+// against (`guardsReturns`) keeps its place before anything is written.
 class 借还模块 : public frame::记录模块 {
   public:
     using Values = LibraryValues;
