@@ -15,11 +15,8 @@
 #include "runtime/forms/report_list.h"
 
 namespace hv::frame {
-namespace {
 
 using forms::MessageIcon;
-
-}  // namespace
 
 QByteArray defaultPhoto() {
     QFile file(programPath(QStringLiteral("style/1/touxiang.jpg")));

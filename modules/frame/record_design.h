@@ -21,7 +21,7 @@ struct RecordDesign {
     QString findTitle = {};
     QList<int> listWidths = {};   // the main list, one per field
     QList<int> dateColumns = {};  // fields shown as dates
-    forms::MessageIcon deleteIcon = {};
+    forms::MessageIcon deleteIcon = forms::MessageIcon::Question;
     QString reportTemplate = {};  // printed at once unless the family says otherwise
 };
 

@@ -9,7 +9,6 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 
 #include "modules/kit/bindings.h"
 #include "modules/kit/messages.h"

@@ -49,8 +49,8 @@ class ListRows {
 
 // Fills a list view from a table or a query: one column per field,
 // captioned with its name, as wide as `columns[j]` says (60 past the end of
-// `columns`), one row per record with every field as text, or as 年月日文本
-// where its column is a date column. The connection is (re)opened on the
+// `columns`; a date column at least as wide as a date), one row per record with every field as
+// text, or as 年月日文本 where its column is a date column. The connection is (re)opened on the
 // database; the record set is closed after. The rows of a table, or of a
 // select over one table, are read as the list shows them (the rows
 // answered); other rows (sums, joins) are read at once (none answered).

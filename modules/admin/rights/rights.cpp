@@ -8,7 +8,6 @@
 #include <QResizeEvent>
 #include <QSet>
 
-#include "modules/admin/accounts_and_maintenance/checked_window.h"
 #include "modules/admin/accounts_and_maintenance/user_list.h"
 #include "modules/kit/module_interface.h"
 #include "modules/kit/single_window.h"
@@ -325,6 +324,6 @@ class 权限管理窗口 : public kit::单窗口 {
 
 const hv::kit::ModuleDefinition& hv::kit::模块定义() {
     static const ModuleDefinition definition{QStringLiteral("027"), QStringLiteral("权限管理"),
-                                             hv::admin::创建窗口<hv::admin::权限管理窗口>};
+                                             hv::kit::创建窗口<hv::admin::权限管理窗口>};
     return definition;
 }

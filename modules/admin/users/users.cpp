@@ -7,7 +7,6 @@
 #include <QRegularExpression>
 
 #include "modules/admin/accounts_and_maintenance/banner.h"
-#include "modules/admin/accounts_and_maintenance/checked_window.h"
 #include "modules/admin/accounts_and_maintenance/password.h"
 #include "modules/admin/accounts_and_maintenance/user_list.h"
 #include "modules/kit/list_filling.h"
@@ -309,6 +308,6 @@ class 用户管理窗口 : public kit::单窗口 {
 
 const hv::kit::ModuleDefinition& hv::kit::模块定义() {
     static const ModuleDefinition definition{QStringLiteral("002"), QStringLiteral("用户管理"),
-                                             hv::admin::创建窗口<hv::admin::用户管理窗口>};
+                                             hv::kit::创建窗口<hv::admin::用户管理窗口>};
     return definition;
 }

@@ -1,9 +1,8 @@
 #pragma once
 
 // What the finance record modules (income, expenses, deposits) share: the
-// totals line under the list, exact sums of amount fields, the checks of
-// amounts and dates before a save, and the main window that carries the
-// totals line.
+// totals line under the list, exact sums of amount fields, the check of the
+// amount before a save, and the main window that carries the totals line.
 
 #include <QSize>
 #include <QString>
@@ -59,7 +58,6 @@ class 收支模块 : public frame::记录模块 {
     收支模块(frame::ModuleValues values, FinanceValues finance)
         : 记录模块(std::move(values)), 收支_(std::move(finance)) {}
 
-    const FinanceValues& 收支() const { return 收支_; }
     // The list, then the totals line (收支_刷新列表和合计).
     frame::ListRows 填充主列表(frame::主窗口& window) const override;
     frame::HookResult 保存前检查(frame::增改窗口& window, data::记录集& records) const override;
