@@ -179,4 +179,8 @@ QStringList controlsOf(const QList<FieldBinding>& bindings) {
     return controls;
 }
 
+QStringList controlsOf(const QList<Input>& inputs) {
+    return controlsOf(bindingsOf(inputs));
+}
+
 }  // namespace hv::frame

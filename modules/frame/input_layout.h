@@ -86,7 +86,8 @@ QList<Input> inputsOf(const QList<QList<Input>>& rows);
 QList<FieldBinding> bindingsOf(const QList<Input>& inputs);
 // The pickers of the inputs that have sources, in order.
 QList<Picker> pickersOf(const QList<Input>& inputs);
-// The controls of the bindings, in order.
+// The controls of the bindings, or of the inputs, in order.
 QStringList controlsOf(const QList<FieldBinding>& bindings);
+QStringList controlsOf(const QList<Input>& inputs);
 
 }  // namespace hv::frame

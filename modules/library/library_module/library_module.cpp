@@ -64,7 +64,7 @@ QList<frame::Input> libraryInputs(const QStringList& fields) {
 QStringList 必填(const QStringList& others) {
     QStringList fields = 图书字段();
     fields.swapItemsAt(7, 8);
-    return frame::controlsOf(frame::bindingsOf(libraryInputs(fields + others)));
+    return frame::controlsOf(libraryInputs(fields + others));
 }
 
 kit::Picker 图书_填充分类() {

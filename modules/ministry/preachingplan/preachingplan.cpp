@@ -106,6 +106,7 @@ QList<ControlSpec> findControls() {
 }
 
 frame::ModuleValues values() {
+    const QList<frame::Input> inputs = peopleAndRemark();
     const QList<kit::ListColumn> columns =
         kit::列表列({60, 100, 100, 100, 100, 100, 100, 120}, {1});
     return {
@@ -117,17 +118,17 @@ frame::ModuleValues values() {
                  .addTitle = QStringLiteral("主日证道事工安排增加"),
                  .modifyTitle = QStringLiteral("主日证道事工安排修改"),
                  .controls = editControls(),
-                 .pickers = frame::pickersOf(peopleAndRemark()),
+                 .pickers = frame::pickersOf(inputs),
                  .fields =
                      QList<FieldBinding>{{QStringLiteral("日期"), QStringLiteral("日期框1")}} +
-                     frame::bindingsOf(peopleAndRemark()),
-                 .required = frame::controlsOf(frame::bindingsOf(peopleAndRemark()))},
+                     frame::bindingsOf(inputs),
+                 .required = frame::controlsOf(inputs)},
         .查找 = {.title = QStringLiteral("主日证道事工信息查找"),
                  .size = {630, 320},
                  .controls = findControls(),
-                 .pickers = frame::pickersOf(peopleAndRemark()),
+                 .pickers = frame::pickersOf(inputs),
                  .columns = columns,
-                 .criteria = frame::bindingsOf(peopleAndRemark()),
+                 .criteria = frame::bindingsOf(inputs),
                  .failure = frame::FindFailure::ReportAndKeep,
                  .failureText = messages::kQueryFailed},
         .打印 = {.mode = frame::PrintMode::Period,

@@ -40,7 +40,7 @@ frame::ModuleValues 名册值(const RosterValues& values, const QStringList& fie
     module.增改.pickers = pickers;
     module.增改.hasPhoto = true;
     module.增改.fields = frame::bindingsOf(rosterInputs(fields));
-    module.增改.required = frame::controlsOf(frame::bindingsOf(rosterInputs(inputs)));
+    module.增改.required = frame::controlsOf(rosterInputs(inputs));
     module.查找.size = find.window;
     module.查找.controls = 查找控件(find, values.信息, inputs);
     module.查找.pickers = pickers;
