@@ -207,11 +207,16 @@ ShelfResult keepTitle(data::数据库连接& connection, const QString& title) {
                : ShelfResult::Failed;
 }
 
-// One group of lendings of a title, name and 数量: the first ones, as many
-// as the group's returns, marked.
+// The group of lendings a record belongs to: its title, name and 数量.
+QVariantList markGroupOf(const BookRecord& record) {
+    return {record.value(QStringLiteral("书名")), record.value(QStringLiteral("姓名")),
+            record.value(k数量)};
+}
+
+// One group of lendings: the first ones, as many as the group's returns,
+// marked.
 bool keepMarks(data::数据库连接& connection, const BookRecord& record) {
-    const QVariantList group = {record.value(QStringLiteral("书名")),
-                                record.value(QStringLiteral("姓名")), record.value(k数量)};
+    const QVariantList group = markGroupOf(record);
     return connection.execute(
         QStringLiteral(
             "update 图书借出管理 set 是否已还 = case when (select count(*) from 图书借出管理 e "
@@ -239,8 +244,13 @@ ShelfResult keepShelfCounts(data::数据库连接& connection, const BookRecord&
             return result;
         }
     }
-    // Only lendings and returns have a name.
+    // Only lendings and returns have a name; a group the write left as it
+    // was is marked once.
+    const bool sameGroup = markGroupOf(before) == markGroupOf(after);
     for (const BookRecord* record : {&before, &after}) {
+        if (record == &after && sameGroup) {
+            continue;
+        }
         if (record->contains(QStringLiteral("姓名")) && !keepMarks(connection, *record)) {
             return ShelfResult::Failed;
         }
