@@ -12,11 +12,15 @@ class Reader {
   public:
     explicit Reader(std::string_view text) : text_(text) {}
 
+    // Digits past `maxDigits` are read over but never added: the value of a
+    // longer run does not matter, since it is refused.
     bool number(std::size_t maxDigits, int* value) {
         std::size_t digits = 0;
         *value = 0;
         while (digits < text_.size() && text_[digits] >= '0' && text_[digits] <= '9') {
-            *value = *value * 10 + (text_[digits] - '0');
+            if (digits < maxDigits) {
+                *value = *value * 10 + (text_[digits] - '0');
+            }
             ++digits;
         }
         text_.remove_prefix(digits);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QDate>
 #include <optional>
+#include <string>
 
 #include "runtime/text/dates.h"
 #include "runtime/text/gb18030.h"
@@ -84,9 +85,12 @@ TEST(Dates, TypedDateBecomesLiteralText) {
     EXPECT_EQ(hv::typedDateToLiteral(QStringLiteral("日历 x")), QStringLiteral("历 x"));
 }
 
+// Both readers (text and the database's UTF-8 bytes) give the same answer,
+// whatever the length of a run of digits.
 TEST(Dates, ParsesTheThreeWrittenForms) {
+    const std::string manyNines(100000, '9');
     const struct {
-        const char* text;
+        std::string text;
         QDate expected;
     } cases[] = {
         {"2009-11-8", QDate(2009, 11, 8)},
@@ -101,9 +105,19 @@ TEST(Dates, ParsesTheThreeWrittenForms) {
         {"2009-11", QDate()},
         {"未知", QDate()},
         {"", QDate()},
+        {manyNines, QDate()},
+        {manyNines + "-1-1", QDate()},
+        {"2009-" + manyNines + "-1", QDate()},
+        {"2009年11月" + manyNines + "日", QDate()},
+        {"9999999999-1-1", QDate()},
+        {"2009-1000000001-1", QDate()},
+        {"2009/1/4294967297", QDate()},
+        {"0009-1-1", QDate(9, 1, 1)},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(hv::parseDateText(QString::fromUtf8(c.text)), c.expected) << c.text;
+        const std::string shown = c.text.substr(0, 40);
+        EXPECT_EQ(hv::parseDateText(QString::fromStdString(c.text)), c.expected) << shown;
+        EXPECT_EQ(hv::parseDateText(std::string_view(c.text)), c.expected) << shown;
     }
 }
 
