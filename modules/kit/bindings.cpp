@@ -28,7 +28,6 @@ void onCriteriaChanged(const forms::Controls& controls, const QList<FieldBinding
         if (auto* edit = controls.find<QLineEdit>(criterion.control)) {
             QObject::connect(edit, &QLineEdit::textChanged, receiver, changed);
         } else if (auto* combo = controls.get<QComboBox>(criterion.control)) {
-            combo->setCompleter(nullptr);
             QObject::connect(combo, &QComboBox::currentTextChanged, receiver, changed);
         }
     }

@@ -63,8 +63,8 @@ BoundQuery 模糊查询(const QString& table, const QList<FieldBinding>& criteri
                     const forms::Controls& controls);
 
 // Calls `changed` on `receiver` whenever the text of a criterion's control
-// changes. A criterion is exactly what was typed: no value of a combo box's
-// list completes it (nor is chosen by Enter in another letter case).
+// changes. A criterion is exactly what was typed: the form runtime's combo
+// boxes complete nothing.
 void onCriteriaChanged(const forms::Controls& controls, const QList<FieldBinding>& criteria,
                        QObject* receiver, const std::function<void()>& changed);
 

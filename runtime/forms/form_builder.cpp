@@ -92,6 +92,9 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent, const QString& bu
         case ControlKind::Combo: {
             auto* combo = new QComboBox(parent);
             combo->setEditable(true);
+            // The text is what was typed or picked: no item of the list
+            // completes it while typing, nor replaces it in another case.
+            combo->setCompleter(nullptr);
             combo->lineEdit()->setMaxLength(kWholeText);
             combo->setInsertPolicy(QComboBox::NoInsert);
             if (!spec.text.isEmpty()) {
