@@ -2,12 +2,14 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QRegularExpression>
 
 #include "modules/frame/data_log.h"
 #include "modules/frame/main_window.h"
 #include "modules/kit/list_filling.h"
 #include "modules/kit/messages.h"
 #include "runtime/core/program_folder.h"
+#include "runtime/data/catalog.h"
 #include "runtime/data/transaction.h"
 #include "runtime/forms/message_box.h"
 #include "runtime/forms/picture_box.h"
@@ -139,8 +141,13 @@ void 增改窗口::保存() {
         logFailure(step, records);
         return notStored();
     }
-    const HookResult check = 模块().保存前检查(*this, records);
+    HookResult check = 模块().保存前检查(*this, records);
     records.close();
+    if (check.isOk()) {
+        if (const QString unreadable = unreadableInput(); !unreadable.isEmpty()) {
+            check = HookResult::refused(unreadable);
+        }
+    }
     if (!check.isOk()) {
         transaction.rollback();
         return sayRefusal(QStringLiteral("保存前检查"), check);
@@ -178,6 +185,25 @@ bool 增改窗口::读取原记录() {
     原记录_ = 记录文本(records);
     records.close();
     return true;
+}
+
+QString 增改窗口::unreadableInput() const {
+    const QHash<QString, data::FieldKind> kinds =
+        data::fieldKindsByName(owner_.数据库连接1(), 模块().表名);
+    for (const FieldBinding& binding : 模块().增改.fields) {
+        const data::FieldKind kind = kinds.value(binding.field, data::FieldKind::Text);
+        const QString typed = text(binding.control);
+        if (kind == data::FieldKind::Bytes || data::storesText(kind, typed)) {
+            continue;
+        }
+        if (kind == data::FieldKind::Date) {
+            return messages::notADate(binding.field);
+        }
+        static const QRegularExpression digits(QStringLiteral("^\\s*[+-]?[0-9]+\\s*$"));
+        return digits.match(typed).hasMatch() ? messages::beyondIntegers(binding.field)
+                                              : messages::notAnInteger(binding.field);
+    }
+    return {};
 }
 
 bool 增改窗口::添加() {

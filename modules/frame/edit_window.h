@@ -46,6 +46,9 @@ class 增改窗口 : public QDialog {
     bool 添加();
     bool 修改();
     bool 读取原记录();
+    // The refusal of the first input whose text its field cannot store (a
+    // date or a whole number that cannot be read); "" when there is none.
+    QString unreadableInput() const;
     // Stands the main window's 记录集1 on the record this window modifies.
     bool 站到本记录();
 

@@ -20,6 +20,18 @@ inline const QString kAddFailed = QStringLiteral("添加数据失败！");
 inline const QString kModified = QStringLiteral("修改数据成功！");
 inline const QString kModifyFailed = QStringLiteral("修改数据失败！");
 
+// A typed value its field cannot take, named with the form it must have.
+inline QString notADate(const QString& field) {
+    return QStringLiteral("“%1”必须是有效的日期，如“2009-11-8”或“2009年11月8日”！").arg(field);
+}
+inline QString notAnInteger(const QString& field) {
+    return QStringLiteral("“%1”必须是整数！").arg(field);
+}
+inline QString beyondIntegers(const QString& field) {
+    return QStringLiteral("“%1”必须是-9223372036854775808到9223372036854775807之间的整数！")
+        .arg(field);
+}
+
 inline const QString kDeleteQuestion = QStringLiteral("你确定要删除这条记录吗？");
 inline const QString kDeleteTitle = QStringLiteral("删除提示");
 inline const QString kDeleted = QStringLiteral("删除成功！");

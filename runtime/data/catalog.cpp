@@ -263,18 +263,35 @@ bool checkIntegrity(数据库连接& connection, QString* problem) {
     return problem->isEmpty();
 }
 
+namespace {
+
+FieldKind kindOfDeclaration(const QString& declared) {
+    const QString upper = declared.toUpper();
+    return upper.contains(QLatin1String("INT"))    ? FieldKind::Number
+           : upper.contains(QLatin1String("DATE")) ? FieldKind::Date
+           : upper.contains(QLatin1String("BLOB")) ? FieldKind::Bytes
+                                                   : FieldKind::Text;
+}
+
+QList<Column> columnsOn(const 数据库连接& connection, const QString& table) {
+    const std::shared_ptr<Database> db = connection.state()->database;
+    return db ? columnsOf(*db, table) : QList<Column>();
+}
+
+}  // namespace
+
 QList<FieldKind> fieldKinds(const 数据库连接& connection, const QString& table) {
     QList<FieldKind> kinds;
-    const std::shared_ptr<Database> db = connection.state()->database;
-    if (!db) {
-        return kinds;
+    for (const Column& column : columnsOn(connection, table)) {
+        kinds << kindOfDeclaration(column.declared);
     }
-    for (const Column& column : columnsOf(*db, table)) {
-        const QString declared = column.declared.toUpper();
-        kinds << (declared.contains(QLatin1String("INT"))    ? FieldKind::Number
-                  : declared.contains(QLatin1String("DATE")) ? FieldKind::Date
-                  : declared.contains(QLatin1String("BLOB")) ? FieldKind::Bytes
-                                                             : FieldKind::Text);
+    return kinds;
+}
+
+QHash<QString, FieldKind> fieldKindsByName(const 数据库连接& connection, const QString& table) {
+    QHash<QString, FieldKind> kinds;
+    for (const Column& column : columnsOn(connection, table)) {
+        kinds.insert(column.name, kindOfDeclaration(column.declared));
     }
     return kinds;
 }

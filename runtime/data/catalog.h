@@ -3,6 +3,7 @@
 // Named operations on a database file's catalogue: what the Jet catalogue
 // objects did, done on this layer's files.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -57,5 +58,8 @@ HV_API bool checkIntegrity(数据库连接& connection, QString* problem);
 // The kinds of a table's fields in stored order, as the table was made (a
 // counter is a number); empty when the table is unknown.
 HV_API QList<FieldKind> fieldKinds(const 数据库连接& connection, const QString& table);
+// The same, by field name.
+HV_API QHash<QString, FieldKind> fieldKindsByName(const 数据库连接& connection,
+                                                  const QString& table);
 
 }  // namespace hv::data

@@ -138,6 +138,15 @@ qint64 integerOf(const QVariant& value) {
 
 }  // namespace
 
+bool storesText(FieldKind kind, const QString& text) {
+    const FieldType type = kind == FieldKind::Number || kind == FieldKind::Counter
+                               ? FieldType::Number
+                           : kind == FieldKind::Date  ? FieldType::Date
+                           : kind == FieldKind::Bytes ? FieldType::Bytes
+                                                      : FieldType::Text;
+    return storedValue(type, text).has_value();
+}
+
 struct 记录集::Impl {
     std::shared_ptr<数据库连接::State> connection;
     std::shared_ptr<Database> db;

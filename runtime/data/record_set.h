@@ -8,6 +8,7 @@
 
 #include "runtime/core/export.h"
 #include "runtime/data/connection.h"
+#include "runtime/data/schema.h"
 
 namespace hv::data {
 
@@ -16,6 +17,11 @@ enum class OpenKind { Sql = 1, Table = 2 };
 
 // An identifier (table or field name) quoted for SQL text.
 HV_API QString quoteName(const QString& identifier);
+
+// Whether a text written into a field of `kind` is stored: for a number or a
+// counter a whole number (also written as a whole real, "12.0"), for a date a
+// date text (`parseDateText`), for a text or bytes any text.
+HV_API bool storesText(FieldKind kind, const QString& text);
 
 // A field by 0-based index or by name.
 class HV_API FieldRef {

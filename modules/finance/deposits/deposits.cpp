@@ -6,6 +6,7 @@
 #include "modules/finance/finance_module/finance_module.h"
 #include "modules/frame/edit_window.h"
 #include "modules/frame/find_window.h"
+#include "modules/kit/messages.h"
 #include "modules/kit/module_interface.h"
 #include "runtime/text/dates.h"
 #include "runtime/text/decimal.h"
@@ -86,7 +87,7 @@ std::optional<qint64> termOf(const QString& typed) {
 QString termRefusal(const QString& typed, const QDate& deposited) {
     const std::optional<qint64> term = termOf(typed);
     if (!term) {
-        return notAnIntegerRefusal(QStringLiteral("存入年限"));
+        return messages::notAnInteger(QStringLiteral("存入年限"));
     }
     if (*term < 0) {
         return QStringLiteral("“存入年限”不能小于0！");

@@ -41,10 +41,6 @@ QString notANumberRefusal(const QString& name) {
     return QStringLiteral("“%1”必须是数字！").arg(name);
 }
 
-QString notAnIntegerRefusal(const QString& name) {
-    return QStringLiteral("“%1”必须是整数！").arg(name);
-}
-
 frame::ListRows 收支模块::填充主列表(frame::主窗口& window) const {
     frame::ListRows rows = 记录模块::填充主列表(window);
     refreshTotals(window);

@@ -41,8 +41,8 @@ struct 合计文字 {
 QString totalsLine(const 合计文字& words, int rows, const FieldSum& sum);
 
 // The refusals of a save before anything is written (stop icon).
-QString notANumberRefusal(const QString& name);    // "“收入金额”必须是数字！"
-QString notAnIntegerRefusal(const QString& name);  // "“存入年限”必须是整数！"
+// (a whole number: messages::notAnInteger).
+QString notANumberRefusal(const QString& name);  // "“收入金额”必须是数字！"
 
 // The values a finance module adds to the frame's.
 struct FinanceValues {

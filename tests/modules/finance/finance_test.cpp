@@ -230,7 +230,7 @@ TEST_P(LedgerTest, SavesRefuseWhatIsNotANumberOrEmptyAndSaySuccessOnlyWhenStored
         user.texts(),
         QStringList({"输入的信息不能有空！若信息不确定，则可用“无”或“未知”填写！",
                      "“" + field(GetParam().amountField) + "”必须是数字！", "添加数据成功！",
-                     "添加数据成功！", "添加数据失败！", "添加数据成功！", "添加数据成功！"}));
+                     "添加数据成功！", "“编号”必须是整数！", "添加数据成功！", "添加数据成功！"}));
     EXPECT_EQ(user.boxes()[1].icon, MessageIcon::Stop);
     EXPECT_EQ(user.boxes()[4].icon, MessageIcon::Stop);
     EXPECT_EQ(values("select 编号 || '|' || " + field(GetParam().dateField) + " || '|' || " +

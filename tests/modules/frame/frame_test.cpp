@@ -205,7 +205,7 @@ TEST_F(FrameTest, SavesAreRefusedBeforeAnythingIsWritten) {
         type(&window, "组合框_副组长", "组长甲");     // the module's own check refuses
         click(&window, "超级按钮1");
         type(&window, "组合框_副组长", "副组长乙");
-        type(&window, "编辑框_编号", "abc");  // a write that fails
+        type(&window, "编辑框_编号", "abc");  // a number that cannot be read
         click(&window, "超级按钮1");
         type(&window, "编辑框_编号", "5");
         type(&window, "组合框_聚会点名称", "不记");  // the hook fails: no record either
@@ -215,9 +215,9 @@ TEST_F(FrameTest, SavesAreRefusedBeforeAnythingIsWritten) {
     });
     clickTool("增加");
     ASSERT_EQ(user.boxes().size(), 5);
-    EXPECT_EQ(user.texts(),
-              QStringList({messages::kEmptyInput, "组长与副组长不能是同一人！",
-                           messages::kAddFailed, messages::kAddFailed, messages::kAdded}));
+    EXPECT_EQ(user.texts(), QStringList({messages::kEmptyInput, "组长与副组长不能是同一人！",
+                                         messages::notAnInteger("编号"), messages::kAddFailed,
+                                         messages::kAdded}));
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(user.boxes()[i].icon, MessageIcon::Stop) << i;
     }
@@ -242,6 +242,10 @@ TEST_F(FrameTest, WhySavesFailIsLoggedOnlyWhereAsked) {
         const char* rules;
         bool logged;
     } cases[] = {{"", false}, {"halvorin.data.info=true", true}};
+    // The database refuses a name, as a constraint would.
+    ASSERT_TRUE(db().execute(
+        "create trigger refuse_name before insert on 小组管理_聚会点 when new.聚会点名称 = '拒收' "
+        "begin select raise(abort, '拒收'); end"));
     ASSERT_NE(open(), nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rules);
@@ -253,7 +257,7 @@ TEST_F(FrameTest, WhySavesFailIsLoggedOnlyWhereAsked) {
             type(&window, "组合框_副组长", "组长甲");  // the module's check refuses
             click(&window, "超级按钮1");
             type(&window, "组合框_副组长", "副组长乙");
-            type(&window, "编辑框_编号", "abc");  // the write fails
+            type(&window, "组合框_聚会点名称", "拒收");  // the write fails
             click(&window, "超级按钮1");
         });
         clickTool("增加");
