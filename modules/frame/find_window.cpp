@@ -104,6 +104,11 @@ const 记录模块& 查找窗口::模块() const {
 void 查找窗口::查找窗口_条件改变() {
     const BoundQuery query = 模块().查询(*this);
     data::记录集& records = owner_.记录集1();
+    if (kit::refusedForNul(query)) {
+        records.close();
+        查找窗口_填充结果();  // no rows: nothing was searched
+        return;
+    }
     records.bind(owner_.数据库连接1());
     const FindWindowValues& values = 模块().查找;
     if (records.open(query.sql, data::OpenKind::Sql, query.values)) {

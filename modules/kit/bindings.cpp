@@ -3,9 +3,11 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QStringList>
+#include <algorithm>
 
 #include "modules/kit/list_filling.h"
 #include "runtime/forms/form_builder.h"
+#include "runtime/forms/message_box.h"
 
 namespace hv::kit {
 
@@ -20,6 +22,16 @@ BoundQuery 模糊查询(const QString& table, const QList<FieldBinding>& criteri
     return {QStringLiteral("SELECT * FROM ") + table + QStringLiteral(" WHERE ") +
                 tests.join(QStringLiteral(" and ")),
             values};
+}
+
+bool refusedForNul(const BoundQuery& query) {
+    const bool nul = std::any_of(query.values.cbegin(), query.values.cend(), [](const QVariant& v) {
+        return v.typeId() == QMetaType::QString && v.toString().contains(QChar(0));
+    });
+    if (nul) {
+        forms::messageBox(QStringLiteral("查找内容不能含有空字符！"), forms::MessageIcon::Stop);
+    }
+    return nul;
 }
 
 void onCriteriaChanged(const forms::Controls& controls, const QList<FieldBinding>& criteria,

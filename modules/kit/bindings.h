@@ -62,6 +62,11 @@ struct BoundQuery {
 BoundQuery 模糊查询(const QString& table, const QList<FieldBinding>& criteria,
                     const forms::Controls& controls);
 
+// Says "查找内容不能含有空字符！" (stop icon) when a value of the query holds
+// a NUL character, which the database's LIKE reads as the pattern's end (it
+// would find rows the text does not match); true then: run no search.
+bool refusedForNul(const BoundQuery& query);
+
 // Calls `changed` on `receiver` whenever the text of a criterion's control
 // changes. A criterion is exactly what was typed: the form runtime's combo
 // boxes complete nothing.

@@ -126,6 +126,25 @@ QStringList addBeliever(ModuleTest& test) {
                    << row.value(static_cast<int>(captions.indexOf("性别")));
 }
 
+// A search text with a NUL: the database's LIKE would stop at the NUL and
+// find "甲丙" too, so the find window says so and lists nothing.
+QStringList searchBelievers(ModuleTest& test) {
+    for (const QString& name : {QStringLiteral("甲丙"), kName}) {
+        EXPECT_TRUE(test.db().execute(
+            "insert into 人员管理_信徒人员管理 (编号, 姓名) values ((select count(*) + 1 from "
+            "人员管理_信徒人员管理), ?)",
+            {name}));
+    }
+    test.clickTool("恢复显示");
+    QStringList found;
+    test.inNextModal([&](QDialog& window) {
+        ModuleTest::type(&window, "编辑框_姓名", kName);
+        found = test.column(1, &window);
+    });
+    test.clickTool("查找");
+    return found;
+}
+
 TEST_P(TextsWithNulTest, AreStoredAndShownWhole) {
     const NulCase& c = GetParam();
     ASSERT_NE(openModule(), nullptr);
@@ -169,7 +188,14 @@ INSTANTIATE_TEST_SUITE_P(Windows, TextsWithNulTest,
                                                     "select 性别 from 人员管理_信徒人员管理"},
                                                    {kName, kTime},
                                                    {"男", "女", kTime, kName, kTime},
-                                                   {messages::kAdded}}),
+                                                   {messages::kAdded}},
+                                           NulCase{"SearchIsRefused",
+                                                   "mod_members.so",
+                                                   searchBelievers,
+                                                   {"select 姓名 from 人员管理_信徒人员管理"},
+                                                   {"甲丙", kName},
+                                                   {},
+                                                   {"查找内容不能含有空字符！"}}),
                          [](const ::testing::TestParamInfo<NulCase>& info) {
                              return std::string(info.param.name);
                          });

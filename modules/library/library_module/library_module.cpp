@@ -332,6 +332,9 @@ frame::HookResult keepAfterDelete(frame::主窗口& window, const BookRecord& de
 
 void 选书窗口::criteriaChanged() {
     const kit::BoundQuery query = kit::模糊查询(values_.table, values_.criteria, controls_);
+    if (kit::refusedForNul(query)) {
+        return;
+    }
     frame::主窗口& owner = editor_.主();
     kit::通用_填充列表(owner.数据库连接1(), owner.记录集1(), query.sql, data::OpenKind::Sql, *list_,
                        values_.columns, query.values);
