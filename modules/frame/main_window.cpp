@@ -161,7 +161,10 @@ void 主窗口::主窗口_删除数据() {
     }
     const QHash<QString, QString> deleted = 记录文本(记录集1_);
     if (!记录集1_.remove()) {
+        // Gone meanwhile (another window deleted it) or refused by the database.
         logFailure(QStringLiteral("删除"), 记录集1_);
+        transaction.rollback();
+        forms::messageBox(messages::kDeleteFailed, forms::MessageIcon::Stop);
         return;
     }
     const HookResult after = module_.删除之后(*this, deleted);
@@ -172,6 +175,7 @@ void 主窗口::主窗口_删除数据() {
     }
     if (!transaction.commit()) {
         logFailure(QStringLiteral("删除"), 数据库连接1_);
+        forms::messageBox(messages::kDeleteFailed, forms::MessageIcon::Stop);
         return;
     }
     记录集1_.update();

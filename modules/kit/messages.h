@@ -35,6 +35,7 @@ inline QString beyondIntegers(const QString& field) {
 inline const QString kDeleteQuestion = QStringLiteral("你确定要删除这条记录吗？");
 inline const QString kDeleteTitle = QStringLiteral("删除提示");
 inline const QString kDeleted = QStringLiteral("删除成功！");
+inline const QString kDeleteFailed = QStringLiteral("删除失败！");
 
 inline const QString kFindFailed = QStringLiteral("查找失败！");
 inline const QString kQueryFailed = QStringLiteral("查询失败！");

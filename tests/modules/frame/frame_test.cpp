@@ -439,6 +439,21 @@ TEST_F(FrameTest, DeletesGoWithTheModulesWritesOrNotAtAll) {
     EXPECT_EQ(values("select 编号 from 小组管理_聚会点"), QStringList({"1", "2"}));
 }
 
+// The selected record was deleted meanwhile (by another window): the delete
+// says it failed, and the other records stay.
+TEST_F(FrameTest, ARecordGoneMeanwhileIsNotDeletedSilently) {
+    store(1, "甲");
+    store(2, "乙");
+    ASSERT_NE(open(), nullptr);
+    selectRow(0);
+    ASSERT_TRUE(db().execute("delete from 小组管理_聚会点 where 编号 = 1"));
+    clickTool("删除");
+    EXPECT_EQ(user.texts(), QStringList({messages::kDeleteQuestion, messages::kDeleteFailed}));
+    EXPECT_EQ(user.boxes().value(1).icon, MessageIcon::Stop);
+    EXPECT_EQ(values("select 编号 from 小组管理_聚会点"), QStringList({"2"}));
+    EXPECT_TRUE(notes().isEmpty());
+}
+
 TEST_F(FrameTest, AModuleRefusingAfterTheDeleteUndoesAllOfIt) {
     store(1, "撤回");
     ASSERT_NE(open(), nullptr);
