@@ -215,11 +215,11 @@ QStringList ModuleTest::comboItems(const QWidget& window, const QString& combo) 
     return items;
 }
 
-QStringList ModuleTest::values(const QString& sql) {
+QStringList ModuleTest::values(const QString& sql, const QVariantList& params) {
     data::记录集 records;
     records.bind(db_);
     QStringList found;
-    EXPECT_TRUE(records.open(sql, data::OpenKind::Sql)) << sql.toStdString();
+    EXPECT_TRUE(records.open(sql, data::OpenKind::Sql, params)) << sql.toStdString();
     for (; !records.eof(); records.next()) {
         found << records.text(0);
     }

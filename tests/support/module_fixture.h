@@ -85,7 +85,8 @@ class ModuleTest : public ProgramFolderTest {
     static QStringList comboItems(const QWidget& window, const QString& combo);
 
     data::数据库连接& db() { return db_; }
-    QStringList values(const QString& sql);
+    // Field 0 of each row of a query, its values bound to the "?" places.
+    QStringList values(const QString& sql, const QVariantList& params = {});
     // Adds a row of these values, in field order, to a table.
     void insertRow(const QString& table, const QVariantList& values);
     // Gives every table without rows (but 菜单表) `rows` rows of the kinds

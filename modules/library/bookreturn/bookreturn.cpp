@@ -6,7 +6,8 @@
 
 const hv::kit::ModuleDefinition& hv::kit::模块定义() {
     using namespace hv::library;
-    const QString kShort = QStringLiteral("库存数量不足，不能删除或减少还入数量！");
+    const QString kShort =
+        QStringLiteral("库存数量不足，不能删除或减少还入数量！请先还入借出未还的图书。");
     return hv::frame::designedModule<借还模块>({
         .design = {.number = "025",
                    .name = k还入表,

@@ -3,8 +3,10 @@
 // every copy on the shelf, a changed 数量 moves the shelf count by the
 // difference, so lent copies stay lent.
 
+#include "modules/frame/data_log.h"
 #include "modules/frame/edit_window.h"
 #include "modules/frame/main_window.h"
+#include "modules/kit/messages.h"
 #include "modules/kit/module_interface.h"
 #include "modules/library/library_module/library_module.h"
 #include "runtime/data/record_set.h"
@@ -22,6 +24,20 @@ using forms::ControlKind;
 class 库存模块 : public 借还模块 {
   public:
     using 借还模块::借还模块;
+
+    // A title renamed on its only stock row renames its lendings and
+    // returns, so a typo is mended while copies are out.
+    frame::HookResult 保存之后(frame::增改窗口& window, data::记录集& records,
+                               frame::EditMode mode) const override {
+        if (mode == frame::EditMode::Modify &&
+            !carryTitleRename(window.主().数据库连接1(),
+                              window.原记录().value(QStringLiteral("书名")),
+                              window.text(QStringLiteral("编辑框_书名")))) {
+            frame::logFailure(QStringLiteral("书名"), window.主().数据库连接1());
+            return frame::HookResult::refused(messages::kModifyFailed);
+        }
+        return 借还模块::保存之后(window, records, mode);
+    }
 
     // `库存_主窗口创建完毕`: the totals line, written only at opening.
     void 主窗口_创建完毕(frame::主窗口& window) const override {

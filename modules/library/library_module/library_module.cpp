@@ -174,13 +174,31 @@ qint64 firstNumber(data::数据库连接& connection, const QString& sql, const 
     return records.integer(0);
 }
 
-// One title: its stock rows follow the copies owned and those out.
+// One title: its copies out are lent less returned, its copies owned the sum
+// of its stock rows' 数量, and each stock row holds on the shelf its own 数量
+// less the copies out it carries. The copies out are carried by the rows
+// added last first, so the title's first rows keep their copies on the
+// shelf longest; no row holds fewer than 0 or more than its own 数量.
 ShelfResult keepTitle(data::数据库连接& connection, const QString& title) {
-    const qint64 owned =
-        firstNumber(connection,
-                    QStringLiteral("select coalesce(cast(数量 as integer), 0) from 图书库存管理 "
-                                   "where 书名 = ? order by rowid limit 1"),
-                    {title}, -1);
+    struct StockRow {
+        qint64 rowid;
+        qint64 owned;
+        QString shelf;
+    };
+    QList<StockRow> rows;
+    data::记录集 stock;
+    stock.bind(connection);
+    if (!stock.open(QStringLiteral("select rowid, max(coalesce(cast(数量 as integer), 0), 0), "
+                                   "库存数量 from 图书库存管理 where 书名 = ? order by rowid"),
+                    data::OpenKind::Sql, {title})) {
+        return ShelfResult::Failed;
+    }
+    qint64 owned = 0;
+    for (; !stock.eof(); stock.next()) {
+        rows.append({stock.integer(0), stock.integer(1), stock.text(2)});
+        owned += rows.last().owned;
+    }
+    stock.close();
     const qint64 out =
         firstNumber(connection,
                     QStringLiteral("select sum(cast(数量 as integer)) from 图书借出管理 "
@@ -193,18 +211,25 @@ ShelfResult keepTitle(data::数据库连接& connection, const QString& title) {
     if (out < 0) {
         return ShelfResult::AboveOwned;
     }
-    if (owned < 0) {
+    if (rows.isEmpty()) {
         return out > 0 ? ShelfResult::NotStocked : ShelfResult::Ok;
     }
     if (out > owned) {
         return ShelfResult::BelowZero;
     }
-    const QString onShelf = QString::number(owned - out);
-    return connection.execute(QStringLiteral("update 图书库存管理 set 库存数量 = ? "
-                                             "where 书名 = ? and 库存数量 is not ?"),
-                              {onShelf, title, onShelf})
-               ? ShelfResult::Ok
-               : ShelfResult::Failed;
+    qint64 carried = out;
+    for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
+        const qint64 taken = std::min(carried, row->owned);
+        carried -= taken;
+        const QString onShelf = QString::number(row->owned - taken);
+        if (row->shelf != onShelf &&
+            !connection.execute(
+                QStringLiteral("update 图书库存管理 set 库存数量 = ? where rowid = ?"),
+                {onShelf, row->rowid})) {
+            return ShelfResult::Failed;
+        }
+    }
+    return ShelfResult::Ok;
 }
 
 // The group of lendings a record belongs to: its title, name and 数量.
@@ -213,18 +238,25 @@ QVariantList markGroupOf(const BookRecord& record) {
             record.value(k数量)};
 }
 
-// One group of lendings: the first ones, as many as the group's returns,
-// marked.
-bool keepMarks(data::数据库连接& connection, const BookRecord& record) {
-    const QVariantList group = markGroupOf(record);
+// The lendings matching `where`: in each group of one title, name and 数量,
+// the first ones, as many as the group's returns, marked.
+bool keepMarksWhere(data::数据库连接& connection, const QString& where,
+                    const QVariantList& params) {
     return connection.execute(
         QStringLiteral(
             "update 图书借出管理 set 是否已还 = case when (select count(*) from 图书借出管理 e "
             "where e.书名 = 图书借出管理.书名 and e.姓名 = 图书借出管理.姓名 and e.数量 = "
             "图书借出管理.数量 and e.rowid <= 图书借出管理.rowid) <= (select count(*) from "
-            "图书还入管理 where 书名 = ? and 姓名 = ? and 数量 = ?) then '√' end "
-            "where 书名 = ? and 姓名 = ? and 数量 = ?"),
-        group + group);
+            "图书还入管理 r where r.书名 = 图书借出管理.书名 and r.姓名 = 图书借出管理.姓名 and "
+            "r.数量 = 图书借出管理.数量) then '√' end where ") +
+            where,
+        params);
+}
+
+// One group of lendings.
+bool keepMarks(data::数据库连接& connection, const BookRecord& record) {
+    return keepMarksWhere(connection, QStringLiteral("书名 = ? and 姓名 = ? and 数量 = ?"),
+                          markGroupOf(record));
 }
 
 }  // namespace
@@ -238,8 +270,13 @@ ShelfResult keepShelfCounts(data::数据库连接& connection, const BookRecord&
             titles << title;
         }
     }
+    const QString kept = after.value(QStringLiteral("书名"));
     for (const QString& title : titles) {
         const ShelfResult result = keepTitle(connection, title);
+        if (result == ShelfResult::BelowZero && (after.isEmpty() || title != kept)) {
+            // The rows the record left cannot hold the title's copies out.
+            return ShelfResult::NotStocked;
+        }
         if (result != ShelfResult::Ok) {
             return result;
         }
@@ -256,6 +293,19 @@ ShelfResult keepShelfCounts(data::数据库连接& connection, const BookRecord&
         }
     }
     return ShelfResult::Ok;
+}
+
+bool carryTitleRename(data::数据库连接& connection, const QString& from, const QString& to) {
+    if (from == to ||
+        firstNumber(connection, QStringLiteral("select count(*) from 图书库存管理 where 书名 = ?"),
+                    {from}) > 0) {
+        return true;
+    }
+    return connection.execute(QStringLiteral("update 图书借出管理 set 书名 = ? where 书名 = ?"),
+                              {to, from}) &&
+           connection.execute(QStringLiteral("update 图书还入管理 set 书名 = ? where 书名 = ?"),
+                              {to, from}) &&
+           keepMarksWhere(connection, QStringLiteral("书名 = ?"), {to});
 }
 
 namespace {
@@ -303,7 +353,7 @@ frame::HookResult keepAfterDelete(frame::主窗口& window, const BookRecord& de
                                   const ShelfRefusals& refusals) {
     data::数据库连接& connection = window.数据库连接1();
     return refusal(keepShelfCounts(connection, deleted, {}), connection, refusals,
-                   QStringLiteral("删除失败！"));
+                   messages::kDeleteFailed);
 }
 
 }  // namespace
@@ -402,24 +452,115 @@ qint64 lentOrReturned(data::数据库连接& connection, const QString& table,
         {record.value(QStringLiteral("书名")), record.value(QStringLiteral("姓名"))});
 }
 
+// How many lendings a borrower has of a title.
+qint64 lendingsOf(data::数据库连接& connection, const BookRecord& record) {
+    return firstNumber(
+        connection, QStringLiteral("select count(*) from 图书借出管理 where 书名 = ? and 姓名 = ?"),
+        {record.value(QStringLiteral("书名")), record.value(QStringLiteral("姓名"))});
+}
+
+bool marked(const BookRecord& lending) {
+    return lending.value(QStringLiteral("是否已还")) == k已还;
+}
+
+bool sameBorrower(const BookRecord& before, const BookRecord& after) {
+    return !after.isEmpty() &&
+           before.value(QStringLiteral("书名")) == after.value(QStringLiteral("书名")) &&
+           before.value(QStringLiteral("姓名")) == after.value(QStringLiteral("姓名"));
+}
+
 // Whether returns stand against the lending `before` that a write would
-// delete (`after` empty) or change into `after`: it is marked and loses its
-// title, name or 数量; or its borrower would have returned more of its title
-// than they still had lent.
+// delete (`after` empty) or change into `after`, beyond what the write
+// carries with it (`carryReturns`): its borrower would keep more of its title
+// returned than lent.
 bool returnsStandAgainst(data::数据库连接& connection, const BookRecord& before,
                          const BookRecord& after) {
-    const auto same = [&](const char* field) {
-        return before.value(QString::fromUtf8(field)) == after.value(QString::fromUtf8(field));
-    };
-    const bool sameBorrower = !after.isEmpty() && same("书名") && same("姓名");
-    if (before.value(QStringLiteral("是否已还")) == k已还 &&
-        !(sameBorrower && 数量值(before.value(k数量)) == 数量值(after.value(k数量)))) {
-        return true;
+    if (marked(before)) {
+        return false;  // its return goes with it
     }
+    const bool stays = sameBorrower(before, after);
     const qint64 lent = lentOrReturned(connection, k借出表, before);
     const qint64 left =
-        lent - 数量值(before.value(k数量)) + (sameBorrower ? 数量值(after.value(k数量)) : 0);
-    return left < lent && left < lentOrReturned(connection, k还入表, before);
+        lent - 数量值(before.value(k数量)) + (stays ? 数量值(after.value(k数量)) : 0);
+    const qint64 returned = lentOrReturned(connection, k还入表, before);
+    if (!(left < lent && left < returned)) {
+        return false;
+    }
+    // The borrower's only lending of the title: their returns of it go with
+    // it, when it still holds them.
+    const bool only = lendingsOf(connection, before) == 1 && !stays;
+    return !(only && (after.isEmpty() || returned <= 数量值(after.value(k数量))));
+}
+
+// The rowid of the return that matched a marked lending of the group
+// `group`: the group's return of the lending's rank, or -1. `lending` is the
+// lending's rowid.
+qint64 matchedReturn(data::数据库连接& connection, const QVariantList& group, qint64 lending) {
+    const qint64 rank = firstNumber(
+        connection,
+        QStringLiteral("select count(*) from 图书借出管理 where 书名 = ? and 姓名 = ? and 数量 = ? "
+                       "and rowid < ?"),
+        group + QVariantList{lending});
+    const qint64 matched = firstNumber(
+        connection,
+        QStringLiteral("select rowid from 图书还入管理 where 书名 = ? and 姓名 = ? and 数量 = ? "
+                       "order by rowid limit 1 offset ?"),
+        group + QVariantList{rank}, -1);
+    return matched >= 0 ? matched
+                        : firstNumber(connection,
+                                      QStringLiteral("select max(rowid) from 图书还入管理 where "
+                                                     "书名 = ? and 姓名 = ? and 数量 = ?"),
+                                      group, -1);
+}
+
+// The rowid of a lending as stored: its number and group.
+qint64 lendingRowid(data::数据库连接& connection, const BookRecord& lending) {
+    return firstNumber(connection,
+                       QStringLiteral("select min(rowid) from 图书借出管理 where 编号 = ? and 书名 "
+                                      "= ? and 姓名 = ? and 数量 = ?"),
+                       QVariantList{lending.value(QStringLiteral("编号"))} + markGroupOf(lending),
+                       -1);
+}
+
+// What a write of the lending `before` carries to its returns, in the
+// write's transaction: a marked lending's matched return follows its title,
+// name and 数量 (or goes with it when it is deleted, `after` empty), so the
+// count and the marks stay as they were; the borrower's only lending of a
+// title takes their returns of it (partial ones) to its new title or name,
+// or deletes them with it. Called before a delete, after a modify.
+bool carryReturns(data::数据库连接& connection, const BookRecord& before, const BookRecord& after) {
+    const QVariantList group = markGroupOf(before);
+    if (!after.isEmpty() && group == markGroupOf(after)) {
+        return true;
+    }
+    if (marked(before)) {
+        const qint64 lending = lendingRowid(connection, after.isEmpty() ? before : after);
+        const qint64 matched = matchedReturn(connection, group, lending);
+        if (matched < 0) {
+            return true;
+        }
+        return after.isEmpty()
+                   ? connection.execute(QStringLiteral("delete from 图书还入管理 where rowid = ?"),
+                                        {matched})
+                   : connection.execute(
+                         QStringLiteral("update 图书还入管理 set 书名 = ?, 姓名 = ?, "
+                                        "数量 = ? where rowid = ?"),
+                         markGroupOf(after) + QVariantList{matched});
+    }
+    const QVariantList borrower = group.mid(0, 2);
+    if (sameBorrower(before, after) ||
+        lendingsOf(connection, before) != (after.isEmpty() ? 1 : 0)) {
+        return true;
+    }
+    if (after.isEmpty()) {
+        return connection.execute(
+            QStringLiteral("delete from 图书还入管理 where 书名 = ? and 姓名 = ?"), borrower);
+    }
+    const QVariantList moved = markGroupOf(after).mid(0, 2);
+    return connection.execute(QStringLiteral("update 图书还入管理 set 书名 = ?, 姓名 = ? where "
+                                             "书名 = ? and 姓名 = ?"),
+                              moved + borrower) &&
+           keepMarksWhere(connection, QStringLiteral("书名 = ? and 姓名 = ?"), moved);
 }
 
 }  // namespace
@@ -440,14 +581,30 @@ void 借还模块::写入字段(const frame::增改窗口& window, data::记录�
 }
 
 frame::HookResult 借还模块::保存之后(frame::增改窗口& window, data::记录集& /*records*/,
-                                     frame::EditMode /*mode*/) const {
+                                     frame::EditMode mode) const {
+    data::数据库连接& connection = window.主().数据库连接1();
+    if (library_.guardsReturns && mode == frame::EditMode::Modify &&
+        !carryReturns(connection, window.原记录(), writtenRecord(window))) {
+        frame::logFailure(QStringLiteral("还入记录"), connection);
+        return frame::HookResult::refused(messages::kModifyFailed);
+    }
     return keepAfterSave(window, library_.拒绝);
 }
 
 frame::HookResult 借还模块::删除之前(frame::主窗口& window, data::记录集& records) const {
-    const bool held = library_.guardsReturns &&
-                      returnsStandAgainst(window.数据库连接1(), frame::记录文本(records), {});
-    return held ? frame::HookResult::refused(kLendingHasReturns) : frame::HookResult::ok();
+    if (!library_.guardsReturns) {
+        return frame::HookResult::ok();
+    }
+    data::数据库连接& connection = window.数据库连接1();
+    const BookRecord lending = frame::记录文本(records);
+    if (returnsStandAgainst(connection, lending, {})) {
+        return frame::HookResult::refused(kLendingHasReturns);
+    }
+    if (!carryReturns(connection, lending, {})) {
+        frame::logFailure(QStringLiteral("还入记录"), connection);
+        return frame::HookResult::refused(messages::kDeleteFailed);
+    }
+    return frame::HookResult::ok();
 }
 
 frame::HookResult 借还模块::删除之后(frame::主窗口& window, const BookRecord& deleted) const {

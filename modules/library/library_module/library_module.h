@@ -107,6 +107,12 @@ enum class ShelfResult {
 ShelfResult keepShelfCounts(data::数据库连接& connection, const BookRecord& before,
                             const BookRecord& after);
 
+// A stock row renamed from `from` to `to` takes the title's lendings and
+// returns with it when no other stock row holds `from` (which copies are
+// out is then known); their marks are worked out again under `to`. False
+// when the database refused a write.
+bool carryTitleRename(data::数据库连接& connection, const QString& from, const QString& to);
+
 // More copies returned than lent.
 inline const QString kReturnAboveOwned =
     QStringLiteral("还入数量加库存数量不可能大于库存总数量！请检查输入的还入数量是否正确！");

@@ -125,28 +125,41 @@ class LibraryTest : public hv::test::ModuleTest {
                values("select 编号 || ',' || 数量 from 图书还入管理");
     }
 
-    // Where the three tables break the rule of the shelf count: every stock
-    // row of a title holds the copies owned by its first row less those
-    // lent and not yet returned (lent less returned), a title with copies
-    // out has a stock row, and in each group of one title, name and
-    // quantity as many lendings carry "√" as returns can match.
+    // The rows of the three tables: "书名 数量/库存数量", "借 书名/姓名/数量",
+    // "还 书名/姓名/数量".
+    QStringList tableRows() {
+        return values("select 书名 || ' ' || 数量 || '/' || 库存数量 from 图书库存管理") +
+               values("select '借 ' || 书名 || '/' || 姓名 || '/' || 数量 from 图书借出管理") +
+               values("select '还 ' || 书名 || '/' || 姓名 || '/' || 数量 from 图书还入管理");
+    }
+
+    // Where the three tables break the rule of the shelf count: for every
+    // title, its stock rows hold on the shelf together the copies they own
+    // less those lent and not yet returned (lent less returned, never below
+    // 0), each row between 0 and its own 数量; a title with copies out has a
+    // stock row; and in each group of one title, name and quantity as many
+    // lendings carry "√" as returns can match.
     QStringList broken() {
         const QString out = QStringLiteral(
             "(coalesce((select sum(cast(数量 as integer)) from 图书借出管理 l where l.书名 = "
             "t.书名), 0) - coalesce((select sum(cast(数量 as integer)) from 图书还入管理 r "
             "where r.书名 = t.书名), 0))");
-        const QString first = QStringLiteral(
-            "(select cast(f.数量 as integer) from 图书库存管理 f where f.书名 = t.书名 order by "
-            "f.rowid limit 1)");
+        const QString owned = QStringLiteral(
+            "(select sum(cast(f.数量 as integer)) from 图书库存管理 f where f.书名 = t.书名)");
+        const QString onShelf = QStringLiteral(
+            "(select sum(cast(f.库存数量 as integer)) from 图书库存管理 f where f.书名 = t.书名)");
         const QString titles = QStringLiteral(
             "(select 书名 from 图书库存管理 union select 书名 from 图书借出管理 union select 书名 "
             "from 图书还入管理) t");
-        return values("select 'shelf ' || s.书名 || ': ' || s.库存数量 from 图书库存管理 s, " +
-                      titles + " where t.书名 = s.书名 and (s.库存数量 is not cast(" + first +
-                      " - " + out + " as text) or " + out + " < 0 or " + out + " > " + first +
-                      ")") +
+        return values("select 'shelf ' || t.书名 || ': ' || " + onShelf + " from " + titles +
+                      " where " + owned + " is not null and (" + onShelf + " <> " + owned + " - " +
+                      out + " or " + out + " < 0 or " + out + " > " + owned + ")") +
+               values(
+                   "select 'row ' || 编号 || ': ' || 库存数量 from 图书库存管理 where 库存数量 is "
+                   "not cast(cast(库存数量 as integer) as text) or cast(库存数量 as integer) < 0 "
+                   "or cast(库存数量 as integer) > cast(数量 as integer)") +
                values("select 'out ' || t.书名 || ': ' || " + out + " from " + titles + " where " +
-                      first + " is null and " + out + " <> 0") +
+                      owned + " is null and " + out + " <> 0") +
                values(
                    "select 'marks ' || 书名 || '/' || 姓名 || '/' || 数量 from 图书借出管理 l "
                    "group by 书名, 姓名, 数量 having sum(coalesce(是否已还, '') = '√') <> "
@@ -171,10 +184,9 @@ TEST_F(LibraryTest, TheShelfCountStaysOwnedLessOutstanding) {
     const QString kTooMany =
         QStringLiteral("还入数量加库存数量不可能大于库存总数量！请检查输入的还入数量是否正确！");
     const QString kStillLent = QStringLiteral("数量不能少于借出未还的数量！");
-    const QString kReLent = QStringLiteral("库存数量不足，不能删除或减少还入数量！");
+    const QString kReLent =
+        QStringLiteral("库存数量不足，不能删除或减少还入数量！请先还入借出未还的图书。");
     const QString kNotWhole = QStringLiteral("数量必须是大于0的整数！");
-    const QString kHasReturn =
-        QStringLiteral("此借出记录已有还入记录！请先删除相应的还入记录，再删除或修改此借出记录。");
     const struct {
         Action action;
         int row;  // the list row, -1 for a new record
@@ -195,8 +207,7 @@ TEST_F(LibraryTest, TheShelfCountStaysOwnedLessOutstanding) {
         {ModifyReturn, 0, "3", "", 5, 1, {"√", ""}},
         {ModifyReturn, 0, "5", kTooMany, 5, 1, {"√", ""}},
         {ModifyReturn, 0, "3", "", 5, 1, {"√", ""}},  // saved again: moves and marks nothing more
-        {DeleteLending, 0, "", kHasReturn, 5, 1, {"√", ""}},  // returned: its return stands
-        {DeleteLending, 1, "", "", 5, 0, {"√"}},              // lent: its copy goes back
+        {DeleteLending, 1, "", "", 5, 0, {"√"}},      // lent: its copy goes back
         {SetStock, 0, "4", "", 4, 0, {"√"}},
         {SetStock, 0, "0", kNotWhole, 4, 0, {"√"}},
         {Lend, -1, "4", "", 4, 4, {"√", ""}},
@@ -247,8 +258,10 @@ TEST_F(LibraryTest, TheShelfCountStaysOwnedLessOutstanding) {
 }
 
 // Orders of steps that once let the shelf count drift from the lendings and
-// returns: after every step the rule holds and the lendings carry the marks
-// given; a refused step (stop icon) leaves the three tables as they were.
+// returns, and the routes a refusal's advice names: after every step the rule
+// holds and the lendings carry the marks given; a refused step (stop icon)
+// leaves the three tables as they were, and where it names a step, that step
+// and then the refused one go through.
 TEST_F(LibraryTest, NoOrderOfStepsBreaksTheShelfCount) {
     enum Module { Stock, Lending, Return };
     enum Act { Add, Modify, Delete };
@@ -256,6 +269,12 @@ TEST_F(LibraryTest, NoOrderOfStepsBreaksTheShelfCount) {
         QStringLiteral("此借出记录已有还入记录！请先删除相应的还入记录，再删除或修改此借出记录。");
     const QString kCopiesOut =
         QStringLiteral("此书还有借出未还的图书！请先还入借出的图书，再删除此书或修改书名。");
+    const QString kReLent =
+        QStringLiteral("库存数量不足，不能删除或减少还入数量！请先还入借出未还的图书。");
+    const QString kShort = QStringLiteral("借出数量不能大于库存数量！");
+    const QString kTooMany =
+        QStringLiteral("还入数量加库存数量不可能大于库存总数量！请检查输入的还入数量是否正确！");
+    const QString kStillLent = QStringLiteral("数量不能少于借出未还的数量！");
     struct Step {
         Module module;
         Act act;
@@ -263,32 +282,50 @@ TEST_F(LibraryTest, NoOrderOfStepsBreaksTheShelfCount) {
         QMap<QString, QString> fields;
         QString refusal;    // "" for a step that goes through
         QStringList marks;  // 是否已还 of the lendings in order
+        // When given: every row of the three tables (tableRows()).
+        QStringList rows = {};
     };
     const QMap<QString, QString> five = {{"数量", "5"}};
-    const auto lend = [](const char* name, const char* quantity) {
-        return QMap<QString, QString>{{"姓名", name}, {"数量", quantity}};
+    const auto lend = [](const char* name, const char* quantity, const char* title = nullptr) {
+        QMap<QString, QString> fields{{"姓名", name}, {"数量", quantity}};
+        if (title != nullptr) {
+            fields["书名"] = QString::fromUtf8(title);
+        }
+        return fields;
+    };
+    const auto stock = [](const char* title, const char* quantity) {
+        return QMap<QString, QString>{{"书名", title}, {"数量", quantity}};
     };
     const struct {
         const char* name;
         QList<Step> steps;
     } sequences[] = {
-        {"a returned lending is deleted after its return",
+        {"a returned lending is deleted with its return",
          {
              {Stock, Add, -1, five, "", {}},
              {Lending, Add, -1, lend("张三", "2"), "", {""}},
              {Return, Add, -1, lend("张三", "2"), "", {"√"}},
-             {Lending, Delete, 0, {}, kHasReturn, {"√"}},
-             {Return, Delete, 0, {}, "", {""}},
-             {Lending, Delete, 0, {}, "", {}},
+             {Lending, Delete, 0, {}, "", {}, {"圣经注释 5/5"}},
          }},
-        {"a partial return holds its borrower's lending",
+        {"a borrower's only lending takes its partial returns with it",
          {
              {Stock, Add, -1, five, "", {}},
              {Lending, Add, -1, lend("张三", "2"), "", {""}},
              {Lending, Add, -1, lend("李四", "1"), "", {"", ""}},
              {Return, Add, -1, lend("张三", "1"), "", {"", ""}},
-             {Lending, Delete, 0, {}, kHasReturn, {"", ""}},
-             {Return, Add, -1, lend("李四", "1"), "", {"", "√"}},
+             {Lending, Delete, 0, {}, "", {""}, {"圣经注释 5/4", "借 圣经注释/李四/1"}},
+             {Return, Add, -1, lend("李四", "1"), "", {"√"}},
+         }},
+        {"a partial return its borrower's other lendings cannot hold: its advice",
+         {
+             {Stock, Add, -1, five, "", {}},
+             {Lending, Add, -1, lend("张三", "3"), "", {""}},
+             {Lending, Add, -1, lend("张三", "1"), "", {"", ""}},
+             {Return, Add, -1, lend("张三", "2"), "", {"", ""}},
+             {Return, Add, -1, lend("张三", "1"), "", {"", "√"}},
+             {Lending, Delete, 0, {}, kHasReturn, {"", "√"}},
+             {Return, Delete, 0, {}, "", {"", "√"}},
+             {Lending, Delete, 0, {}, "", {"√"}},
          }},
         {"deleting a partial return keeps the full return's mark",
          {
@@ -299,26 +336,111 @@ TEST_F(LibraryTest, NoOrderOfStepsBreaksTheShelfCount) {
              {Return, Add, -1, lend("张三", "1"), "", {"√", ""}},
              {Return, Delete, 1, {}, "", {"√", ""}},
          }},
-        {"a returned lending keeps its quantity",
+        {"a returned lending's quantity is corrected with its return",
          {
              {Stock, Add, -1, five, "", {}},
              {Lending, Add, -1, lend("张三", "2"), "", {""}},
              {Return, Add, -1, lend("张三", "2"), "", {"√"}},
-             {Lending, Modify, 0, {{"数量", "3"}}, kHasReturn, {"√"}},
+             {Lending,
+              Modify,
+              0,
+              {{"数量", "3"}},
+              "",
+              {"√"},
+              {"圣经注释 5/5", "借 圣经注释/张三/3", "还 圣经注释/张三/3"}},
              {Lending, Modify, 0, {{"联系电话", "119"}}, "", {"√"}},
-             {Return, Delete, 0, {}, "", {""}},
-             {Lending, Modify, 0, {{"数量", "3"}}, "", {""}},
+             {Return, Delete, 0, {}, "", {""}, {"圣经注释 5/2", "借 圣经注释/张三/3"}},
          }},
-        {"a title with copies out keeps its name and its row",
+        {"a title on two stock rows is one title",
+         {
+             {Stock, Add, -1, stock("荒漠甘泉", "3"), "", {}, {"荒漠甘泉 3/3"}},
+             {Stock, Add, -1, stock("荒漠甘泉", "1"), "", {}, {"荒漠甘泉 3/3", "荒漠甘泉 1/1"}},
+             {Lending,
+              Add,
+              -1,
+              lend("张三", "4", "荒漠甘泉"),
+              "",
+              {""},
+              {"荒漠甘泉 3/0", "荒漠甘泉 1/0", "借 荒漠甘泉/张三/4"}},
+             {Return,
+              Add,
+              -1,
+              lend("张三", "1", "荒漠甘泉"),
+              "",
+              {""},
+              {"荒漠甘泉 3/1", "荒漠甘泉 1/0", "借 荒漠甘泉/张三/4", "还 荒漠甘泉/张三/1"}},
+             {Lending, Add, -1, lend("李四", "2", "荒漠甘泉"), kShort, {""}},
+             {Stock,
+              Modify,
+              1,
+              {{"数量", "2"}},
+              "",
+              {""},
+              {"荒漠甘泉 3/2", "荒漠甘泉 2/0", "借 荒漠甘泉/张三/4", "还 荒漠甘泉/张三/1"}},
+             {Lending, Add, -1, lend("李四", "2", "荒漠甘泉"), "", {"", ""}},
+             {Stock, Modify, 0, {{"数量", "1"}}, kStillLent, {"", ""}},
+             {Stock, Modify, 0, {{"数量", "3"}}, "", {"", ""}},
+             // The row it leaves cannot hold the title's copies out: return them first.
+             {Stock, Modify, 1, {{"书名", "荒漠甘泉（下）"}}, kCopiesOut, {"", ""}},
+             {Return, Add, -1, lend("张三", "3", "荒漠甘泉"), "", {"", ""}},
+             {Return, Add, -1, lend("李四", "2", "荒漠甘泉"), "", {"", "√"}},
+             {Stock, Modify, 1, {{"书名", "荒漠甘泉（下）"}}, "", {"", "√"}},
+         }},
+        {"a borrower's name is corrected after the return (its advice led nowhere)",
+         {
+             {Stock, Add, -1, stock("天路历程", "1"), "", {}},
+             {Lending, Add, -1, lend("张山", "1", "天路历程"), "", {""}},
+             {Return, Add, -1, lend("张山", "1", "天路历程"), "", {"√"}},
+             {Lending, Add, -1, lend("李四", "1", "天路历程"), "", {"√", ""}},
+             {Lending,
+              Modify,
+              0,
+              {{"姓名", "张三"}},
+              "",
+              {"√", ""},
+              {"天路历程 1/0", "借 天路历程/张三/1", "借 天路历程/李四/1", "还 天路历程/张三/1"}},
+             // Lent and returned: nothing of it is out under either title.
+             {Lending,
+              Modify,
+              0,
+              {{"书名", "圣经注释"}},
+              "",
+              {"√", ""},
+              {"天路历程 1/0", "借 圣经注释/张三/1", "借 天路历程/李四/1", "还 圣经注释/张三/1"}},
+             {Stock, Add, -1, stock("圣经注释", "2"), "", {"√", ""}},
+             {Lending, Modify, 0, {{"数量", "2"}}, "", {"√", ""}},
+             // Deleting a return whose copies are lent again: return them first.
+             {Return, Delete, 0, {}, "", {"", ""}},
+             {Return, Add, -1, lend("张三", "2", "圣经注释"), "", {"√", ""}},
+             {Lending, Add, -1, lend("王五", "2", "圣经注释"), "", {"√", "", ""}},
+             {Return, Delete, 0, {}, kReLent, {"√", "", ""}},
+             {Return, Add, -1, lend("王五", "2", "圣经注释"), "", {"√", "", "√"}},
+             {Return, Delete, 0, {}, "", {"", "", "√"}},
+         }},
+        {"a title's typo is mended while a copy is out",
+         {
+             {Stock, Add, -1, stock("天路历成", "2"), "", {}},
+             {Lending, Add, -1, lend("张三", "1", "天路历成"), "", {""}},
+             {Return, Add, -1, lend("张三", "1", "天路历成"), "", {"√"}},
+             {Lending, Add, -1, lend("李四", "1", "天路历成"), "", {"√", ""}},
+             {Stock,
+              Modify,
+              0,
+              {{"书名", "天路历程"}},
+              "",
+              {"√", ""},
+              {"天路历程 2/1", "借 天路历程/张三/1", "借 天路历程/李四/1", "还 天路历程/张三/1"}},
+             {Stock, Delete, 0, {}, kCopiesOut, {"√", ""}},
+             {Return, Add, -1, lend("李四", "1", "天路历程"), "", {"√", "√"}},
+             {Stock, Delete, 0, {}, "", {"√", "√"}},
+             {Stock, Add, -1, five, "", {"√", "√"}},
+         }},
+        {"more returned than lent: the quantity checked",
          {
              {Stock, Add, -1, five, "", {}},
              {Lending, Add, -1, lend("张三", "2"), "", {""}},
-             {Stock, Modify, 0, {{"书名", "新约注释"}}, kCopiesOut, {""}},
-             {Stock, Delete, 0, {}, kCopiesOut, {""}},
+             {Return, Add, -1, lend("张三", "3"), kTooMany, {""}},
              {Return, Add, -1, lend("张三", "2"), "", {"√"}},
-             {Stock, Modify, 0, {{"书名", "新约注释"}}, "", {"√"}},
-             {Stock, Delete, 0, {}, "", {"√"}},
-             {Stock, Add, -1, five, "", {"√"}},
          }},
     };
     const char* libraries[] = {kStock, kLending, kReturn};
@@ -340,6 +462,9 @@ TEST_F(LibraryTest, NoOrderOfStepsBreaksTheShelfCount) {
             expectOutcome(step.refusal, before);
             EXPECT_EQ(broken(), QStringList());
             EXPECT_EQ(values("select coalesce(是否已还, '') from 图书借出管理"), step.marks);
+            if (!step.rows.isEmpty()) {
+                EXPECT_EQ(tableRows(), step.rows);
+            }
         }
     }
 }
@@ -377,7 +502,7 @@ TEST_F(LibraryTest, ARandomWalkKeepsTheShelfCount) {
     }
     const char* tables[] = {"图书库存管理", "图书借出管理", "图书还入管理"};
     QMap<QString, int> done;  // module/act → steps that went through
-    for (int number = 1; number <= 2000; ++number) {
+    for (int number = 1; number <= 3000; ++number) {
         const int m = std::uniform_int_distribution<int>(0, 2)(random);
         QWidget* window = windows[m];
         const int count = values(QStringLiteral("select count(*) from ") + tables[m])[0].toInt();
@@ -411,6 +536,20 @@ TEST_F(LibraryTest, ARandomWalkKeepsTheShelfCount) {
                      << "step " << number << ": " << tables[m] << " " << act << " row " << row
                      << " " << QStringList(fields.values()).join('|').toStdString());
         const QStringList before = everything();
+        // A title renamed on its stock row while it has lendings, a lending's
+        // title or name corrected while its borrower has returns of it.
+        QString carried;
+        if (act == 1 && (fields.contains("书名") || fields.contains("姓名"))) {
+            const QString title = list(window).cell(row, m == 0 ? 1 : 2);
+            const QString name = list(window).cell(row, 10);
+            if (m == 0 && values("select 1 from 图书借出管理 where 书名 = ?", {title}).size() > 0) {
+                carried = QStringLiteral("stock rename");
+            } else if (m == 1 && values("select 1 from 图书还入管理 where 书名 = ? and 姓名 = ?",
+                                        {title, name})
+                                         .size() > 0) {
+                carried = QStringLiteral("lending correction");
+            }
+        }
         user.clear();
         list(window).selectRow(act == 0 ? -1 : row);
         const QString tool = QStringList{"增加", "修改", "删除"}[act];
@@ -440,6 +579,12 @@ TEST_F(LibraryTest, ARandomWalkKeepsTheShelfCount) {
                         said.text == messages::kDeleted)
                 << said.text.toStdString();
             ++done[QString::number(m) + tool];
+            if (!carried.isEmpty()) {
+                ++done[carried];
+            }
+        }
+        if (!values("select 书名 from 图书库存管理 group by 书名 having count(*) > 1").isEmpty()) {
+            ++done[QStringLiteral("several stock rows")];
         }
         ASSERT_EQ(broken(), QStringList());
     }
@@ -450,9 +595,10 @@ TEST_F(LibraryTest, ARandomWalkKeepsTheShelfCount) {
     }
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // Every kind of step went through somewhere in the walk, and returns
-    // matched lendings.
-    EXPECT_EQ(done.size(), 9) << QStringList(done.keys()).join(' ').toStdString();
+    // Every kind of step went through somewhere in the walk (renames and
+    // corrections carried too, titles on several stock rows among them), and
+    // returns matched lendings.
+    EXPECT_EQ(done.size(), 12) << QStringList(done.keys()).join(' ').toStdString();
     EXPECT_FALSE(values("select 1 from 图书借出管理 where 是否已还 = '√'").isEmpty());
 }
 
@@ -484,8 +630,8 @@ TEST_F(LibraryTest, AStockChangeThatCannotBeWrittenUndoesTheRecord) {
                      "values (1, ?, '5', '5'), (2, ?, '5', '5')",
                      {kTitle, kTitle}));
     save(kLending, -1, "2");
-    // Titles are the key: every row of the title holds the new count.
-    EXPECT_EQ(values("select 库存数量 from 图书库存管理"), QStringList({"3", "3"}));
+    // Titles are the key: the copies out are carried by the row added last.
+    EXPECT_EQ(values("select 库存数量 from 图书库存管理"), QStringList({"5", "3"}));
     ASSERT_TRUE(
         db().execute("create trigger 拒绝 before update on 图书库存管理 "
                      "begin select raise(abort, '拒绝'); end"));
