@@ -31,12 +31,24 @@ constexpr int kWholeText = std::numeric_limits<int>::max();
 constexpr int kOneLineHeight = 24;
 
 // A box shows the start of a text put into it while the user is elsewhere,
-// as when a window fills it; typing keeps the cursor where it is.
+// as when a window fills it (also when the same text is set again, which
+// moves the cursor to its end without a change of text); typing keeps the
+// cursor where it is. A text longer than the box has it whole as a tooltip.
 void showStartOfSetText(QLineEdit* edit) {
-    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit] {
-        if (!edit->hasFocus()) {
+    const auto toStart = [edit] {
+        if (!edit->hasFocus() && edit->cursorPosition() != 0) {
             edit->setCursorPosition(0);
         }
+    };
+    QObject::connect(edit, &QLineEdit::cursorPositionChanged, edit, toStart);
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit, toStart](const QString& text) {
+        toStart();
+        QWidget* box = edit->parentWidget() != nullptr &&
+                               qobject_cast<QComboBox*>(edit->parentWidget()) != nullptr
+                           ? edit->parentWidget()
+                           : edit;
+        const bool cut = edit->fontMetrics().horizontalAdvance(text) > edit->width() - 6;
+        box->setToolTip(cut && edit->echoMode() == QLineEdit::Normal ? text : QString());
     });
 }
 

@@ -129,8 +129,17 @@ TEST(FormBuilderTest, FilledBoxesShowTheStartOfTheirText) {
         EXPECT_EQ(hv::forms::controlText(&window, QString::fromUtf8(name)), date);
     }
     EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("编辑框"))->cursorPosition(), 0);
-    EXPECT_EQ(window.findChild<QComboBox*>(QStringLiteral("组合框"))->lineEdit()->cursorPosition(),
-              0);
+    auto* combo = window.findChild<QComboBox*>(QStringLiteral("组合框"));
+    EXPECT_EQ(combo->lineEdit()->cursorPosition(), 0);
+    // The same text set again (as pickers filled one after another do)
+    // still shows its start; a text longer than the box is its tooltip.
+    combo->addItems({QStringLiteral("甲"), QStringLiteral("乙")});
+    combo->setEditText(date);
+    EXPECT_EQ(combo->lineEdit()->cursorPosition(), 0);
+    EXPECT_EQ(combo->toolTip(), date);
+    EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("编辑框"))->toolTip(), date);
+    hv::forms::setControlText(&window, QStringLiteral("编辑框"), QStringLiteral("甲"));
+    EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("编辑框"))->toolTip(), QString());
 }
 
 // A message box opens over the window in use, wide enough for its title.
