@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QThreadPool>
 #include <functional>
 
 namespace hv::test {
@@ -25,6 +26,10 @@ inline QString withFileSizeLimit(rlim_t limit, const std::function<QString()>& w
     if (::pipe(pipeEnds) != 0) {
         return QStringLiteral("(no pipe)");
     }
+    // Only the forking thread goes on in the child: the thread pool (Qt's
+    // painting hands it parts of large fills) must hold no idle threads, or
+    // the child would wait for work that no thread of its own runs.
+    QThreadPool::globalInstance()->waitForDone();
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(pipeEnds[0]);
