@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHash>
 
+#include "runtime/core/atomic_file.h"
 #include "runtime/core/private_files.h"
 #include "runtime/data/connection.h"
 #include "runtime/data/connection_texts.h"
@@ -104,6 +105,11 @@ bool 数据库_压缩到文件(const QString& source, const QString& password, c
     if (!db->exportTo(target, password)) {
         QFile::remove(target);
         return failed(db->lastError());
+    }
+    // The copy counts only once it is on the disk.
+    if (!syncFileAndFolder(target)) {
+        QFile::remove(target);
+        return failed(QStringLiteral("不能写入文件：") + target);
     }
     return true;
 }

@@ -24,8 +24,9 @@ HV_API bool 数据库_取表名列表(const QString& file, const QString& passwo
 // the same password. The copy is one consistent snapshot, read through a
 // connection of its own, so objects holding the source open keep working
 // (and their writes land wholly before or after it). `target` must not
-// exist; it is made with mode 600. On failure no target is left and
-// `error`, when given, says why.
+// exist; it is made with mode 600 and synced to disk before the call
+// returns. On failure (a full disk too) no target is left and `error`, when
+// given, says why.
 HV_API bool 数据库_压缩到文件(const QString& source, const QString& password, const QString& target,
                               QString* error = nullptr);
 

@@ -3,10 +3,11 @@
 #include <QDate>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QtEndian>
 #include <bit>
 #include <vector>
+
+#include "runtime/core/atomic_file.h"
 
 namespace hv::excel {
 namespace {
@@ -450,12 +451,7 @@ bool writeWorkbook(const QString& path, const QString& sheet, const QStringList&
         writeSheet(stream, sheets[s]);
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    file.write(compoundFile(stream.bytes()));
-    return file.commit();
+    return writeFileAtomically(path, compoundFile(stream.bytes()));
 }
 
 }  // namespace hv::excel

@@ -21,7 +21,7 @@ using RowSource = std::function<bool(QVariantList* row)>;
 // "<sheet>(3)" …, each with the header again. A text longer than a cell holds
 // is cut to kMaxCellText characters; `cutCells` receives how many were. Dates
 // before 1900-03-01 are written as texts. Replaces an existing file; false
-// when the file cannot be written.
+// when the file cannot be written whole, and then the path is as it was.
 HV_API bool writeWorkbook(const QString& path, const QString& sheet, const QStringList& header,
                           const RowSource& rows, int* cutCells = nullptr);
 

@@ -2,11 +2,13 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
+#include "runtime/core/atomic_file.h"
 #include "runtime/forms/program.h"
 
 namespace hv::report {
@@ -500,21 +502,21 @@ void PageLayout::paint(QPainter& painter, int index) const {
     painter.restore();
 }
 
-bool printPages(PageLayout& pages, QPrinter& printer) {
-    printer.setPageLayout(pages.page());
+bool drawPages(PageLayout& pages, QPagedPaintDevice& device) {
+    device.setPageLayout(pages.page());
     QPainter painter;
-    if (!painter.begin(&printer)) {
+    if (!painter.begin(&device)) {
         return false;
     }
-    // The layout's dots onto the printer's.
-    const double scale = printer.logicalDpiY() / pages.dotsPerInch();
+    // The layout's dots onto the device's.
+    const double scale = device.logicalDpiY() / pages.dotsPerInch();
     forms::EventSlice events;
     for (int index = 0;; ++index) {
         pages.layOutUntil(index + 1);
         if (index >= pages.pageCount()) {
             break;
         }
-        if (index > 0 && !printer.newPage()) {
+        if (index > 0 && !device.newPage()) {
             return false;
         }
         painter.save();
@@ -526,6 +528,27 @@ bool printPages(PageLayout& pages, QPrinter& printer) {
         }
     }
     return painter.end();
+}
+
+bool savePagesAsPdf(PageLayout& pages, const QString& path, int dotsPerInch, const QString& title,
+                    const QString& creator) {
+    AtomicFile file(path);
+    if (!file.open()) {
+        return false;
+    }
+    QPdfWriter writer(&file);
+    writer.setResolution(dotsPerInch);
+    writer.setTitle(title);
+    writer.setCreator(creator);
+    return drawPages(pages, writer) && file.commit();
+}
+
+bool printPages(PageLayout& pages, QPrinter& printer) {
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        return savePagesAsPdf(pages, printer.outputFileName(), printer.resolution(),
+                              printer.docName(), printer.creator());
+    }
+    return drawPages(pages, printer);
 }
 
 }  // namespace hv::report

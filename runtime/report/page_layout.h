@@ -17,6 +17,7 @@
 
 class QPainter;
 class QPaintDevice;
+class QPagedPaintDevice;
 class QPrinter;
 
 namespace hv::report {
@@ -142,9 +143,25 @@ class HV_API PageLayout {
     bool laying_ = false;
 };
 
-// Prints every page of `pages` on `printer` (a PDF or a printer), one page at
-// a time, laying out the pages not yet laid out as it goes; false when the
-// output could not be opened.
+// The resolution of the printed pages and of the PDF output.
+inline constexpr int kPrinterDotsPerInch = 1200;
+
+// Draws every page of `pages` on `device` (a PDF writer or a printer), one
+// page at a time, laying out the pages not yet laid out as it goes; false
+// when the output could not be opened.
+HV_API bool drawPages(PageLayout& pages, QPagedPaintDevice& device);
+
+// Saves every page of `pages` as the PDF file `path`, whole or not at all:
+// Qt's PDF engine does not report a failed write, so the PDF is written
+// through an AtomicFile (a temporary file beside `path`, every write
+// checked, synced, then renamed over `path`). False, with `path` as it was,
+// when any of it failed. `title` and `creator` go into the PDF's
+// information.
+HV_API bool savePagesAsPdf(PageLayout& pages, const QString& path, int dotsPerInch,
+                           const QString& title = QString(), const QString& creator = QString());
+
+// Prints every page of `pages` on `printer`; printing to a file is saved
+// through savePagesAsPdf, so the file is whole or not written.
 HV_API bool printPages(PageLayout& pages, QPrinter& printer);
 
 }  // namespace hv::report

@@ -15,6 +15,7 @@
 
 #include "runtime/forms/file_dialog.h"
 #include "runtime/forms/message_box.h"
+#include "runtime/forms/program.h"
 
 namespace hv::report {
 
@@ -192,7 +193,7 @@ void PreviewWindow::print() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(pages_.page());
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) {
+    if (forms::runModal(dialog) != QDialog::Accepted) {
         return;
     }
     if (!printPages(pages_, printer)) {
@@ -208,10 +209,7 @@ void PreviewWindow::savePdf() {
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
         path += QStringLiteral(".pdf");
     }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    if (!printPages(pages_, printer)) {
+    if (!savePagesAsPdf(pages_, path, kPrinterDotsPerInch)) {
         forms::messageBox(QStringLiteral("保存失败！"), forms::MessageIcon::Stop);
     }
 }

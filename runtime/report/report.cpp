@@ -3,7 +3,6 @@
 #include <QBuffer>
 #include <QPdfWriter>
 #include <QPointer>
-#include <QPrinter>
 #include <memory>
 
 #include "runtime/forms/busy.h"
@@ -14,9 +13,6 @@
 
 namespace hv::report {
 namespace {
-
-// The resolution of the printed pages and of the PDF output.
-constexpr int kPrinterDotsPerInch = 1200;
 
 std::function<void(Report&)>& previewResponder() {
     static std::function<void(Report&)> responder;
@@ -72,12 +68,12 @@ void Report::showPreview(QWidget* parent) {
 }
 
 bool Report::renderToPdf(const QString& path) {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setResolution(kPrinterDotsPerInch);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-    const std::unique_ptr<Generated> report = generate(printer);
-    return printPages(*report->pages, printer);
+    // Laid out at the PDF's resolution, as the preview lays out its pages.
+    QBuffer nowhere;
+    QPdfWriter device(&nowhere);
+    device.setResolution(kPrinterDotsPerInch);
+    const std::unique_ptr<Generated> report = generate(device);
+    return savePagesAsPdf(*report->pages, path, kPrinterDotsPerInch);
 }
 
 std::unique_ptr<Report::Generated> Report::generate(QPagedPaintDevice& device) {

@@ -13,6 +13,7 @@
 #include "modules/admin/accounts_and_maintenance/maintenance.h"
 #include "modules/kit/list_filling.h"
 #include "modules/kit/module_interface.h"
+#include "runtime/core/atomic_file.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/data/catalog.h"
@@ -56,6 +57,10 @@ void 备份_执行备份() {
         name = backupName(scratch, folder);
     }
     QFile::remove(scratch);
+    if (!name.isEmpty()) {
+        // Its new name lasts too.
+        syncFileAndFolder(folder + QLatin1Char('/') + name + ".dll");
+    }
     if (name.isEmpty()) {
         forms::messageBox(QStringLiteral("备份数据库失败！"), forms::MessageIcon::Stop);
         return;

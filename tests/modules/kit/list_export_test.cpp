@@ -11,7 +11,10 @@
 #include "modules/kit/export.h"
 #include "runtime/data/connection.h"
 #include "runtime/data/record_set.h"
+#include "runtime/forms/file_dialog.h"
 #include "runtime/forms/report_list.h"
+#include "tests/support/forms_harness.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/xls_reader.h"
 
@@ -191,6 +194,46 @@ TEST_F(ListExport, TenThousandRowsAndANamedSheet) {
     EXPECT_EQ(sheets[0].name, QStringLiteral("查询结果"));
     EXPECT_EQ(sheets[0].rows.size(), 10001);
     EXPECT_EQ(sheets[0].rows.last(), rows.last());
+}
+
+// 导出结果 on a disk that fills while the workbook is written: it says
+// "导出失败！", leaves no file behind and keeps a workbook that stood there.
+TEST_F(ListExport, AFullDiskSaysTheExportFailed) {
+    QTemporaryDir dir;
+    QList<QStringList> rows;
+    for (int i = 1; i <= 20000; ++i) {
+        rows << QStringList{QString::number(i), QStringLiteral("信徒%1").arg(i)};
+    }
+    std::unique_ptr<hv::forms::ReportList> list(listOf({"编号", "姓名"}, rows));
+    const QString workbook = dir.filePath(QStringLiteral("结果.xls"));
+    hv::forms::setFileDialogResponder([&](bool, const QString&) { return workbook; });
+    // The files fill at half the workbook: the scratch database, a third of
+    // its size, is made; the workbook is not.
+    const auto exportResult = [&] {
+        hv::test::FormsHarness user;
+        hv::kit::查找窗口_导出结果(nullptr, *list);
+        return user.texts().join(QLatin1Char('|'));
+    };
+    ASSERT_EQ(exportResult(), QStringLiteral("导出成功！"));
+    const rlim_t limit = static_cast<rlim_t>(QFileInfo(workbook).size() / 2);
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "over a workbook" : "a new workbook");
+        QFile::remove(workbook);
+        if (existing) {
+            QFile file(workbook);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("an older workbook");
+        }
+        const QStringList before = entriesOf(dir.path());
+        const QStringList temporary = entriesOf(temp.path());
+        EXPECT_EQ(hv::test::withFileSizeLimit(limit, exportResult), QStringLiteral("导出失败！"));
+        EXPECT_EQ(entriesOf(dir.path()), before);
+        EXPECT_EQ(entriesOf(temp.path()), temporary);
+        QFile file(workbook);
+        EXPECT_EQ(file.open(QIODevice::ReadOnly), existing);
+        EXPECT_EQ(file.readAll(), existing ? QByteArray("an older workbook") : QByteArray());
+    }
+    hv::forms::setFileDialogResponder(nullptr);
 }
 
 }  // namespace

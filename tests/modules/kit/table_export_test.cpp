@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "modules/kit/export.h"
 #include "runtime/data/connection.h"
 #include "tests/support/forms_harness.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/program_folder_fixture.h"
 #include "tests/support/xls_reader.h"
 
@@ -78,6 +81,35 @@ TEST_F(TableExport, NumberAndDateFieldsKeepTheirKinds) {
     }
     EXPECT_EQ(second.kinds.value(1).value(2), QStringLiteral("number"));
     EXPECT_EQ(second.kinds.value(1).value(1), QStringLiteral("text"));
+}
+
+// A disk that fills while the workbook is written: the export says it
+// failed, leaves no file behind and keeps a workbook that stood there.
+TEST_F(TableExport, AFullDiskSaysTheExportFailed) {
+    const QString workbook = out.filePath(QStringLiteral("聚会点.xls"));
+    for (const bool existing : {false, true}) {
+        SCOPED_TRACE(existing ? "over a workbook" : "a new workbook");
+        if (existing) {
+            QFile file(workbook);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("an older workbook");
+        }
+        const QStringList before =
+            QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        // The long text alone takes 80 KB of the workbook.
+        EXPECT_EQ(hv::test::withFileSizeLimit(16384,
+                                              [&] {
+                                                  export_();
+                                                  return user.texts().join(QLatin1Char('|'));
+                                              }),
+                  QStringLiteral("“小组管理_聚会点”导出失败！\r\n"));
+        EXPECT_EQ(
+            QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            before);
+        QFile file(workbook);
+        EXPECT_EQ(file.open(QIODevice::ReadOnly), existing);
+        EXPECT_EQ(file.readAll(), existing ? QByteArray("an older workbook") : QByteArray());
+    }
 }
 
 }  // namespace

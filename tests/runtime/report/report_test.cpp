@@ -3,11 +3,15 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "runtime/core/settings.h"
 #include "runtime/data/connection.h"
@@ -15,6 +19,8 @@
 #include "runtime/forms/file_dialog.h"
 #include "runtime/forms/program.h"
 #include "runtime/report/report.h"
+#include "tests/support/forms_harness.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/program_folder_fixture.h"
 
@@ -494,6 +500,92 @@ TEST_F(ReportTest, MissingTemplateOrFailingQueryStillPreviews) {
     EXPECT_FALSE(text.contains(QStringLiteral("合计")));
     // A PDF that cannot be written is no success.
     EXPECT_FALSE(report.renderToPdf(out.path() + QStringLiteral("/no/such/folder/r.pdf")));
+}
+
+// A disk that fills while a PDF is written: saving from the preview,
+// printing to a file and rendering each fail, leave no file behind and keep
+// a file that stood at the path byte for byte.
+TEST_F(ReportTest, AFullDiskLeavesNoPartialPdf) {
+    for (int n = 1; n <= 60; ++n) {
+        ASSERT_TRUE(db.execute(
+            QStringLiteral("insert into 人员管理_信徒人员管理 (编号, 姓名) values (?, ?)"),
+            {n, QStringLiteral("信徒%1").arg(n)}));
+    }
+    Report report;
+    ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表.grf")));
+    report.setConnectionText(hv::data::reportConnectionText(folder(), password()));
+    report.setQuery(QStringLiteral("select * from 人员管理_信徒人员管理 "));
+    report.setTitle(QStringLiteral("信徒人员管理"));
+    // Runs `act` in the preview and gives the messages it showed.
+    const auto inPreview = [&](const std::function<void(QDialog&)>& act) {
+        hv::test::FormsHarness user;
+        hv::forms::setModalHook([&](QDialog& preview) {
+            act(preview);
+            preview.reject();
+        });
+        report.showPreview(nullptr);
+        hv::forms::setModalHook(nullptr);
+        return user.texts().join(QLatin1Char('|'));
+    };
+    const struct {
+        const char* name;
+        std::function<QString(const QString& path)> save;
+        QString failed;
+    } cases[] = {
+        {"保存为PDF",
+         [&](const QString& path) {
+             hv::forms::setFileDialogResponder([&](bool, const QString&) { return path; });
+             return inPreview([](QDialog& preview) {
+                 preview.findChild<QAction*>(QStringLiteral("保存为PDF"))->trigger();
+             });
+         },
+         QStringLiteral("保存失败！")},
+        {"打印 to a file",
+         [&](const QString& path) {
+             return inPreview([&](QDialog& preview) {
+                 hv::forms::setModalHook([&](QDialog& dialog) {
+                     QPrinter* printer = static_cast<QPrintDialog&>(dialog).printer();
+                     printer->setOutputFormat(QPrinter::PdfFormat);
+                     printer->setOutputFileName(path);
+                     dialog.done(QDialog::Accepted);
+                 });
+                 preview.findChild<QAction*>(QStringLiteral("打印"))->trigger();
+             });
+         },
+         QStringLiteral("打印失败！")},
+        {"renderToPdf",
+         [&](const QString& path) {
+             return report.renderToPdf(path) ? QStringLiteral("saved") : QStringLiteral("failed");
+         },
+         QStringLiteral("failed")},
+    };
+    for (const auto& c : cases) {
+        for (const bool existing : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (existing ? " over a file" : ""));
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("报表.pdf"));
+            if (existing) {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write("an older report");
+            }
+            // Enough for the PDF's first objects, not for its pages.
+            EXPECT_EQ(hv::test::withFileSizeLimit(8192, [&] { return c.save(path); }), c.failed);
+            EXPECT_EQ(
+                QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                existing ? QStringList{"报表.pdf"} : QStringList());
+            if (existing) {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+                EXPECT_EQ(file.readAll(), QByteArray("an older report"));
+            }
+            // With room, the same steps write the whole report.
+            EXPECT_EQ(c.save(path),
+                      c.failed == QStringLiteral("failed") ? QStringLiteral("saved") : QString());
+            EXPECT_TRUE(hv::test::pdfText(path).contains(QStringLiteral("信徒60")));
+        }
+    }
+    hv::forms::setFileDialogResponder(nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "runtime/data/catalog.h"
 #include "runtime/data/record_set.h"
 #include "runtime/data/schema.h"
+#include "tests/support/full_disk.h"
 #include "tests/support/module_fixture.h"
 
 namespace {
@@ -261,6 +262,37 @@ TEST_F(MaintenanceTest, ABackupWithoutItsSourceFailsAndLeavesNothing) {
     EXPECT_EQ(user.texts(), QStringList{"备份数据库失败！"});
     EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Stop);
     EXPECT_EQ(QDir(folder() + "/data").entryList(QDir::Files), QStringList{"moved.bin"});
+}
+
+// A disk that fills while the copy is written: the backup says it failed,
+// leaves nothing behind and the backups already made stay as they were.
+TEST_F(MaintenanceTest, AFullDiskFailsTheBackupAndLeavesNothing) {
+    addRecords();
+    const QString earlier = backup();
+    ASSERT_FALSE(earlier.isEmpty());
+    const QString data = folder() + "/data";
+    const auto entries = [&] {
+        return QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+    const QStringList before = entries();
+    QFile kept(dataFile(earlier));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    const QByteArray earlierBytes = kept.readAll();
+    kept.close();
+    // The photographs alone take 120 KB of the copy.
+    for (const rlim_t limit : {rlim_t(0), rlim_t(4096), rlim_t(65536)}) {
+        SCOPED_TRACE(limit);
+        EXPECT_EQ(hv::test::withFileSizeLimit(limit,
+                                              [&] {
+                                                  backup();
+                                                  return user.texts().join('|');
+                                              }),
+                  QStringLiteral("备份数据库失败！"));
+        EXPECT_EQ(entries(), before);
+    }
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), earlierBytes);
+    EXPECT_EQ(values("pragma integrity_check"), QStringList{"ok"});
 }
 
 TEST_F(MaintenanceTest, DeletingNeedsAChoiceAndAYes) {

@@ -1,0 +1,74 @@
+#pragma once
+
+// Files written whole or not at all: what the program saves for the user
+// (workbooks, PDFs) and its backups either stand complete at their path or
+// are not there, and a file that stood there before stays as it was.
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QString>
+
+#include "runtime/core/export.h"
+
+namespace hv {
+
+// Who may open a written file: `Shared` as any file the user saves (a new
+// file by the umask, a replaced one keeps its mode), `Private` its owner
+// only (mode 600).
+enum class FileAccess { Shared, Private };
+
+// A device that writes a file through a temporary file beside it
+// ("<name>.XXXXXX", made exclusively, no link followed). Every write is
+// checked; the first that fails (a full disk, a file size limit) fails the
+// file. commit() puts the file in place only when every byte reached the
+// disk. A file not committed is removed when the device goes. A path that is
+// a symbolic link has the file it names replaced, as saving through it did.
+class HV_API AtomicFile : public QIODevice {
+  public:
+    explicit AtomicFile(const QString& path, FileAccess access = FileAccess::Shared);
+    ~AtomicFile() override;
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Makes the temporary file; only WriteOnly is taken.
+    bool open(OpenMode mode = WriteOnly) override;
+    bool isSequential() const override { return true; }
+    // Writes out what is held, checks that every write went through and the
+    // file has every byte, syncs it to disk (fsync), gives it its mode and
+    // renames it over the path; the folder is synced after. False, with the
+    // temporary removed and the path as it was, when any step failed.
+    bool commit();
+    // Gives the file up: the temporary goes.
+    void discard();
+    // True once a write failed.
+    bool failed() const { return failed_; }
+    // The temporary file while open ("" otherwise).
+    QString temporaryPath() const;
+
+  protected:
+    qint64 readData(char* data, qint64 size) override;
+    qint64 writeData(const char* data, qint64 size) override;
+
+  private:
+    bool writeOut(const char* data, qint64 size);
+    bool flushHeld();
+    void removeTemporary();
+
+    QString target_;
+    FileAccess access_;
+    QByteArray temporary_;  // the temporary's name, encoded
+    QByteArray held_;       // small writes, written out together
+    int fd_ = -1;
+    qint64 written_ = 0;
+    bool failed_ = false;
+};
+
+// Writes `bytes` as the whole file at `path` through an AtomicFile.
+HV_API bool writeFileAtomically(const QString& path, const QByteArray& bytes,
+                                FileAccess access = FileAccess::Shared);
+
+// Syncs a file that is complete at `path` to disk, and the folder that holds
+// it, so that its name lasts too. False when the file could not be synced.
+HV_API bool syncFileAndFolder(const QString& path);
+
+}  // namespace hv
