@@ -2,8 +2,10 @@
 
 #include "host/application.h"
 #include "host/main_window.h"
+#include "runtime/forms/program.h"
 
 int main(int argc, char** argv) {
+    hv::forms::useChineseSystemLocale();
     QApplication app(argc, argv);
     hv::host::setUpApplication();
     hv::host::主窗口 window;

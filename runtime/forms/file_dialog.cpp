@@ -6,6 +6,10 @@
 namespace hv::forms {
 namespace {
 
+// The descriptions name their patterns already ("EXCEL文件（*.xls）"): the
+// patterns Qt reads are not shown a second time.
+constexpr QFileDialog::Options kOptions = QFileDialog::HideNameFilterDetails;
+
 FileDialogResponder& responder() {
     static FileDialogResponder installed;
     return installed;
@@ -39,14 +43,16 @@ QString chooseFileToOpen(QWidget* parent, const QString& filter) {
     if (responder()) {
         return responder()(false, filter);
     }
-    return QFileDialog::getOpenFileName(parent, QString(), QString(), dialogFilter(filter));
+    return QFileDialog::getOpenFileName(parent, QString(), QString(), dialogFilter(filter), nullptr,
+                                        kOptions);
 }
 
 QString chooseFileToSave(QWidget* parent, const QString& filter) {
     if (responder()) {
         return responder()(true, filter);
     }
-    return QFileDialog::getSaveFileName(parent, QString(), QString(), dialogFilter(filter));
+    return QFileDialog::getSaveFileName(parent, QString(), QString(), dialogFilter(filter), nullptr,
+                                        kOptions);
 }
 
 }  // namespace hv::forms

@@ -1,5 +1,6 @@
 #include "runtime/forms/form_builder.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -9,6 +10,8 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QStyle>
+#include <algorithm>
 #include <limits>
 
 #include "runtime/forms/grid.h"
@@ -50,6 +53,25 @@ void showStartOfSetText(QLineEdit* edit) {
         const bool cut = edit->fontMetrics().horizontalAdvance(text) > edit->width() - 6;
         box->setToolTip(cut && edit->echoMode() == QLineEdit::Normal ? text : QString());
     });
+}
+
+// A drop-down's list is at least as wide as its longest item, however
+// narrow the box.
+void widenListToItems(QComboBox* combo) {
+    const auto fit = [combo] {
+        int widest = 0;
+        for (int i = 0; i < combo->count(); ++i) {
+            widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+        }
+        const int frame = 2 * combo->view()->frameWidth() +
+                          combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16;
+        combo->view()->setMinimumWidth(widest == 0 ? 0 : widest + frame);
+    };
+    QAbstractItemModel* model = combo->model();
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, combo, fit);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, combo, fit);
+    QObject::connect(model, &QAbstractItemModel::modelReset, combo, fit);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, combo, fit);
 }
 
 // Fits a window's controls to their texts when it is first shown, once its
@@ -109,6 +131,7 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent, const QString& bu
             combo->setCompleter(nullptr);
             combo->lineEdit()->setMaxLength(kWholeText);
             combo->setInsertPolicy(QComboBox::NoInsert);
+            widenListToItems(combo);
             if (!spec.text.isEmpty()) {
                 combo->addItems(spec.text.split(QLatin1Char('\n')));
             }

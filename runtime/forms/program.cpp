@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -29,7 +30,30 @@ Ending& ending() {
     return state;
 }
 
+// Texts of Qt's dialogs that Debian's Chinese translations of Qt 6.4 lack.
+class MissingQtTexts : public QTranslator {
+  public:
+    using QTranslator::QTranslator;
+
+    QString translate(const char* context, const char* source, const char* /*disambiguation*/,
+                      int /*n*/) const override {
+        static const QHash<QByteArray, QString> texts = {
+            {"QAbstractFileIconProvider|Folder", QStringLiteral("文件夹")},
+            {"QAbstractFileIconProvider|File", QStringLiteral("文件")},
+            {"QAbstractFileIconProvider|%1 File", QStringLiteral("%1 文件")},
+            {"QAbstractFileIconProvider|Drive", QStringLiteral("驱动器")},
+            {"QAbstractFileIconProvider|Unknown", QStringLiteral("未知")},
+        };
+        return texts.value(QByteArray(context) + '|' + source);
+    }
+    bool isEmpty() const override { return false; }
+};
+
 }  // namespace
+
+void useChineseSystemLocale() {
+    qputenv("LC_ALL", "zh_CN.UTF-8");
+}
 
 bool loadChineseTranslations() {
     const QLocale chinese(QLocale::Chinese, QLocale::China);
@@ -45,7 +69,12 @@ bool loadChineseTranslations() {
         }
         return translator;
     }();
-    return qt != nullptr;
+    static QTranslator* const missing = [] {
+        auto* translator = new MissingQtTexts(QCoreApplication::instance());
+        QCoreApplication::installTranslator(translator);
+        return translator;
+    }();
+    return qt != nullptr && missing != nullptr;
 }
 
 void setModalHook(ModalHook hook) {

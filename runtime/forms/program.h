@@ -17,6 +17,10 @@ namespace hv::forms {
 // the Chinese locale and Qt's Chinese translations. False when the
 // translations are not installed; the dialogs then stay in English.
 HV_API bool loadChineseTranslations();
+// Makes the process's own locale Chinese (LC_ALL=zh_CN.UTF-8), which Qt reads
+// for what it formats by the system locale, such as the file dialog's dates.
+// Called before the application object is made.
+HV_API void useChineseSystemLocale();
 
 // Shows a dialog modally and returns its result. While a modal hook is
 // installed (tests), the dialog is shown and handed to the hook, which acts

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFocusEvent>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -9,8 +11,10 @@
 #include <QTimer>
 
 #include "runtime/forms/busy.h"
+#include "runtime/forms/file_dialog.h"
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/message_box.h"
+#include "runtime/forms/program.h"
 #include "runtime/forms/report_list.h"
 #include "tests/support/qt_printers.h"
 
@@ -140,6 +144,41 @@ TEST(FormBuilderTest, FilledBoxesShowTheStartOfTheirText) {
     EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("编辑框"))->toolTip(), date);
     hv::forms::setControlText(&window, QStringLiteral("编辑框"), QStringLiteral("甲"));
     EXPECT_EQ(window.findChild<QLineEdit*>(QStringLiteral("编辑框"))->toolTip(), QString());
+}
+
+// A drop-down's list is as wide as its longest item, however narrow the box.
+TEST(FormBuilderTest, DropDownListsAreAsWideAsTheirItems) {
+    QWidget window;
+    hv::forms::buildControls(&window, {{hv::forms::ControlKind::Combo, QStringLiteral("组合框"),
+                                        QStringLiteral("2009年"), QRect(0, 0, 40, 20)}});
+    auto* combo = window.findChild<QComboBox*>(QStringLiteral("组合框"));
+    const QString longest = QStringLiteral("二〇一九年（已结算的年份）");
+    combo->addItems({QStringLiteral("2010年"), longest});
+    for (const QString& item : {QStringLiteral("2009年"), longest}) {
+        EXPECT_GT(combo->view()->minimumWidth(),
+                  combo->fontMetrics().horizontalAdvance(item) + combo->view()->frameWidth());
+    }
+}
+
+// Qt's file dialog speaks Chinese: its filter as the program writes it, once,
+// and the type of a folder.
+TEST(FileDialogTest, ShowsItsFilterOnceAndSpeaksChinese) {
+    ASSERT_TRUE(hv::forms::loadChineseTranslations());
+    EXPECT_EQ(QCoreApplication::translate("QAbstractFileIconProvider", "Folder"),
+              QStringLiteral("文件夹"));
+    QStringList filters;
+    QTimer::singleShot(0, [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            if (auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
+                for (int i = 0; i < types->count(); ++i) {
+                    filters << types->itemText(i);
+                }
+            }
+            dialog->reject();
+        }
+    });
+    hv::forms::chooseFileToSave(nullptr, QStringLiteral("EXCEL文件（*.xls）|*.xls"));
+    EXPECT_EQ(filters, QStringList{QStringLiteral("EXCEL文件（*.xls）")});
 }
 
 // A message box opens over the window in use, wide enough for its title.
