@@ -88,16 +88,19 @@ using BookRecord = QHash<QString, QString>;
 // What the rule of the shelf count found in a title a write touched.
 enum class ShelfResult {
     Ok,
-    BelowZero,   // more copies out than the title's stock row owns
+    BelowZero,   // more copies out than the title's stock rows own
     NotStocked,  // copies out of a title that has no stock row
     AboveOwned,  // more copies returned than lent
     Failed,      // the database refused a write
 };
 
 // The rule of the shelf count, kept here and nowhere else. For every title,
-// each stock row holds as 库存数量 the copies owned (数量 of the title's first
-// stock row) less those lent and not yet returned (its lendings' 数量 less its
-// returns'); in each group of lendings of one title, name and 数量, the first
+// however many stock rows hold it, the rows' 库存数量 add up to the copies
+// owned (the sum of their 数量) less those lent and not yet returned (its
+// lendings' 数量 less its returns'), each row between 0 and its own 数量, the
+// rows added last giving up their copies first; a title a record left that
+// its other rows cannot hold answers NotStocked. In each group of lendings of
+// one title, name and 数量, the first
 // ones, as many as the group has returns, carry "√" (a return matched them)
 // and the others none. Every write to the three tables applies it, in the
 // write's transaction once the record is written, to the titles and groups
@@ -181,9 +184,10 @@ struct LibraryValues {
 
     ShelfRefusals 拒绝 = {};
     LookupValues 选书 = {};  // lendings and returns: the lookup window
-    // Lendings: one that returns stand against (its mark, or the returns of
-    // its title by its borrower) is neither deleted nor changed in title,
-    // name or 数量 ("kLendingHasReturns").
+    // Lendings: a lending's returns follow its corrections and its delete
+    // (its matched return, or its borrower's returns of an only lending);
+    // one whose borrower would keep more returned than lent otherwise is
+    // refused ("kLendingHasReturns").
     bool guardsReturns = false;
 };
 
@@ -192,8 +196,8 @@ frame::ModuleValues libraryModuleValues(const LibraryValues& values);
 
 // The record module of lendings and returns, and under the stock's totals
 // line of the stock. Every save and delete applies the rule of the shelf
-// count (keepShelfCounts) in its transaction; a lending that returns stand
-// against (`guardsReturns`) keeps its place before anything is written.
+// count (keepShelfCounts) in its transaction; a lending's returns follow it
+// (`guardsReturns`), or the write is refused before anything is written.
 class 借还模块 : public frame::记录模块 {
   public:
     using Values = LibraryValues;
