@@ -5,7 +5,6 @@
 
 #include "runtime/core/program_folder.h"
 #include "runtime/forms/program.h"
-#include "runtime/forms/text_fit.h"
 
 namespace hv::host {
 
@@ -19,7 +18,7 @@ void setUpApplication() {
     }
     QApplication::setWindowIcon(icon);
     forms::loadChineseTranslations();
-    forms::useProgramFont();
+    forms::useProgramLook();
 }
 
 }  // namespace hv::host

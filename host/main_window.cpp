@@ -56,6 +56,8 @@ void showStop(const QString& text) {
     setObjectName(QStringLiteral("窗口"));
     setWindowTitle(QStringLiteral("Halvorin V1.6"));
     setGeometry(50, 50, 725, 544);
+    // Smaller, the status panes and the picture area would run into each other.
+    setMinimumSize(725, 544);
     图片框_顶_->setObjectName(QStringLiteral("图片框_顶"));
     图片框_顶_->setGeometry(0, 0, 712, 90);
     工具条_->setObjectName(QStringLiteral("工具条"));

@@ -2,15 +2,18 @@
 
 #include <malloc.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QHash>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QPalette>
 #include <QTranslator>
 #include <cstdlib>
 
 #include "runtime/forms/busy.h"
+#include "runtime/forms/text_fit.h"
 
 namespace hv::forms {
 namespace {
@@ -50,6 +53,13 @@ class MissingQtTexts : public QTranslator {
 };
 
 }  // namespace
+
+void useProgramLook() {
+    useProgramFont();
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Disabled, QPalette::Base, palette.color(QPalette::Window));
+    QApplication::setPalette(palette);
+}
 
 void useChineseSystemLocale() {
     qputenv("LC_ALL", "zh_CN.UTF-8");

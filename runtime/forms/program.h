@@ -17,6 +17,11 @@ namespace hv::forms {
 // the Chinese locale and Qt's Chinese translations. False when the
 // translations are not installed; the dialogs then stay in English.
 HV_API bool loadChineseTranslations();
+// The program's font (useProgramFont) and palette, in which a disabled input
+// is grey like the window, not white like one that takes text. Called once
+// the application object exists, before any window is made.
+HV_API void useProgramLook();
+
 // Makes the process's own locale Chinese (LC_ALL=zh_CN.UTF-8), which Qt reads
 // for what it formats by the system locale, such as the file dialog's dates.
 // Called before the application object is made.

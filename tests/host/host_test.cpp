@@ -406,6 +406,9 @@ TEST_F(HostTest, LayoutFollowsTheWindowSize) {
     EXPECT_EQ(geometry("图片框").width(), picture.width() + 100);
     EXPECT_EQ(geometry("图片框").topLeft(), picture.topLeft());
     EXPECT_EQ(geometry("卷帘菜单").topLeft(), menu.topLeft());
+    // No smaller than its layout: the status panes would overlap.
+    window->resize(500, 380);
+    EXPECT_EQ(window->size(), QSize(725, 544));
 }
 
 TEST_F(HostTest, MaturedDepositsAreMarkedByTheDatesTheyName) {

@@ -59,6 +59,8 @@ class 权限管理窗口 : public kit::单窗口 {
           人员_(new forms::ReportList(this)),
           权限树_(new TreeBox(this)),
           菜单_(new QMenu(this)) {
+        // Smaller, the status text would run into the lists.
+        setMinimumSize(size());
         工具条_->setObjectName(QStringLiteral("工具条_导航"));
         工具条_->setGeometry(0, 5, 500, 55);
         状态条_->setObjectName(QStringLiteral("状态条_状态"));

@@ -331,6 +331,9 @@ TEST_F(RightsTest, ResizingFollowsTheWindow) {
     EXPECT_EQ(view.width(), 650 - list.width() - 22);
     EXPECT_EQ(list.topLeft(), QPoint(5, 64));
     EXPECT_EQ(view.topLeft(), QPoint(190, 64));
+    // No smaller than its layout: the status text would run into the lists.
+    mainWindow()->resize(400, 300);
+    EXPECT_EQ(mainWindow()->size(), QSize(550, 400));
 }
 
 TEST_F(RightsTest, ExitClosesTheWindow) {
