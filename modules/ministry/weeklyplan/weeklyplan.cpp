@@ -58,14 +58,15 @@ QList<forms::ControlSpec> controls() {
     const QString actions = QStringLiteral("分组框2");
     return {
         {ControlKind::Group, inputs, QStringLiteral("增加信息"), QRect(8, 8, 470, 255)},
-        {ControlKind::Label, {}, QStringLiteral("聚会名称："), QRect(8, 15, 64, 16), inputs},
-        {ControlKind::Edit, kName, {}, QRect(72, 13, 140, 20), inputs},
-        {ControlKind::Label, {}, QStringLiteral("星期："), QRect(218, 15, 38, 16), inputs},
-        {ControlKind::Combo, kWeekday, kWeekdays.join(QLatin1Char('\n')), QRect(256, 13, 80, 18),
+        // One row under the group's caption; the time box holds "上午9:00-11:30".
+        {ControlKind::Label, {}, QStringLiteral("聚会名称："), QRect(8, 22, 64, 16), inputs},
+        {ControlKind::Edit, kName, {}, QRect(72, 20, 124, 20), inputs},
+        {ControlKind::Label, {}, QStringLiteral("星期："), QRect(202, 22, 38, 16), inputs},
+        {ControlKind::Combo, kWeekday, kWeekdays.join(QLatin1Char('\n')), QRect(240, 20, 80, 20),
          inputs},
-        {ControlKind::Label, {}, QStringLiteral("时间："), QRect(342, 15, 38, 16), inputs},
-        {ControlKind::Edit, kTime, {}, QRect(380, 13, 80, 20), inputs},
-        {ControlKind::Grid, kGrid, {}, QRect(7, 38, 455, 210), inputs},
+        {ControlKind::Label, {}, QStringLiteral("时间："), QRect(326, 22, 38, 16), inputs},
+        {ControlKind::Edit, kTime, {}, QRect(364, 20, 96, 20), inputs},
+        {ControlKind::Grid, kGrid, {}, QRect(7, 46, 455, 202), inputs},
         {ControlKind::Group, actions, QStringLiteral("操作"), QRect(483, 8, 96, 255)},
         {ControlKind::Button, QStringLiteral("超级按钮1"), QStringLiteral("添加"),
          QRect(8, 24, 80, 20), actions},

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 #include <QComboBox>
+#include <QGroupBox>
 
 #include "modules/kit/messages.h"
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/grid.h"
+#include "runtime/forms/text_fit.h"
 #include "tests/support/module_fixture.h"
 #include "tests/support/printed_reports.h"
 
@@ -196,6 +198,21 @@ TEST_F(WeeklyPlanTest, AfterAChangeNoMeetingIsCurrentAndTheInputsAreEmpty) {
     click(mainWindow(), "超级按钮3");
     EXPECT_EQ(user.texts(), QStringList({messages::kSelectToModify, "请选择要删除的数据！"}));
     EXPECT_EQ(meetings(), QStringList({"查经 19:00|星期五", "祷告会 20:00|星期三"}));
+}
+
+// The inputs stand below the group's caption, and the time box shows a
+// morning's meeting time whole.
+TEST_F(WeeklyPlanTest, InputsStandClearOfTheCaptionAndShowATimeWhole) {
+    QWidget* window = openModule();
+    ASSERT_NE(window, nullptr);
+    auto* group = window->findChild<QGroupBox*>("分组框1");
+    const int caption = group->fontMetrics().height();
+    for (const QWidget* control : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        EXPECT_GT(control->y(), caption)
+            << control->metaObject()->className() << " " << control->objectName().toStdString();
+    }
+    type(window, "编辑框_时间", QStringLiteral("上午9:00-11:30"));
+    EXPECT_TRUE(hv::forms::textOverflows(window).isEmpty());
 }
 
 TEST_F(WeeklyPlanTest, ReportListsTheMeetingsByNumberWithTheChurchLine) {
