@@ -156,6 +156,8 @@ ReportList::ReportList(QWidget* parent) : QTableView(parent), model_(new ReportM
     setWordWrap(false);
     setCornerButtonEnabled(false);
     setTabKeyNavigation(false);
+    // Sideways by pixels, as a list scrolls, rather than a column at a time.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     // Columns take the widths they are given, however large the font.
     header()->setMinimumSectionSize(1);
     header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
