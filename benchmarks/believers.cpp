@@ -2,11 +2,18 @@
 
 #include <sqlite3.h>
 
+#include <QBuffer>
+#include <QColor>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QImageWriter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
@@ -36,13 +43,43 @@ QString textFieldSelect() {
 
 namespace {
 
-QByteArray photograph() {
-    QFile picture(QStringLiteral(HV_APP_DIR "/style/1/touxiang.jpg"));
-    picture.open(QIODevice::ReadOnly);
-    QByteArray photo = picture.readAll();
-    photo.append(QByteArray(std::max<qsizetype>(0, 8 * 1024 - photo.size()), '\0'));
+// A portrait-sized JPEG of about 8 KiB whose content differs with `seed`:
+// soft shapes over a gradient, and grain, as a scanned photograph has.
+QByteArray photograph(int seed) {
+    QImage image(96, 128, QImage::Format_RGB32);
+    QRandomGenerator random(static_cast<quint32>(seed) * 2654435761u + 1);
+    const int hue = random.bounded(360);
+    const int cx = random.bounded(96);
+    const int cy = random.bounded(128);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int distance = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+            const int light = std::clamp(220 - distance / 40 + random.bounded(-24, 25), 0, 255);
+            line[x] = QColor::fromHsv((hue + y / 2) % 360, 60 + (x * 2) % 120, light).rgb();
+        }
+    }
+    // The best quality that keeps the picture near 8 KiB.
+    QByteArray photo;
+    for (int quality = 90; quality >= 10; quality -= 5) {
+        photo.clear();
+        QBuffer buffer(&photo);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setQuality(quality);
+        writer.write(image);
+        if (photo.size() <= 9 * 1024) {
+            break;
+        }
+    }
+    if (photo.isEmpty()) {
+        qFatal("no JPEG writer");
+    }
     return photo;
 }
+
+// Distinct photographs the rows take in turn.
+constexpr int kPhotographs = 257;
 
 class Folder {
   public:
@@ -71,8 +108,13 @@ class Folder {
 };
 
 void fillBelievers(data::数据库连接& db, int rows, bool photographs) {
-    const QByteArray photo = photographs ? photograph() : QByteArray();
+    std::vector<QByteArray> photos;
+    for (int i = 0; photographs && i < kPhotographs; ++i) {
+        photos.push_back(photograph(i));
+    }
     for (int n = 1; n <= rows; ++n) {
+        const QByteArray photo =
+            photographs ? photos[static_cast<size_t>(n % kPhotographs)] : QByteArray();
         const QString name = kSurnames[n % kSurnames.size()] + QStringLiteral("信徒%1").arg(n);
         db.execute(QStringLiteral("insert into 人员管理_信徒人员管理 values (?, ?, '男', '无', "
                                   "'40', '13800000000', '教堂路1号', '已婚', '本地', '高中', "
@@ -108,8 +150,9 @@ PlainDatabase::PlainDatabase() {
     readAll(QStringLiteral("SELECT count(*) FROM sqlite_master"));
 }
 
-void PlainDatabase::holdPages() {
-    sqlite3_exec(db_, "PRAGMA cache_size = 1000000", nullptr, nullptr, nullptr);
+void PlainDatabase::holdPages(qint64 maxBytes) {
+    const QByteArray pragma = "PRAGMA cache_size = " + QByteArray::number(maxBytes / 4096);
+    sqlite3_exec(db_, pragma.constData(), nullptr, nullptr, nullptr);
 }
 
 PlainDatabase::~PlainDatabase() {

@@ -51,9 +51,9 @@ class PlainDatabase {
     // Steps through a select and reads every column of every row as text;
     // gives the rows.
     qint64 readAll(const QString& sql, const QVariantList& values = {});
-    // Keeps every page read in memory, decrypted, as a window's page cache
-    // does while it lives.
-    void holdPages();
+    // Keeps every page read in memory, decrypted, up to `maxBytes` of them,
+    // as a window's page cache does while it lives.
+    void holdPages(qint64 maxBytes);
 
   private:
     sqlite3* db_ = nullptr;

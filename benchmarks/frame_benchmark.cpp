@@ -1,9 +1,10 @@
-// The record-module frame at scale, on the believer roster with an 8 KiB
-// photograph per row, from 1,000 to 100,000 believers: opening the roster
-// (its main window shown, the first rows of its list painted), a row click,
-// a keystroke in the find window, and the report with photographs. Beside
-// each figure: the same work done with plain SQLCipher calls in the same run
-// (plain_ms) and the ratio.
+// The record-module frame at scale, on the believer roster with a JPEG
+// photograph of about 8 KiB per row, from 1,000 to 100,000 believers:
+// opening the roster (its main window shown, the first rows of its list
+// painted), the list refilled after a modify, a row click, a keystroke in the
+// find window while it reads ahead and after, and the report with
+// photographs. Beside each figure: the same work done with plain SQLCipher
+// calls in the same run (plain_ms) and the ratio.
 //
 //   build/bin/frame_benchmark [--benchmark_filter=...]
 
@@ -14,8 +15,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "benchmarks/believers.h"
 #include "benchmarks/figures.h"
@@ -24,6 +29,7 @@
 #include "modules/rosters/roster_module/roster_module.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
+#include "runtime/data/connection.h"
 #include "runtime/data/connection_texts.h"
 #include "runtime/data/record_set.h"
 #include "runtime/forms/report_list.h"
@@ -56,28 +62,124 @@ void reportAgainstPlain(benchmark::State& state, double frameMs, double plainMs)
     hv::bench::reportAgainstPlain(state, "frame_ms", frameMs, plainMs);
 }
 
+// The find window's search done with plain SQLCipher calls: the query the
+// window runs, read as its list reads it (the rowids of every row found, the
+// text fields of the rows it shows first).
+class PlainFind {
+  public:
+    explicit PlainFind(const hv::frame::查找窗口& find) : query_(roster().查询(find)) {
+        const QString from =
+            query_.sql.mid(query_.sql.indexOf(QStringLiteral(" FROM "), Qt::CaseInsensitive));
+        found_ = QStringLiteral("SELECT rowid") + from;
+        shown_ = textFieldSelect() + QStringLiteral(" WHERE rowid IN (SELECT rowid") + from +
+                 QStringLiteral(" LIMIT 64)");
+    }
+    // On a new connection each time: nothing of the table decrypted before.
+    double cold() {
+        double ms = 0;
+        for (int i = 0; i < 3; ++i) {
+            PlainDatabase plain;
+            ms += millisecondsOf(1, [&](int) { run(plain); });
+        }
+        return ms / 3;
+    }
+    // With every page kept in memory and read once before, as the window's
+    // cache keeps them.
+    double held() {
+        PlainDatabase plain;
+        plain.holdPages(hv::frame::查找窗口::kPageCacheBytes);
+        run(plain);
+        return millisecondsOf(3, [&](int) { run(plain); });
+    }
+    qint64 found() const { return foundRows_; }
+
+  private:
+    void run(PlainDatabase& plain) {
+        foundRows_ = plain.readAll(found_, query_.values);
+        plain.readAll(shown_, query_.values);
+    }
+    hv::kit::BoundQuery query_;
+    QString found_;
+    QString shown_;
+    qint64 foundRows_ = -1;
+};
+
+// What a list reads to show a table: the rowids of every row, then the text
+// fields of the rows it shows first.
+double plainListRead(PlainDatabase& plain) {
+    return millisecondsOf(3, [&](int) {
+        plain.readAll(QStringLiteral("SELECT rowid FROM ") + kBelievers);
+        plain.readAll(textFieldSelect() + QStringLiteral(" LIMIT 64"));
+    });
+}
+
+// The roster's main window made, shown and painted, in milliseconds.
+double openAndPaint(std::unique_ptr<hv::frame::主窗口>& window) {
+    QElapsedTimer timer;
+    timer.start();
+    window = std::make_unique<hv::frame::主窗口>(roster());
+    window->show();
+    window->grab();
+    return millisecondsSince(timer);
+}
+
 // Opening the roster as a user waits for it: from the click until its main
 // window is shown with the first rows of its list painted (offscreen).
-// Plain: reading every text field of the table.
+// Plain: what the list reads, the rowids and the first rows. fixed_ms is the
+// window over no believers (its controls, toolbar and pictures), which no
+// row count changes.
 void OpenRoster(benchmark::State& state) {
+    std::unique_ptr<hv::frame::主窗口> window;
+    hv::bench::useBelieverFolder(0);
+    openAndPaint(window);
+    const double fixedMs = millisecondsOf(3, [&](int) { openAndPaint(window); });
+    window.reset();
     hv::bench::useBelieverFolder(static_cast<int>(state.range(0)));
     double frameMs = 0;
     for (auto _ : state) {
+        const double ms = openAndPaint(window);
+        state.SetIterationTime(ms / 1000);
+        frameMs += ms;
+        benchmark::DoNotOptimize(window->超级列表框1().rowCount());
+        window.reset();
+    }
+    PlainDatabase plain;
+    reportAgainstPlain(state, frameMs / static_cast<double>(state.iterations()),
+                       plainListRead(plain));
+    state.counters["fixed_ms"] = fixedMs;
+    state.counters["peak_MB"] = peakMegabytes();
+}
+
+// A modify saved: the main window refills its list from the table and paints
+// it, standing on the same row. Plain: what the list reads, the rowids and
+// the first rows.
+void RefillAfterModify(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    hv::bench::useBelieverFolder(rows);
+    std::unique_ptr<hv::frame::主窗口> window;
+    openAndPaint(window);
+    hv::data::数据库连接 db;
+    db.open(hv::databasePath(), hv::databasePassword());
+    int modifies = 0;
+    double frameMs = 0;
+    for (auto _ : state) {
+        const int row = modifies * 7919 % rows;
+        window->超级列表框1().selectRow(row);
+        db.execute(
+            QStringLiteral("UPDATE ") + kBelievers + QStringLiteral(" SET 职务=? WHERE rowid=?"),
+            {QStringLiteral("执事%1").arg(++modifies), row + 1});
         QElapsedTimer timer;
         timer.start();
-        auto window = std::make_unique<hv::frame::主窗口>(roster());
-        window->show();
+        window->主窗口_恢复显示();
+        window->超级列表框1().selectRow(row);
         window->grab();
         const double ms = millisecondsSince(timer);
         state.SetIterationTime(ms / 1000);
         frameMs += ms;
-        benchmark::DoNotOptimize(window->超级列表框1().rowCount());
     }
     PlainDatabase plain;
-    const double plainMs =
-        millisecondsOf(3, [&](int) { plain.readAll(hv::bench::textFieldSelect()); });
-    reportAgainstPlain(state, frameMs / static_cast<double>(state.iterations()), plainMs);
-    state.counters["peak_MB"] = peakMegabytes();
+    reportAgainstPlain(state, frameMs / static_cast<double>(state.iterations()),
+                       plainListRead(plain));
 }
 
 // A row click: the main window stands on the clicked believer. Plain: one
@@ -142,28 +244,83 @@ void FindKeystroke(benchmark::State& state) {
     const double frameMs = millisecondsSince(timer) / keystrokes;
     state.counters["found"] = find.超级列表框1().rowCount();
 
-    const hv::kit::BoundQuery query = roster().查询(find);
-    const QString from =
-        query.sql.mid(query.sql.indexOf(QStringLiteral(" FROM "), Qt::CaseInsensitive));
-    const QString found = QStringLiteral("SELECT rowid") + from;
-    const QString shown = textFieldSelect() + QStringLiteral(" WHERE rowid IN (SELECT rowid") +
-                          from + QStringLiteral(" LIMIT 64)");
-    qint64 plainFound = 0;
-    const auto plainFind = [&](PlainDatabase& plain) {
-        return millisecondsOf(3, [&](int) {
-            plainFound = plain.readAll(found, query.values);
-            plain.readAll(shown, query.values);
-        });
-    };
-    PlainDatabase cold;
-    state.counters["plain_cold_ms"] = plainFind(cold);
-    PlainDatabase held;
-    held.holdPages();
-    plainFind(held);
-    reportAgainstPlain(state, frameMs, plainFind(held));
-    if (plainFound != find.超级列表框1().rowCount()) {
+    PlainFind plain(find);
+    state.counters["plain_cold_ms"] = plain.cold();
+    reportAgainstPlain(state, frameMs, plain.held());
+    if (plain.found() != find.超级列表框1().rowCount()) {
         state.SkipWithError("the find window found other rows than the query");
     }
+}
+
+// A key typed while the find window reads ahead: the window opened, a
+// moment later (while its idle read runs) a surname typed into 姓名, from
+// the key's arrival until the results are painted. Plain: the same LIKE
+// query read as the list reads it, on a new connection (plain_cold_ms's
+// work). during is the share of keys that came while the idle read ran;
+// kept_MB the memory the window left behind once closed (open_MB while open).
+void FindKeystrokeDuringReadAhead(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    hv::bench::useBelieverFolder(rows);
+    hv::frame::主窗口 window(roster());
+    window.show();
+    int keys = 0;
+    int during = 0;
+    double frameMs = 0;
+    double keptMB = 0;
+    double openMB = 0;
+    std::unique_ptr<PlainFind> plain;
+    double coldMs = 0;
+    for (auto _ : state) {
+        const double before = residentMegabytes();
+        {
+            hv::frame::查找窗口 find(window);
+            find.show();
+            find.grab();
+            auto* name = find.控件().get<QLineEdit>(QStringLiteral("编辑框_姓名"));
+            // The key comes from outside while the window is busy with
+            // whatever it does then, as a user's does.
+            QElapsedTimer clock;
+            clock.start();
+            std::atomic<qint64> typedAt{-1};
+            auto* key = new QKeyEvent(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier,
+                                      hv::bench::kSurnames[0]);
+            const int wait = 20 + keys * 7 % 30;
+            std::thread user([&, key, wait] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+                typedAt = clock.nsecsElapsed();
+                QCoreApplication::postEvent(name, key);
+            });
+            bool readingAhead = true;
+            while (name->text().isEmpty()) {
+                readingAhead = !find.已预读();
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
+            find.超级列表框1().grab();
+            const double ms = static_cast<double>(clock.nsecsElapsed() - typedAt) / 1e6;
+            user.join();
+            state.SetIterationTime(ms / 1000);
+            frameMs += ms;
+            during += readingAhead ? 1 : 0;
+            ++keys;
+            openMB = residentMegabytes() - before;
+            if (!plain) {
+                plain = std::make_unique<PlainFind>(find);
+                coldMs = plain->cold();
+            }
+            if (plain->found() != find.超级列表框1().rowCount()) {
+                state.SkipWithError(QStringLiteral("the find window found %1 rows, the query %2")
+                                        .arg(find.超级列表框1().rowCount())
+                                        .arg(plain->found())
+                                        .toStdString()
+                                        .c_str());
+            }
+        }
+        keptMB = residentMegabytes() - before;
+    }
+    state.counters["during"] = static_cast<double>(during) / keys;
+    state.counters["open_MB"] = openMB;
+    state.counters["kept_MB"] = keptMB;
+    reportAgainstPlain(state, frameMs / keys, coldMs);
 }
 
 // A roster report with photographs rendered to PDF, as the preview makes it.
@@ -188,8 +345,22 @@ BENCHMARK(OpenRoster)
     ->Arg(100000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(RefillAfterModify)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(RowClick)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FindKeystroke)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(FindKeystrokeDuringReadAhead)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(RenderPhotoReport)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "modules/frame/find_window.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
@@ -25,8 +26,10 @@ bool 超出查找长度(const QVariantList& values) {
     });
 }
 
-// Rows read into the page cache at each idle moment of a find window.
-constexpr qint64 kWarmSlice = 4096;
+// The idle read of a find window: rows read a step at a time, steps for at
+// most a few milliseconds at each idle moment, so a key waits no longer.
+constexpr qint64 kWarmStep = 256;
+constexpr qint64 kWarmSliceNs = 4'000'000;
 
 }  // namespace
 
@@ -56,9 +59,10 @@ constexpr qint64 kWarmSlice = 4096;
     填充选择列表(controls_, owner_.记录集1(), values.pickers);
     通用_填充列表(owner_.数据库连接1(), owner_.记录集1(), 模块().表名, data::OpenKind::Table,
                   *results_, values.columns);
-    // Every keystroke searches the table again: its pages stay decrypted,
-    // and they are read in slices while the window waits for the first one.
-    pages_ = std::make_unique<data::PageCache>(owner_.数据库连接1());
+    // Every keystroke searches the table again: its pages stay decrypted (as
+    // many as the bounded cache holds), and they are read in short slices
+    // while the window waits for the first one.
+    pages_ = std::make_unique<data::PageCache>(owner_.数据库连接1(), kPageCacheBytes);
     data::记录集 last;
     last.bind(owner_.数据库连接1());
     if (!values.criteria.isEmpty() &&
@@ -75,9 +79,10 @@ constexpr qint64 kWarmSlice = 4096;
 }
 
 查找窗口::~查找窗口() {
-    if (模块().查找.trimOnClose) {
-        forms::通用_整理内存();
-    }
+    // The cache's pages go with the window, their memory back to the system.
+    warmer_->stop();
+    pages_.reset();
+    forms::通用_整理内存();
 }
 
 void 查找窗口::预读一段() {
@@ -85,13 +90,18 @@ void 查找窗口::预读一段() {
     for (const FieldBinding& criterion : 模块().查找.criteria) {
         counts << QStringLiteral("count(") + data::quoteName(criterion.field) + QLatin1Char(')');
     }
-    data::记录集 slice;
-    slice.bind(owner_.数据库连接1());
-    const bool read = slice.open(QStringLiteral("SELECT ") + counts.join(QLatin1Char(',')) +
-                                     QStringLiteral(" FROM ") + data::quoteName(模块().表名) +
-                                     QStringLiteral(" WHERE rowid > ? AND rowid <= ?"),
-                                 data::OpenKind::Sql, {warmedTo_, warmedTo_ + kWarmSlice});
-    warmedTo_ = read ? warmedTo_ + kWarmSlice : lastRowid_;
+    const QString sql = QStringLiteral("SELECT ") + counts.join(QLatin1Char(',')) +
+                        QStringLiteral(" FROM ") + data::quoteName(模块().表名) +
+                        QStringLiteral(" WHERE rowid > ? AND rowid <= ?");
+    QElapsedTimer slice;
+    slice.start();
+    while (!已预读() && slice.nsecsElapsed() < kWarmSliceNs) {
+        data::记录集 step;
+        step.bind(owner_.数据库连接1());
+        const bool read = step.open(sql, data::OpenKind::Sql, {warmedTo_, warmedTo_ + kWarmStep});
+        // A full cache would let the pages read first go for the next ones.
+        warmedTo_ = read && !pages_->full() ? warmedTo_ + kWarmStep : lastRowid_;
+    }
     if (已预读()) {
         warmer_->stop();
     }
@@ -102,6 +112,26 @@ const 记录模块& 查找窗口::模块() const {
 }
 
 void 查找窗口::查找窗口_条件改变() {
+    // A key that comes while the idle read runs is searched at once, over
+    // the pages read so far, without taking memory for more (as a search
+    // over the usual cache does); the idle read then goes on from the start.
+    struct IdleReadPaused {
+        查找窗口& window;
+        const bool reading = !window.已预读();
+        explicit IdleReadPaused(查找窗口& w) : window(w) {
+            if (reading) {
+                window.warmer_->stop();
+                window.pages_->pause();
+            }
+        }
+        ~IdleReadPaused() {
+            if (reading) {
+                window.pages_->resume();
+                window.warmedTo_ = 0;
+                window.warmer_->start(0);
+            }
+        }
+    } paused(*this);
     const BoundQuery query = 模块().查询(*this);
     data::记录集& records = owner_.记录集1();
     if (kit::refusedForNul(query)) {

@@ -27,6 +27,9 @@ class 查找窗口 : public QDialog {
     explicit 查找窗口(主窗口& owner);
     ~查找窗口() override;
 
+    // The most memory the window's page cache takes.
+    static constexpr qint64 kPageCacheBytes = 32 * 1024 * 1024;
+
     const 记录模块& 模块() const;
     const forms::Controls& 控件() const { return controls_; }
     QString text(const QString& control) const { return controls_.text(control); }

@@ -111,7 +111,6 @@ struct FindWindowValues {
     // After a search that found rows, the results take these columns, one
     // per field of the result (none: they keep theirs, every field as text).
     QList<ListColumn> resultColumns = {};
-    bool trimOnClose = false;  // the working-set trim when the window goes
 };
 
 // The table of values of a record module.

@@ -76,9 +76,26 @@ bool 数据库连接::isOpen() const {
     return state_->database != nullptr;
 }
 
-PageCache::PageCache(const 数据库连接& connection) : database_(connection.state()->database) {
+PageCache::PageCache(const 数据库连接& connection, qint64 maxBytes)
+    : database_(connection.state()->database), maxBytes_(maxBytes) {
     if (database_) {
-        database_->holdPages();
+        database_->holdPages(maxBytes);
+    }
+}
+
+bool PageCache::full() const {
+    return database_ && database_->cacheBytes() >= maxBytes_;
+}
+
+void PageCache::pause() {
+    if (database_) {
+        database_->limitPages(std::min(database_->cacheBytes(), maxBytes_));
+    }
+}
+
+void PageCache::resume() {
+    if (database_) {
+        database_->limitPages(maxBytes_);
     }
 }
 

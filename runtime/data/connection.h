@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <limits>
 #include <memory>
 
 #include "runtime/core/export.h"
@@ -43,18 +44,28 @@ class HV_API 数据库连接 {
 };
 
 // While a PageCache lives, the file its connection had open keeps in memory
-// every page it reads, decrypted (at most as many as the file holds), so a
-// table scanned again (a search at every keystroke) is read without being
-// decrypted again. The file's usual cache comes back when the last one goes.
+// every page it reads, decrypted (at most as many as the file holds, and at
+// most `maxBytes` of them), so a table scanned again (a search at every
+// keystroke) is read without being decrypted again. The file's usual cache
+// comes back when the last one goes, and the memory of the pages let go.
 class HV_API PageCache {
   public:
-    explicit PageCache(const 数据库连接& connection);
+    explicit PageCache(const 数据库连接& connection,
+                       qint64 maxBytes = std::numeric_limits<qint64>::max());
     ~PageCache();
     PageCache(const PageCache&) = delete;
     PageCache& operator=(const PageCache&) = delete;
 
+    // The cache holds as much as it may: reading further pages lets others go.
+    bool full() const;
+    // While paused the cache takes no more memory than it holds now (pages
+    // read then take the place of others); resume() lets it grow again.
+    void pause();
+    void resume();
+
   private:
     std::shared_ptr<Database> database_;
+    qint64 maxBytes_;
 };
 
 // A file path as the system writes it ("\\" and any letter case) as found.

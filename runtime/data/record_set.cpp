@@ -279,7 +279,8 @@ struct 记录集::Impl {
         // Without an order of its own a result comes in stored order. The
         // rowids are sorted here rather than by the query, so that a small
         // index can give them without reading the rows.
-        if (!shape.ordered && !shape.limited) {
+        // Through the index of a running number they mostly come sorted already.
+        if (!shape.ordered && !shape.limited && !std::is_sorted(found.begin(), found.end())) {
             std::sort(found.begin(), found.end());
         }
         keyed = true;

@@ -20,6 +20,7 @@ constexpr int kBusyTimeoutMs = 5000;
 // Larger pages than the cipher's default: fewer pages to decrypt and
 // authenticate per row. Every open must use the same size.
 constexpr const char* kPageSizePragma = "cipher_page_size = 4096";
+constexpr qint64 kPageBytes = 4096;
 
 sqlite3* openKeyed(const QString& path, const QString& password, int flags) {
     sqlite3* db = nullptr;
@@ -163,18 +164,34 @@ void setCacheSize(sqlite3* db, qint64 size) {
 
 }  // namespace
 
-void Database::holdPages() {
+void Database::holdPages(qint64 maxBytes) {
     if (pageHolders_++ == 0) {
         cacheSizeBefore_ = pragmaValue(db_, "PRAGMA cache_size");
+        limitPages(maxBytes);
+    }
+}
+
+void Database::limitPages(qint64 maxBytes) {
+    if (pageHolders_ > 0) {
         // Pages, not bytes: only the pages read take memory.
-        setCacheSize(db_, std::max(pragmaValue(db_, "PRAGMA page_count"), cacheSizeBefore_));
+        const qint64 pages = std::min(pragmaValue(db_, "PRAGMA page_count"),
+                                      std::max<qint64>(maxBytes / kPageBytes, 1));
+        setCacheSize(db_, std::max(pages, cacheSizeBefore_));
     }
 }
 
 void Database::releasePages() {
     if (pageHolders_ > 0 && --pageHolders_ == 0) {
         setCacheSize(db_, cacheSizeBefore_);
+        sqlite3_db_release_memory(db_);
     }
+}
+
+qint64 Database::cacheBytes() const {
+    int used = 0;
+    int highest = 0;
+    sqlite3_db_status(db_, SQLITE_DBSTATUS_CACHE_USED, &used, &highest, 0);
+    return used;
 }
 
 bool Database::exportTo(const QString& target, const QString& password) {

@@ -54,10 +54,15 @@ class Database {
     quint64 generation() const { return generation_; }
     void markRebuilt() { ++generation_; }
 
-    // While held, the page cache may grow to the size of the file; the last
-    // release gives back the cache size from before.
-    void holdPages();
+    // While held, the page cache may grow to the size of the file, at most
+    // `maxBytes` of pages (the first holder's bound); the last release gives
+    // back the cache size from before and the memory of the pages let go.
+    void holdPages(qint64 maxBytes);
+    // A held cache's bound from now on (pages already kept over it go).
+    void limitPages(qint64 maxBytes);
     void releasePages();
+    // Bytes the page cache takes now.
+    qint64 cacheBytes() const;
 
   private:
     static std::shared_ptr<Database> openFile(const QString& path, const QString& password);

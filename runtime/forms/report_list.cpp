@@ -145,14 +145,24 @@ void ReportModel::setCell(int row, int column, const QString& text) {
     emit dataChanged(index(row, column), index(row, column));
 }
 
-ReportList::ReportList(QWidget* parent) : QTreeView(parent), model_(new ReportModel(this)) {
+ReportList::ReportList(QWidget* parent) : QTableView(parent), model_(new ReportModel(this)) {
     setModel(model_);
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
+    // Rows of one fixed height, no row header, no grid: a list, not a table.
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(1);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    fitRowHeight();
+    setShowGrid(false);
+    setWordWrap(false);
+    setCornerButtonEnabled(false);
+    setTabKeyNavigation(false);
+    // Sideways by pixels, as a list scrolls, rather than a column at a time.
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     // Columns take the widths they are given, however large the font.
     header()->setMinimumSectionSize(1);
-    setUniformRowHeights(true);
-    setAllColumnsShowFocus(true);
+    header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header()->setHighlightSections(false);
+    header()->setSectionsClickable(false);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -266,8 +276,19 @@ void ReportList::autoSizeColumns() {
     }
 }
 
+void ReportList::fitRowHeight() {
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+}
+
+void ReportList::changeEvent(QEvent* event) {
+    QTableView::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        fitRowHeight();
+    }
+}
+
 void ReportList::mousePressEvent(QMouseEvent* event) {
-    QTreeView::mousePressEvent(event);
+    QTableView::mousePressEvent(event);
     if (event->button() == Qt::RightButton) {
         emit rightClicked(event->globalPosition().toPoint());
     }

@@ -3,7 +3,7 @@
 #include <QAbstractTableModel>
 #include <QList>
 #include <QStringList>
-#include <QTreeView>
+#include <QTableView>
 #include <functional>
 #include <map>
 #include <memory>
@@ -73,11 +73,15 @@ class HV_API ReportModel : public QAbstractTableModel {
 // A list view in report mode: captioned columns of texts, one row per
 // record, a single selected row. Rows added one by one are shown in batches
 // so that long fills stay linear; a row source's rows are read as they are
-// shown, so a list of any length opens at once.
-class HV_API ReportList : public QTreeView {
+// shown, and the view keeps nothing per row (rows of one height), so a list
+// of any length opens, scrolls and refills at once.
+class HV_API ReportList : public QTableView {
     Q_OBJECT
   public:
     explicit ReportList(QWidget* parent = nullptr);
+
+    // The column captions.
+    QHeaderView* header() const { return horizontalHeader(); }
 
     void clearColumns();
     void addColumn(const QString& caption, int width);
@@ -117,8 +121,12 @@ class HV_API ReportList : public QTreeView {
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
+    // Every row as high as a line of the list's font.
+    void fitRowHeight();
+
     ReportModel* model_;
     std::vector<QStringList> pending_;
 };

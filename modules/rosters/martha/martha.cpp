@@ -16,6 +16,5 @@ const hv::kit::ModuleDefinition& hv::kit::模块定义() {
                     .reportTemplate = "马大人员信息表.grf"},
          .信息 = "马大人员信息",
          .照片报表模板 = "马大人员信息表_带照片.grf",
-         .查找失败 = hv::frame::FindFailure::ReportAndEmpty,
-         .查找后整理内存 = true});
+         .查找失败 = hv::frame::FindFailure::ReportAndEmpty});
 }

@@ -47,7 +47,6 @@ frame::ModuleValues 名册值(const RosterValues& values, const QStringList& fie
     module.查找.columns = kit::列表列(values.查找列宽);
     module.查找.criteria = frame::bindingsOf(rosterInputs(queryOrder));
     module.查找.failure = values.查找失败;
-    module.查找.trimOnClose = values.查找后整理内存;
     if (!values.照片报表模板.isEmpty()) {
         module.打印.mode = frame::PrintMode::PhotoChoice;
         module.打印.photoTemplate = values.照片报表模板;

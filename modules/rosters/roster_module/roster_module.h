@@ -23,8 +23,7 @@ struct RosterValues {
     // design's; a roster without it prints the design's at once.
     QString 照片报表模板 = {};
     frame::FindFailure 查找失败 = frame::FindFailure::Empty;
-    bool 查找后整理内存 = false;  // the working-set trim when the find window closes
-    QList<int> 查找列宽 = {};     // the find list's widths; empty: those of the kind
+    QList<int> 查找列宽 = {};  // the find list's widths; empty: those of the kind
 };
 
 // The widths of the believer layout's main list and of its find list, in

@@ -569,6 +569,39 @@ TEST_F(FrameTest, SearchResultsAreThoseOfTheLikeQuery) {
     EXPECT_TRUE(user.texts().isEmpty());
 }
 
+// The find window reads the table ahead in steps between events; a key
+// typed meanwhile finds the query's rows (and again once the read went on),
+// and the window's page cache goes with it: the file's cache is as before.
+TEST_F(FrameTest, KeysTypedWhileTheFindWindowReadsAheadFindTheQuerysRows) {
+    ASSERT_TRUE(db().execute("BEGIN"));
+    for (int n = 1; n <= 1500; ++n) {
+        store(n, QStringLiteral("点%1").arg(n), "2009-03-01", n % 7 == 0 ? "王七" : "甲");
+    }
+    ASSERT_TRUE(db().execute("COMMIT"));
+    const auto cacheSize = [this] { return values("PRAGMA cache_size").value(0); };
+    const QString before = cacheSize();
+    ASSERT_NE(open(), nullptr);
+    QString whileOpen;
+    inNextModal([&](QDialog& window) {
+        whileOpen = cacheSize();
+        QCoreApplication::processEvents();  // a slice of the read
+        type(&window, "组合框_组长", "王");
+        EXPECT_EQ(column(0, &window).size(), 1500 / 7);
+        for (int i = 0; i < 100; ++i) {
+            QCoreApplication::processEvents();
+        }
+        type(&window, "组合框_组长", "七");
+        EXPECT_EQ(column(0, &window).size(), 1500 / 7);
+        type(&window, "组合框_聚会点名称", "点14");
+        EXPECT_EQ(column(0, &window),
+                  values("select 编号 from 小组管理_聚会点 where 聚会点名称 like '%点14%' and "
+                         "组长 like '%七%'"));
+    });
+    clickTool("查找");
+    EXPECT_NE(whileOpen, before);
+    EXPECT_EQ(cacheSize(), before);
+}
+
 TEST_F(FrameTest, ARowClickStandsOnThatRecordWhateverHappenedToOthers) {
     store(1, "甲");
     store(2, "乙");

@@ -410,6 +410,32 @@ TEST_F(RecordSetTest, APageCacheHoldsTheFileWhileItLives) {
     EXPECT_EQ(cacheSize(), before);
     数据库连接 closed;
     hv::data::PageCache nothing(closed);  // no file: nothing to hold
+    EXPECT_FALSE(nothing.full());
+}
+
+// A bounded cache keeps at most its bound of pages; paused, it takes no more
+// memory than it holds; its bound comes back with resume().
+TEST_F(RecordSetTest, APageCacheKeepsToItsBound) {
+    addPoints(1, 400);
+    const auto cacheSize = [this] {
+        记录集 pragma;
+        pragma.bind(connection);
+        pragma.open(QStringLiteral("PRAGMA cache_size"), OpenKind::Sql);
+        return pragma.integer(0);
+    };
+    const qint64 before = cacheSize();
+    {
+        hv::data::PageCache bounded(connection, 3 * 4096);
+        EXPECT_EQ(cacheSize(), 3);
+        EXPECT_EQ(names(QStringLiteral("select * from 小组管理_聚会点 where 聚会点名称 like '%399'")),
+                  QStringList{"点399"});
+        EXPECT_TRUE(bounded.full());
+        bounded.pause();
+        EXPECT_LE(cacheSize(), 3);
+        bounded.resume();
+        EXPECT_EQ(cacheSize(), 3);
+    }
+    EXPECT_EQ(cacheSize(), before);
 }
 
 TEST_F(RecordSetTest, JetDateLiteralsBoundPeriods) {
