@@ -75,10 +75,18 @@ QList<double> fitColumns(const QList<Column>& columns, const QList<double>& need
 }
 
 // One CJK face for Chinese and Latin alike, so that digits match the text.
+// A saved PDF maps each glyph back to the lowest code point the face draws
+// with it, so the face must give every character a glyph of its own: Noto
+// Sans CJK draws 人 and the radical ⼈ with one glyph (and 人 read back as
+// ⼈), WenQuanYi Zen Hei does not. Unshaped, every character keeps the
+// glyph its code point names (shaping Latin text replaces digits with
+// glyphs no code point names, which read back as nothing), and the text is
+// as wide as TextMeasure sums it character by character.
 QFont reportFont(double dpmm, double mm, bool bold) {
-    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    QFont font(QStringLiteral("WenQuanYi Zen Hei"));
     font.setPixelSize(std::max(1, static_cast<int>(mm * dpmm)));
     font.setBold(bold);
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

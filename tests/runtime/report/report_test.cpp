@@ -205,6 +205,59 @@ TEST_F(ReportTest, LongReportsPrintEveryRowAndEveryGroup) {
     }
 }
 
+// The text a saved PDF gives back is the printed text: every character as
+// itself (not a radical drawn alike), digits after Latin letters too.
+TEST_F(ReportTest, SavedTextIsThePrintedText) {
+    const QStringList values = {"信徒人员管理", "长址甲",      "第 1 页", "日月一页",
+                                "w0001 w0002",  "1e3",         "12.50元", "⼈员（部首）",
+                                "Ω 5μA ½",      "１２３ＡＢＣ"};
+    // Then every ideograph of the basic block, 120 to a row, in reports of
+    // some 5,000 each (a PDF font of far more glyphs loses its text map in
+    // Qt's PDF writer).
+    QList<QStringList> reports = {values};
+    for (char16_t c = 0x4E00; c <= 0x9FA5;) {
+        QStringList rows;
+        for (int row = 0; row < 44 && c <= 0x9FA5; ++row) {
+            QString text;
+            for (int n = 0; n < 120 && c <= 0x9FA5; ++n) {
+                text += QChar(c++);
+            }
+            rows << text;
+        }
+        reports << rows;
+    }
+    for (const QStringList& rows : reports) {
+        ASSERT_TRUE(db.execute(QStringLiteral("delete from 人员管理_信徒人员管理")));
+        ASSERT_TRUE(db.execute(QStringLiteral("BEGIN")));
+        for (int n = 0; n < rows.size(); ++n) {
+            ASSERT_TRUE(db.execute(QStringLiteral("insert into 人员管理_信徒人员管理 (编号, 姓名, "
+                                                  "家庭住址) values (?, '甲', ?)"),
+                                   {n + 1, rows[n]}));
+        }
+        ASSERT_TRUE(db.execute(QStringLiteral("COMMIT")));
+        Report report;
+        ASSERT_TRUE(report.loadFromFile(templateFile(QStringLiteral(
+            R"({"columns": [{"field": "编号", "width": 20},
+                            {"field": "家庭住址", "caption": "文本", "width": 200}]})"))));
+        render(report, QStringLiteral("select * from 人员管理_信徒人员管理 order by 编号"));
+        const QString raw = hv::test::pdfText(pdf, QStringLiteral("-raw"));
+        if (&rows == &reports.first()) {
+            const QStringList lines = raw.split(QLatin1Char('\n'));
+            for (int n = 0; n < values.size(); ++n) {
+                EXPECT_TRUE(lines.contains(QStringLiteral("%1 %2").arg(n + 1).arg(values[n])))
+                    << values[n].toStdString();
+            }
+            continue;
+        }
+        // A row of ideographs wraps in its cell; its lines follow one another.
+        QString flat = raw;
+        flat.remove(QRegularExpression(QStringLiteral("[\\s\\d]")));
+        for (const QString& row : rows) {
+            EXPECT_TRUE(flat.contains(row)) << QString(row.front()).toStdString();
+        }
+    }
+}
+
 // A value that is no number is left out of the sums, and the lines say how
 // many were left out.
 TEST_F(ReportTest, SumsSayHowManyValuesWereNoNumber) {
