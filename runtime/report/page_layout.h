@@ -22,8 +22,11 @@ class QPrinter;
 namespace hv::report {
 
 // The widths of a font's characters, measured once each, and the lines a
-// text takes in a given width: a new line at each line break and wherever
-// the next character would pass the width (a line holds at least one).
+// text takes in a given width: a new line at each line break and before the
+// word that would pass the width, a word being a run of characters other
+// than spaces and Chinese (a number, a date's digits, a code); a word wider
+// than a whole line breaks where its next character would pass the width (a
+// line holds at least one).
 class TextMeasure {
   public:
     TextMeasure(const QFont& font, const QPaintDevice* device);
@@ -53,8 +56,9 @@ class TextMeasure {
 // first rows (all of a short report), and layOutUntil() goes on. A page is
 // drawn only when asked for, its photographs read and decoded then. A row
 // too tall for a page continues on the next ones, every cell whole; nothing
-// is drawn under the foot line. The columns are as wide as the captions and
-// the first rows need; a longer value further on wraps in its cell.
+// is drawn under the foot line. The columns are as wide as the captions, the
+// first rows and each column's longest values over all the rows need, where
+// the page allows, and span the printable width; what does not fit wraps.
 //
 // The first page carries the title and the static boxes, every page the
 // column captions and "第 n 页" at its foot. Lengths are dots of a device at

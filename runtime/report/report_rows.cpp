@@ -48,6 +48,14 @@ bool ordersFirstBy(const QString& query, const QString& field) {
     return first.compare(field, Qt::CaseInsensitive) == 0;
 }
 
+// How many of each column's longest values are measured.
+constexpr int kLongestValues = 8;
+
+QString quoted(const QString& name) {
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
 }  // namespace
 
 // What is kept while rows are left to read: the statement, the columns
@@ -101,6 +109,7 @@ bool ReportRows::open(const QString& connectionText, const QString& query,
         }
         return fields;
     };
+    findLongest(query);
     r.groupSumFields = fieldsOf(layout.groupSums);
     r.totalSumFields = fieldsOf(layout.totalSums);
     r.totals.resize(r.totalSumFields.size());
@@ -211,6 +220,43 @@ void ReportRows::finish() {
     r.groupOf = {};
 }
 
+// The longest values of every text column, by their width in half ems (a
+// character of three or four UTF-8 bytes, as Chinese is, counts two), the
+// latest months and days first among dates of one length, in one statement
+// over the report's query.
+void ReportRows::findLongest(const QString& query) {
+    Reading& r = *reading_;
+    longest_ = QList<QStringList>(columns_);
+    QString select = query.trimmed();
+    while (select.endsWith(QLatin1Char(';'))) {
+        select.chop(1);
+    }
+    QStringList parts;
+    for (int c = 0; c < columns_; ++c) {
+        if (r.fields[c] < 0) {
+            continue;
+        }
+        parts << QStringLiteral(
+                     "SELECT %1, v FROM (SELECT %2 AS v FROM (%3) "
+                     "ORDER BY length(CAST(v AS BLOB)) + length(v) DESC, substr(v, 6) DESC "
+                     "LIMIT %4)")
+                     .arg(c)
+                     .arg(quoted(layout_->columns[c].field), select)
+                     .arg(kLongestValues);
+    }
+    data::RowStream longest;
+    if (parts.isEmpty() || !longest.open(r.connection, parts.join(QStringLiteral(" UNION ALL ")))) {
+        return;  // the first rows are measured still
+    }
+    while (longest.next()) {
+        const std::string_view column = longest.utf8(0);
+        const int c = QByteArrayView(column).toInt();
+        if (c >= 0 && c < columns_) {
+            longest_[c] << shown(c, longest.utf8(1));
+        }
+    }
+}
+
 // A group for the key of the row being read, after the others.
 qsizetype ReportRows::newGroup() {
     Reading& r = *reading_;
@@ -236,8 +282,13 @@ QString ReportRows::cell(qint64 index, int column) const {
         return {};
     }
     const size_t at = static_cast<size_t>(storedRow(index) * columns_ + column);
-    const std::string_view stored = std::string_view(texts_).substr(
-        static_cast<size_t>(starts_[at]), static_cast<size_t>(starts_[at + 1] - starts_[at]));
+    return shown(column, std::string_view(texts_).substr(
+                             static_cast<size_t>(starts_[at]),
+                             static_cast<size_t>(starts_[at + 1] - starts_[at])));
+}
+
+// A stored value as its column shows it.
+QString ReportRows::shown(int column, std::string_view stored) const {
     if (layout_->columns[column].kind == Column::Kind::Date) {
         const QDate date = parseDateText(stored);
         if (date.isValid()) {

@@ -325,6 +325,80 @@ TEST_F(ReportTest, ValuesAndTheChurchLineShowWhole) {
     }
 }
 
+// Columns are as wide as their longest values over all the rows, not only
+// the first ones read: a number, a phone and a code of a late row print whole
+// and unbroken, a long address wraps in its cell, and the table spans the
+// printable width.
+TEST_F(ReportTest, LateLongValuesWidenTheirColumns) {
+    const QString address =
+        QStringLiteral("江苏省南京市鼓楼区中山北路八十八号").repeated(12).left(200);
+    const QString phone = QStringLiteral("139000010000123");
+    const QString number = QStringLiteral("12345678");
+    ASSERT_TRUE(db.execute(QStringLiteral("BEGIN")));
+    for (int n = 1; n <= 1200; ++n) {
+        const bool longest = n == 1100;
+        ASSERT_TRUE(db.execute(
+            QStringLiteral("insert into 人员管理_信徒人员管理 (编号, 姓名, 联系电话, 家庭住址, "
+                           "受洗时间) values (?, ?, ?, ?, '2009-03-01')"),
+            {longest ? number.toInt() : n, QStringLiteral("信徒%1").arg(n),
+             longest ? phone : QStringLiteral("13800138000"),
+             longest ? address : QStringLiteral("南京")}));
+    }
+    ASSERT_TRUE(db.execute(QStringLiteral("COMMIT")));
+    Report report;
+    ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表.grf")));
+    render(report, QStringLiteral("select * from 人员管理_信徒人员管理 order by rowid"));
+    const QList<hv::test::PdfWord> words = hv::test::pdfWords(pdf);
+    const auto wordsOfPage = [&](int page) {
+        QList<hv::test::PdfWord> found;
+        for (const hv::test::PdfWord& word : words) {
+            if (word.page == page) {
+                found << word;
+            }
+        }
+        return found;
+    };
+    // The page of the row 信徒1100 and the words beside it.
+    int page = 0;
+    double top = 0;
+    for (const hv::test::PdfWord& word : words) {
+        if (word.text == QStringLiteral("信徒1100")) {
+            page = word.page;
+            top = word.top;
+        }
+    }
+    ASSERT_GT(page, 0);
+    QStringList row;
+    for (const hv::test::PdfWord& word : wordsOfPage(page)) {
+        if (std::abs(word.top - top) < 1) {
+            row << word.text;
+        }
+    }
+    EXPECT_TRUE(row.contains(number)) << row.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(row.contains(phone)) << row.join(QLatin1Char('|')).toStdString();
+    for (const hv::test::PdfWord& word : words) {
+        // No piece of a number on a line of its own (the other rows' numbers
+        // have at most four digits).
+        if (word.text != number && word.text != phone) {
+            EXPECT_FALSE(word.text.size() > 4 &&
+                         (number.contains(word.text) || phone.contains(word.text)))
+                << word.text.toStdString();
+        }
+    }
+    QString flat = hv::test::pdfText(pdf, QStringLiteral("-raw"));
+    flat.remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(flat.contains(address));
+    // The last column ends at the printable width's right edge (10 mm margins).
+    double right = 0;
+    for (const hv::test::PdfWord& word : wordsOfPage(1)) {
+        if (word.text == QStringLiteral("受洗时间")) {
+            right = word.right;
+        }
+    }
+    const double pointsPerMm = 72 / 25.4;
+    EXPECT_GT(right, (297 - 10 - 20) * pointsPerMm);
+}
+
 // A value far taller than a page continues on the pages after, every
 // character of it in order; the other cells of its row, its group's
 // subtotal and the totals all appear; nothing stands under the foot line.
