@@ -48,9 +48,6 @@ bool ordersFirstBy(const QString& query, const QString& field) {
     return first.compare(field, Qt::CaseInsensitive) == 0;
 }
 
-// How many of each column's longest values are measured.
-constexpr int kLongestValues = 8;
-
 QString quoted(const QString& name) {
     return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
            QLatin1Char('"');
@@ -220,10 +217,12 @@ void ReportRows::finish() {
     r.groupOf = {};
 }
 
-// The longest values of every text column, by their width in half ems (a
+// The longest value of every text column, by its width in half ems (a
 // character of three or four UTF-8 bytes, as Chinese is, counts two), the
-// latest months and days first among dates of one length, in one statement
-// over the report's query.
+// latest month and day first among dates of one length: in one pass over the
+// report's query, each column's largest value behind a key that sorts it
+// first, the width as one character (and for a date 5 characters from its
+// sixth on).
 void ReportRows::findLongest(const QString& query) {
     Reading& r = *reading_;
     longest_ = QList<QStringList>(columns_);
@@ -231,28 +230,39 @@ void ReportRows::findLongest(const QString& query) {
     while (select.endsWith(QLatin1Char(';'))) {
         select.chop(1);
     }
-    QStringList parts;
+    QStringList keys;
+    std::vector<int> keyed;
     for (int c = 0; c < columns_; ++c) {
         if (r.fields[c] < 0) {
             continue;
         }
-        parts << QStringLiteral(
-                     "SELECT %1, v FROM (SELECT %2 AS v FROM (%3) "
-                     "ORDER BY length(CAST(v AS BLOB)) + length(v) DESC, substr(v, 6) DESC "
-                     "LIMIT %4)")
-                     .arg(c)
-                     .arg(quoted(layout_->columns[c].field), select)
-                     .arg(kLongestValues);
+        const QString field = quoted(layout_->columns[c].field);
+        keys << (layout_->columns[c].kind == Column::Kind::Date
+                     ? QStringLiteral("max(char(length(CAST(%1 AS BLOB)) + length(%1) + 32) || "
+                                      "substr(%1 || '     ', 6, 5) || %1)")
+                     : QStringLiteral(
+                           "max(char(length(CAST(%1 AS BLOB)) + length(%1) + 32) || %1)"))
+                    .arg(field);
+        keyed.push_back(c);
     }
     data::RowStream longest;
-    if (parts.isEmpty() || !longest.open(r.connection, parts.join(QStringLiteral(" UNION ALL ")))) {
+    if (keys.isEmpty() ||
+        !longest.open(
+            r.connection,
+            QStringLiteral("SELECT %1 FROM (%2)").arg(keys.join(QStringLiteral(", ")), select)) ||
+        !longest.next()) {
         return;  // the first rows are measured still
     }
-    while (longest.next()) {
-        const std::string_view column = longest.utf8(0);
-        const int c = QByteArrayView(column).toInt();
-        if (c >= 0 && c < columns_) {
-            longest_[c] << shown(c, longest.utf8(1));
+    for (size_t k = 0; k < keyed.size(); ++k) {
+        const std::string_view found = longest.utf8(static_cast<int>(k));
+        const QString value = QString::fromUtf8(found.data(), static_cast<qsizetype>(found.size()));
+        const int key = layout_->columns[keyed[k]].kind == Column::Kind::Date ? 6 : 1;
+        qsizetype at = 0;
+        for (int n = 0; n < key && at < value.size(); ++n) {
+            at += value[at].isHighSurrogate() && at + 1 < value.size() ? 2 : 1;
+        }
+        if (at < value.size()) {
+            longest_[keyed[k]] << shown(keyed[k], value.mid(at).toStdString());
         }
     }
 }
