@@ -557,7 +557,7 @@ void PageLayout::paint(QPainter& painter, int index) const {
     painter.restore();
 }
 
-bool printPages(PageLayout& pages, QPrinter& printer) {
+bool printPages(PageLayout& pages, QPrinter& printer, const PrintProgress& progress) {
     printer.setPageLayout(pages.page());
     QPainter painter;
     if (!painter.begin(&printer)) {
@@ -580,6 +580,11 @@ bool printPages(PageLayout& pages, QPrinter& printer) {
         painter.restore();
         if (events.due()) {
             forms::processPendingEvents();
+        }
+        if (progress && !progress(index + 1, pages.pageCount(), pages.complete())) {
+            printer.abort();
+            painter.end();
+            return false;
         }
     }
     return painter.end();

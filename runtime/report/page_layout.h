@@ -146,9 +146,14 @@ class HV_API PageLayout {
     bool laying_ = false;
 };
 
+// Told after each page printed: how many are printed, how many are laid out
+// and whether that count is final. Answers false to stop the printing.
+using PrintProgress = std::function<bool(int printed, int pages, bool complete)>;
+
 // Prints every page of `pages` on `printer` (a PDF or a printer), one page at
 // a time, laying out the pages not yet laid out as it goes; false when the
-// output could not be opened.
-HV_API bool printPages(PageLayout& pages, QPrinter& printer);
+// output could not be opened, or when `progress` stopped it (the printer's
+// job is then aborted).
+HV_API bool printPages(PageLayout& pages, QPrinter& printer, const PrintProgress& progress = {});
 
 }  // namespace hv::report

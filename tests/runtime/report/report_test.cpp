@@ -8,11 +8,13 @@
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "runtime/core/settings.h"
 #include "runtime/data/connection.h"
 #include "runtime/data/connection_texts.h"
 #include "runtime/forms/file_dialog.h"
+#include "runtime/forms/message_box.h"
 #include "runtime/forms/program.h"
 #include "runtime/report/report.h"
 #include "tests/support/pdf_text.h"
@@ -606,6 +608,72 @@ TEST_F(ReportTest, PreviewLaysOutTheRestWhileItWaits) {
     EXPECT_FALSE(text.contains(QStringLiteral("第%1页").arg(count + 1)));
     for (const char* name : {"信徒1", "信徒3000", "合计：3000条"}) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name;
+    }
+}
+
+// Saving a long report shows its progress and stops on 取消, or on closing
+// the preview once the user agrees: no file is left, and a stopped window
+// can save again.
+TEST_F(ReportTest, SavingShowsProgressAndStopsWithoutAFile) {
+    ASSERT_TRUE(db.execute(QStringLiteral("BEGIN")));
+    for (int n = 1; n <= 20000; ++n) {
+        ASSERT_TRUE(db.execute(
+            QStringLiteral("insert into 人员管理_信徒人员管理 (编号, 姓名) values (?, ?)"),
+            {n, QStringLiteral("信徒%1").arg(n)}));
+    }
+    ASSERT_TRUE(db.execute(QStringLiteral("COMMIT")));
+    for (const char* stopBy : {"取消", "关闭"}) {
+        SCOPED_TRACE(stopBy);
+        Report report;
+        ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表.grf")));
+        report.setConnectionText(hv::data::reportConnectionText(folder(), password()));
+        report.setQuery(QStringLiteral("select * from 人员管理_信徒人员管理 "));
+        const QString saved = out.path() + QStringLiteral("/停止.pdf");
+        hv::forms::setFileDialogResponder([&](bool, const QString&) { return saved; });
+        QStringList asked;
+        hv::forms::setMessageResponder([&](const hv::forms::MessageRecord& box) {
+            asked << box.text;
+            return hv::forms::MessageAnswer::Yes;
+        });
+        QStringList progress;
+        bool closed = false;
+        hv::forms::setModalHook([&](QDialog& preview) {
+            auto* page = preview.findChild<QLabel*>(QStringLiteral("页码"));
+            // Stops once the label has told of ten pages saved.
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                const QRegularExpressionMatch done =
+                    QRegularExpression(QStringLiteral("正在保存：第 (\\d+) 页"))
+                        .match(page->text());
+                if (done.hasMatch() && done.captured(1).toInt() >= 10 && progress.isEmpty()) {
+                    progress << page->text();
+                    preview.findChild<QAction*>(QString::fromUtf8(stopBy))->trigger();
+                }
+            });
+            watch.start(1);
+            preview.findChild<QAction*>(QStringLiteral("保存为PDF"))->trigger();
+            watch.stop();
+            closed = !preview.isVisible();
+            if (!closed) {
+                EXPECT_TRUE(page->text().startsWith(QStringLiteral(" 第 1 页")))
+                    << page->text().toStdString();
+                EXPECT_TRUE(preview.findChild<QAction*>(QStringLiteral("保存为PDF"))->isEnabled());
+                preview.reject();
+            }
+        });
+        report.showPreview(nullptr);
+        hv::forms::setModalHook(nullptr);
+        hv::forms::setFileDialogResponder(nullptr);
+        hv::forms::setMessageResponder(nullptr);
+        ASSERT_EQ(progress.size(), 1);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("第 \\d+ 页，(共|已排) \\d+ 页"))
+                        .match(progress.first())
+                        .hasMatch())
+            << progress.first().toStdString();
+        EXPECT_FALSE(QFile::exists(saved));
+        EXPECT_EQ(asked.size(), QString::fromUtf8(stopBy) == QStringLiteral("关闭") ? 1 : 0)
+            << asked.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(closed, QString::fromUtf8(stopBy) == QStringLiteral("关闭"));
     }
 }
 
