@@ -10,7 +10,7 @@ PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libsqlcipher-dev zlib1g-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-noto-cjk adwaita-icon-theme poppler-utils python3-xlrd
+    fonts-noto-cjk fonts-wqy-zenhei adwaita-icon-theme poppler-utils python3-xlrd
     qt6-translations-l10n
     # A second reader of the exported workbooks, and the virtual display of
     # run.sh with what its test connects by.

@@ -15,7 +15,8 @@ namespace hv::report {
 namespace {
 
 constexpr qint64 kTotals = -1;
-// The rows the column widths are measured on.
+// The first rows, read and laid out before the preview shows; the columns are
+// measured on them and on each column's longest values over all the rows.
 constexpr qint64 kMeasuredRows = 1000;
 // A group's subtotal is the item -2 - the group's index.
 constexpr qint64 subtotalItem(size_t group) {
@@ -76,11 +77,48 @@ QList<double> fitColumns(const QList<Column>& columns, const QList<double>& need
     return widths;
 }
 
+// The widths of fitColumns, the page's width still free shared out among the
+// text columns in proportion to their widths, so the table spans the page.
+QList<double> spanColumns(const QList<Column>& columns, const QList<double>& needed,
+                          double pageWidth) {
+    QList<double> widths = fitColumns(columns, needed, pageWidth);
+    double used = 0;
+    double text = 0;
+    for (int c = 0; c < columns.size(); ++c) {
+        used += widths[c];
+        text += columns[c].kind == Column::Kind::Photo ? 0 : widths[c];
+    }
+    if (used < pageWidth && text > 0) {
+        const double grow = (pageWidth - used) / text;
+        for (int c = 0; c < columns.size(); ++c) {
+            if (columns[c].kind != Column::Kind::Photo) {
+                widths[c] += widths[c] * grow;
+            }
+        }
+    }
+    return widths;
+}
+
+// Whether a line may break before `at`: beside a space or a Chinese
+// character, never inside a number, a date's digits or a code.
+bool breaksBefore(QStringView text, qsizetype at) {
+    const auto loose = [](QChar c) { return c.isSpace() || c.unicode() >= 0x2E80; };
+    return at > 0 && (loose(text[at]) || loose(text[at - 1]));
+}
+
 // One CJK face for Chinese and Latin alike, so that digits match the text.
+// A saved PDF maps each glyph back to the lowest code point the face draws
+// with it, so the face must give every character a glyph of its own: Noto
+// Sans CJK draws 人 and the radical ⼈ with one glyph (and 人 read back as
+// ⼈), WenQuanYi Zen Hei does not. Unshaped, every character keeps the
+// glyph its code point names (shaping Latin text replaces digits with
+// glyphs no code point names, which read back as nothing), and the text is
+// as wide as TextMeasure sums it character by character.
 QFont reportFont(double dpmm, double mm, bool bold) {
-    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    QFont font(QStringLiteral("WenQuanYi Zen Hei"));
     font.setPixelSize(std::max(1, static_cast<int>(mm * dpmm)));
     font.setBold(bold);
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
@@ -149,6 +187,8 @@ int TextMeasure::lines(QStringView text, double width,
     int count = 0;
     qsizetype start = 0;
     double used = 0;
+    qsizetype word = 0;  // where the last place to break before `at` is
+    double inWord = 0;   // the width from there
     const auto end = [&](qsizetype at) {
         ++count;
         if (line) {
@@ -165,16 +205,28 @@ int TextMeasure::lines(QStringView text, double width,
             end(at);
             start = at + 1;
             used = 0;
+            word = start;
+            inWord = 0;
             at += 1;
             continue;
         }
+        if (at > start && breaksBefore(text, at)) {
+            word = at;
+            inWord = 0;
+        }
         const double wide = advance(text.mid(at, length));
         if (used + wide > width && at > start) {
-            end(at);
-            start = at;
-            used = 0;
+            // Before the word that does not fit, or inside a word wider
+            // than the whole line.
+            const qsizetype breakAt = word > start ? word : at;
+            end(breakAt);
+            start = breakAt;
+            used = breakAt == word ? inWord : 0;
+            word = start;
+            inWord = used;
         }
         used += wide;
+        inWord += wide;
         at += length;
     }
     end(text.size());
@@ -207,10 +259,15 @@ PageLayout::PageLayout(const ReportTemplate& layout, ReportRows* rows, const QSt
         for (qint64 row = 0; row < measured; ++row) {
             widest = std::max(widest, text_.widest(rows_->cell(row, c)));
         }
+        if (rows_ && c < rows_->longestValues().size()) {
+            for (const QString& value : rows_->longestValues()[c]) {
+                widest = std::max(widest, text_.widest(value));
+            }
+        }
         needed << widest / dpmm_ + 2.5;  // 1 mm inside each border, and a little more
     }
     for (double width :
-         fitColumns(columns, needed, page.paintRect(QPageLayout::Millimeter).width())) {
+         spanColumns(columns, needed, page.paintRect(QPageLayout::Millimeter).width())) {
         widths_ << width * dpmm_;
     }
 
@@ -502,7 +559,7 @@ void PageLayout::paint(QPainter& painter, int index) const {
     painter.restore();
 }
 
-bool drawPages(PageLayout& pages, QPagedPaintDevice& device) {
+bool drawPages(PageLayout& pages, QPagedPaintDevice& device, const PrintProgress& progress) {
     device.setPageLayout(pages.page());
     QPainter painter;
     if (!painter.begin(&device)) {
@@ -526,12 +583,16 @@ bool drawPages(PageLayout& pages, QPagedPaintDevice& device) {
         if (events.due()) {
             forms::processPendingEvents();
         }
+        if (progress && !progress(index + 1, pages.pageCount(), pages.complete())) {
+            painter.end();
+            return false;
+        }
     }
     return painter.end();
 }
 
 bool savePagesAsPdf(PageLayout& pages, const QString& path, int dotsPerInch, const QString& title,
-                    const QString& creator) {
+                    const QString& creator, const PrintProgress& progress) {
     AtomicFile file(path);
     if (!file.open()) {
         return false;
@@ -540,15 +601,23 @@ bool savePagesAsPdf(PageLayout& pages, const QString& path, int dotsPerInch, con
     writer.setResolution(dotsPerInch);
     writer.setTitle(title);
     writer.setCreator(creator);
-    return drawPages(pages, writer) && file.commit();
+    return drawPages(pages, writer, progress) && file.commit();
 }
 
-bool printPages(PageLayout& pages, QPrinter& printer) {
+bool printPages(PageLayout& pages, QPrinter& printer, const PrintProgress& progress) {
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
         return savePagesAsPdf(pages, printer.outputFileName(), printer.resolution(),
-                              printer.docName(), printer.creator());
+                              printer.docName(), printer.creator(), progress);
     }
-    return drawPages(pages, printer);
+    bool stopped = false;
+    const bool printed = drawPages(pages, printer, [&](int done, int count, bool complete) {
+        stopped = progress && !progress(done, count, complete);
+        return !stopped;
+    });
+    if (stopped) {
+        printer.abort();
+    }
+    return printed;
 }
 
 }  // namespace hv::report

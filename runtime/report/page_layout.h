@@ -23,8 +23,11 @@ class QPrinter;
 namespace hv::report {
 
 // The widths of a font's characters, measured once each, and the lines a
-// text takes in a given width: a new line at each line break and wherever
-// the next character would pass the width (a line holds at least one).
+// text takes in a given width: a new line at each line break and before the
+// word that would pass the width, a word being a run of characters other
+// than spaces and Chinese (a number, a date's digits, a code); a word wider
+// than a whole line breaks where its next character would pass the width (a
+// line holds at least one).
 class TextMeasure {
   public:
     TextMeasure(const QFont& font, const QPaintDevice* device);
@@ -54,8 +57,9 @@ class TextMeasure {
 // first rows (all of a short report), and layOutUntil() goes on. A page is
 // drawn only when asked for, its photographs read and decoded then. A row
 // too tall for a page continues on the next ones, every cell whole; nothing
-// is drawn under the foot line. The columns are as wide as the captions and
-// the first rows need; a longer value further on wraps in its cell.
+// is drawn under the foot line. The columns are as wide as the captions, the
+// first rows and each column's longest values over all the rows need, where
+// the page allows, and span the printable width; what does not fit wraps.
 //
 // The first page carries the title and the static boxes, every page the
 // column captions and "第 n 页" at its foot. Lengths are dots of a device at
@@ -146,22 +150,29 @@ class HV_API PageLayout {
 // The resolution of the printed pages and of the PDF output.
 inline constexpr int kPrinterDotsPerInch = 1200;
 
+// Told after each page printed: how many are printed, how many are laid out
+// and whether that count is final. Answers false to stop the printing.
+using PrintProgress = std::function<bool(int printed, int pages, bool complete)>;
+
 // Draws every page of `pages` on `device` (a PDF writer or a printer), one
 // page at a time, laying out the pages not yet laid out as it goes; false
-// when the output could not be opened.
-HV_API bool drawPages(PageLayout& pages, QPagedPaintDevice& device);
+// when the output could not be opened, or when `progress` stopped it.
+HV_API bool drawPages(PageLayout& pages, QPagedPaintDevice& device,
+                      const PrintProgress& progress = {});
 
 // Saves every page of `pages` as the PDF file `path`, whole or not at all:
 // Qt's PDF engine does not report a failed write, so the PDF is written
 // through an AtomicFile (a temporary file beside `path`, every write
 // checked, synced, then renamed over `path`). False, with `path` as it was,
-// when any of it failed. `title` and `creator` go into the PDF's
-// information.
+// when any of it failed or `progress` stopped it. `title` and `creator` go
+// into the PDF's information.
 HV_API bool savePagesAsPdf(PageLayout& pages, const QString& path, int dotsPerInch,
-                           const QString& title = QString(), const QString& creator = QString());
+                           const QString& title = QString(), const QString& creator = QString(),
+                           const PrintProgress& progress = {});
 
 // Prints every page of `pages` on `printer`; printing to a file is saved
-// through savePagesAsPdf, so the file is whole or not written.
-HV_API bool printPages(PageLayout& pages, QPrinter& printer);
+// through savePagesAsPdf, so the file is whole or not written. A printer's
+// job stopped by `progress` is aborted.
+HV_API bool printPages(PageLayout& pages, QPrinter& printer, const PrintProgress& progress = {});
 
 }  // namespace hv::report

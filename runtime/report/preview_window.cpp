@@ -131,9 +131,13 @@ PreviewWindow::PreviewWindow(PageLayout& pages, const QString& title, QWidget* p
         QAction* action = tools->addAction(text);
         action->setObjectName(text);
         connect(action, &QAction::triggered, this, run);
+        tools_ << action;
+        return action;
     };
     add(QStringLiteral("打印"), [this] { print(); });
     add(QStringLiteral("保存为PDF"), [this] { savePdf(); });
+    stop_ = add(QStringLiteral("取消"), [this] { stopped_ = true; });
+    stop_->setEnabled(false);
     tools->addSeparator();
     add(QStringLiteral("上一页"), [this] { showPage(currentPage() - 1); });
     add(QStringLiteral("下一页"), [this] { showPage(currentPage() + 1); });
@@ -143,7 +147,9 @@ PreviewWindow::PreviewWindow(PageLayout& pages, const QString& title, QWidget* p
     add(QStringLiteral("缩小"), [this] { view_->setZoom(std::max(0.5, view_->zoom() / 1.25)); });
     add(QStringLiteral("适合宽度"), [this] { view_->setZoom(0); });
     tools->addSeparator();
+    tools_.removeOne(stop_);
     add(QStringLiteral("关闭"), [this] { reject(); });
+    tools_.removeLast();  // 关闭 asks while printing
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -183,6 +189,9 @@ void PreviewWindow::showPage(int index) {
 }
 
 void PreviewWindow::pageShown(int index) {
+    if (!doing_.isEmpty()) {
+        return;  // the label tells the printing's progress
+    }
     pageLabel_->setText((pages_.complete() ? QStringLiteral(" 第 %1 页，共 %2 页 ")
                                            : QStringLiteral(" 第 %1 页，已排 %2 页… "))
                             .arg(index + 1)
@@ -196,8 +205,11 @@ void PreviewWindow::print() {
     if (forms::runModal(dialog) != QDialog::Accepted) {
         return;
     }
-    if (!printPages(pages_, printer)) {
+    if (!printWithProgress(printer, QStringLiteral("打印")) && !stopped_) {
         forms::messageBox(QStringLiteral("打印失败！"), forms::MessageIcon::Stop);
+    }
+    if (closeWhenStopped_) {
+        QDialog::reject();
     }
 }
 
@@ -209,8 +221,55 @@ void PreviewWindow::savePdf() {
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
         path += QStringLiteral(".pdf");
     }
-    if (!savePagesAsPdf(pages_, path, kPrinterDotsPerInch)) {
-        forms::messageBox(QStringLiteral("保存失败！"), forms::MessageIcon::Stop);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path);
+    if (!printWithProgress(printer, QStringLiteral("保存"))) {
+        // Stopped, the file at the path is as it was: the PDF is put in
+        // place only once whole.
+        if (!stopped_) {
+            forms::messageBox(QStringLiteral("保存失败！"), forms::MessageIcon::Stop);
+        }
+    }
+    if (closeWhenStopped_) {
+        QDialog::reject();
+    }
+}
+
+bool PreviewWindow::printWithProgress(QPrinter& printer, const QString& doing) {
+    doing_ = doing;
+    stopped_ = false;
+    for (QAction* action : tools_) {
+        action->setEnabled(false);
+    }
+    stop_->setEnabled(true);
+    const bool done = printPages(pages_, printer, [this](int printed, int pages, bool complete) {
+        pageLabel_->setText((complete ? QStringLiteral(" 正在%1：第 %2 页，共 %3 页 ")
+                                      : QStringLiteral(" 正在%1：第 %2 页，已排 %3 页… "))
+                                .arg(doing_)
+                                .arg(printed)
+                                .arg(pages));
+        return !stopped_;
+    });
+    stop_->setEnabled(false);
+    for (QAction* action : tools_) {
+        action->setEnabled(true);
+    }
+    doing_.clear();
+    pageShown(view_->currentPage());
+    return done && !stopped_;
+}
+
+void PreviewWindow::reject() {
+    if (doing_.isEmpty()) {
+        QDialog::reject();
+        return;
+    }
+    if (forms::messageBox(QStringLiteral("正在%1报表，要停止并关闭吗？").arg(doing_),
+                          forms::MessageIcon::Question,
+                          forms::MessageButtons::YesNo) == forms::MessageAnswer::Yes) {
+        stopped_ = true;
+        closeWhenStopped_ = true;  // when the printing has stopped
     }
 }
 

@@ -22,15 +22,28 @@ class PreviewWindow : public QDialog {
     int currentPage() const;
     void showPage(int index);
 
+  public:
+    // While it prints or saves, closing asks whether to stop, and stops the
+    // work before the window closes.
+    void reject() override;
+
   private:
     void print();
     void savePdf();
+    // Prints on `printer` showing the pages done and offering 取消; false
+    // when it failed or was stopped (`stopped_`).
+    bool printWithProgress(QPrinter& printer, const QString& doing);
     void pageShown(int index);
     void layOutMore();
 
     PageLayout& pages_;
     PageView* view_ = nullptr;
     QLabel* pageLabel_ = nullptr;
+    QList<QAction*> tools_;    // what may not run while printing
+    QAction* stop_ = nullptr;  // 取消
+    QString doing_;            // what it prints or saves, while it does
+    bool stopped_ = false;
+    bool closeWhenStopped_ = false;
 };
 
 }  // namespace hv::report

@@ -48,6 +48,11 @@ bool ordersFirstBy(const QString& query, const QString& field) {
     return first.compare(field, Qt::CaseInsensitive) == 0;
 }
 
+QString quoted(const QString& name) {
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
 }  // namespace
 
 // What is kept while rows are left to read: the statement, the columns
@@ -101,6 +106,7 @@ bool ReportRows::open(const QString& connectionText, const QString& query,
         }
         return fields;
     };
+    findLongest(query);
     r.groupSumFields = fieldsOf(layout.groupSums);
     r.totalSumFields = fieldsOf(layout.totalSums);
     r.totals.resize(r.totalSumFields.size());
@@ -211,6 +217,56 @@ void ReportRows::finish() {
     r.groupOf = {};
 }
 
+// The longest value of every text column, by its width in half ems (a
+// character of three or four UTF-8 bytes, as Chinese is, counts two), the
+// latest month and day first among dates of one length: in one pass over the
+// report's query, each column's largest value behind a key that sorts it
+// first, the width as one character (and for a date 5 characters from its
+// sixth on).
+void ReportRows::findLongest(const QString& query) {
+    Reading& r = *reading_;
+    longest_ = QList<QStringList>(columns_);
+    QString select = query.trimmed();
+    while (select.endsWith(QLatin1Char(';'))) {
+        select.chop(1);
+    }
+    QStringList keys;
+    std::vector<int> keyed;
+    for (int c = 0; c < columns_; ++c) {
+        if (r.fields[c] < 0) {
+            continue;
+        }
+        const QString field = quoted(layout_->columns[c].field);
+        keys << (layout_->columns[c].kind == Column::Kind::Date
+                     ? QStringLiteral("max(char(length(CAST(%1 AS BLOB)) + length(%1) + 32) || "
+                                      "substr(%1 || '     ', 6, 5) || %1)")
+                     : QStringLiteral(
+                           "max(char(length(CAST(%1 AS BLOB)) + length(%1) + 32) || %1)"))
+                    .arg(field);
+        keyed.push_back(c);
+    }
+    data::RowStream longest;
+    if (keys.isEmpty() ||
+        !longest.open(
+            r.connection,
+            QStringLiteral("SELECT %1 FROM (%2)").arg(keys.join(QStringLiteral(", ")), select)) ||
+        !longest.next()) {
+        return;  // the first rows are measured still
+    }
+    for (size_t k = 0; k < keyed.size(); ++k) {
+        const std::string_view found = longest.utf8(static_cast<int>(k));
+        const QString value = QString::fromUtf8(found.data(), static_cast<qsizetype>(found.size()));
+        const int key = layout_->columns[keyed[k]].kind == Column::Kind::Date ? 6 : 1;
+        qsizetype at = 0;
+        for (int n = 0; n < key && at < value.size(); ++n) {
+            at += value[at].isHighSurrogate() && at + 1 < value.size() ? 2 : 1;
+        }
+        if (at < value.size()) {
+            longest_[keyed[k]] << shown(keyed[k], value.mid(at).toStdString());
+        }
+    }
+}
+
 // A group for the key of the row being read, after the others.
 qsizetype ReportRows::newGroup() {
     Reading& r = *reading_;
@@ -236,8 +292,13 @@ QString ReportRows::cell(qint64 index, int column) const {
         return {};
     }
     const size_t at = static_cast<size_t>(storedRow(index) * columns_ + column);
-    const std::string_view stored = std::string_view(texts_).substr(
-        static_cast<size_t>(starts_[at]), static_cast<size_t>(starts_[at + 1] - starts_[at]));
+    return shown(column, std::string_view(texts_).substr(
+                             static_cast<size_t>(starts_[at]),
+                             static_cast<size_t>(starts_[at + 1] - starts_[at])));
+}
+
+// A stored value as its column shows it.
+QString ReportRows::shown(int column, std::string_view stored) const {
     if (layout_->columns[column].kind == Column::Kind::Date) {
         const QDate date = parseDateText(stored);
         if (date.isValid()) {

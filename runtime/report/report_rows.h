@@ -5,6 +5,7 @@
 #include <QString>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -46,6 +47,10 @@ class ReportRows {
     QString cell(qint64 index, int column) const;
     // The photograph of the row printed at `index`, read from the database now.
     QByteArray photo(qint64 index) const;
+    // The value of each template column likely widest in print, over all
+    // the rows (as cell() shows it): the longest, found by the database
+    // when the report opens. None for a photograph or an empty column.
+    const QList<QStringList>& longestValues() const { return longest_; }
 
     // Empty when the template has no groups.
     const std::vector<Group>& groups() const { return groups_; }
@@ -60,6 +65,8 @@ class ReportRows {
     qsizetype newGroup();
     void closeGroup(size_t group);
     qint64 storedRow(qint64 index) const;
+    QString shown(int column, std::string_view stored) const;
+    void findLongest(const QString& query);
 
     std::unique_ptr<Reading> reading_;
     const ReportTemplate* layout_ = nullptr;
@@ -72,6 +79,7 @@ class ReportRows {
     std::unordered_map<qint64, QByteArray> unkeyedPhotos_;  // of rows without a key
     std::vector<qint64> printOrder_;  // grouped reports only: stored row of each printed row
     std::vector<Group> groups_;
+    QList<QStringList> longest_;
     QList<Decimal> totals_;
     qint64 totalsNotNumbers_ = 0;
 };

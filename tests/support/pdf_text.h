@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QList>
 #include <QProcess>
 #include <QRegularExpression>
@@ -8,28 +7,15 @@
 
 namespace hv::test {
 
-// Text as poppler reads it from a PDF: the CJK font maps some characters to
-// their radical forms (⼈ for 人); those are read back as the characters they
-// stand for.
-inline QString readBack(const QString& raw) {
-    // Radical forms without a compatibility decomposition of their own.
-    static const QHash<char16_t, char16_t> supplement = {{0x2EE2, 0x9A6C}, {0x2EDA, 0x9875}};
-    QString text;
-    for (const QChar c : raw) {
-        const bool radical = c.unicode() >= 0x2E80 && c.unicode() <= 0x2FDF;
-        text += supplement.contains(c.unicode()) ? QString(QChar(supplement.value(c.unicode())))
-                : radical ? QString(c).normalized(QString::NormalizationForm_KC)
-                          : QString(c);
-    }
-    return text;
-}
-
-// The text of a PDF file as poppler's pdftotext reads it.
-inline QString pdfText(const QString& path) {
+// The text of a PDF file as poppler's pdftotext reads it: laid out as on
+// the page (`-layout`), or in the order it is drawn (`-raw`), which keeps
+// the single spaces beside Chinese characters that the laid-out reading
+// leaves out.
+inline QString pdfText(const QString& path, const QString& mode = QStringLiteral("-layout")) {
     QProcess run;
-    run.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    run.start(QStringLiteral("pdftotext"), {mode, path, QStringLiteral("-")});
     run.waitForFinished(60000);
-    return readBack(QString::fromUtf8(run.readAllStandardOutput()));
+    return QString::fromUtf8(run.readAllStandardOutput());
 }
 
 // How many images the PDF file draws, as poppler's pdfimages lists them.
@@ -71,7 +57,7 @@ inline QList<PdfWord> pdfWords(const QString& path) {
         }
         words.append({page, height, found.captured(3).toDouble(), found.captured(4).toDouble(),
                       found.captured(5).toDouble(), found.captured(6).toDouble(),
-                      readBack(found.captured(7))});
+                      found.captured(7)});
     }
     return words;
 }

@@ -11,12 +11,14 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 
 #include "runtime/core/settings.h"
 #include "runtime/data/connection.h"
 #include "runtime/data/connection_texts.h"
 #include "runtime/forms/file_dialog.h"
+#include "runtime/forms/message_box.h"
 #include "runtime/forms/program.h"
 #include "runtime/report/report.h"
 #include "tests/support/forms_harness.h"
@@ -211,6 +213,59 @@ TEST_F(ReportTest, LongReportsPrintEveryRowAndEveryGroup) {
     }
 }
 
+// The text a saved PDF gives back is the printed text: every character as
+// itself (not a radical drawn alike), digits after Latin letters too.
+TEST_F(ReportTest, SavedTextIsThePrintedText) {
+    const QStringList values = {"信徒人员管理", "长址甲",      "第 1 页", "日月一页",
+                                "w0001 w0002",  "1e3",         "12.50元", "⼈员（部首）",
+                                "Ω 5μA ½",      "１２３ＡＢＣ"};
+    // Then every ideograph of the basic block, 120 to a row, in reports of
+    // some 5,000 each (a PDF font of far more glyphs loses its text map in
+    // Qt's PDF writer).
+    QList<QStringList> reports = {values};
+    for (char16_t c = 0x4E00; c <= 0x9FA5;) {
+        QStringList rows;
+        for (int row = 0; row < 44 && c <= 0x9FA5; ++row) {
+            QString text;
+            for (int n = 0; n < 120 && c <= 0x9FA5; ++n) {
+                text += QChar(c++);
+            }
+            rows << text;
+        }
+        reports << rows;
+    }
+    for (const QStringList& rows : reports) {
+        ASSERT_TRUE(db.execute(QStringLiteral("delete from 人员管理_信徒人员管理")));
+        ASSERT_TRUE(db.execute(QStringLiteral("BEGIN")));
+        for (int n = 0; n < rows.size(); ++n) {
+            ASSERT_TRUE(db.execute(QStringLiteral("insert into 人员管理_信徒人员管理 (编号, 姓名, "
+                                                  "家庭住址) values (?, '甲', ?)"),
+                                   {n + 1, rows[n]}));
+        }
+        ASSERT_TRUE(db.execute(QStringLiteral("COMMIT")));
+        Report report;
+        ASSERT_TRUE(report.loadFromFile(templateFile(QStringLiteral(
+            R"({"columns": [{"field": "编号", "width": 20},
+                            {"field": "家庭住址", "caption": "文本", "width": 200}]})"))));
+        render(report, QStringLiteral("select * from 人员管理_信徒人员管理 order by 编号"));
+        const QString raw = hv::test::pdfText(pdf, QStringLiteral("-raw"));
+        if (&rows == &reports.first()) {
+            const QStringList lines = raw.split(QLatin1Char('\n'));
+            for (int n = 0; n < values.size(); ++n) {
+                EXPECT_TRUE(lines.contains(QStringLiteral("%1 %2").arg(n + 1).arg(values[n])))
+                    << values[n].toStdString();
+            }
+            continue;
+        }
+        // A row of ideographs wraps in its cell; its lines follow one another.
+        QString flat = raw;
+        flat.remove(QRegularExpression(QStringLiteral("[\\s\\d]")));
+        for (const QString& row : rows) {
+            EXPECT_TRUE(flat.contains(row)) << QString(row.front()).toStdString();
+        }
+    }
+}
+
 // A value that is no number is left out of the sums, and the lines say how
 // many were left out.
 TEST_F(ReportTest, SumsSayHowManyValuesWereNoNumber) {
@@ -276,6 +331,80 @@ TEST_F(ReportTest, ValuesAndTheChurchLineShowWhole) {
         }
         EXPECT_FALSE(text.contains(QStringLiteral("…")));
     }
+}
+
+// Columns are as wide as their longest values over all the rows, not only
+// the first ones read: a number, a phone and a code of a late row print whole
+// and unbroken, a long address wraps in its cell, and the table spans the
+// printable width.
+TEST_F(ReportTest, LateLongValuesWidenTheirColumns) {
+    const QString address =
+        QStringLiteral("江苏省南京市鼓楼区中山北路八十八号").repeated(12).left(200);
+    const QString phone = QStringLiteral("139000010000123");
+    const QString number = QStringLiteral("12345678");
+    ASSERT_TRUE(db.execute(QStringLiteral("BEGIN")));
+    for (int n = 1; n <= 1200; ++n) {
+        const bool longest = n == 1100;
+        ASSERT_TRUE(db.execute(
+            QStringLiteral("insert into 人员管理_信徒人员管理 (编号, 姓名, 联系电话, 家庭住址, "
+                           "受洗时间) values (?, ?, ?, ?, '2009-03-01')"),
+            {longest ? number.toInt() : n, QStringLiteral("信徒%1").arg(n),
+             longest ? phone : QStringLiteral("13800138000"),
+             longest ? address : QStringLiteral("南京")}));
+    }
+    ASSERT_TRUE(db.execute(QStringLiteral("COMMIT")));
+    Report report;
+    ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表.grf")));
+    render(report, QStringLiteral("select * from 人员管理_信徒人员管理 order by rowid"));
+    const QList<hv::test::PdfWord> words = hv::test::pdfWords(pdf);
+    const auto wordsOfPage = [&](int page) {
+        QList<hv::test::PdfWord> found;
+        for (const hv::test::PdfWord& word : words) {
+            if (word.page == page) {
+                found << word;
+            }
+        }
+        return found;
+    };
+    // The page of the row 信徒1100 and the words beside it.
+    int page = 0;
+    double top = 0;
+    for (const hv::test::PdfWord& word : words) {
+        if (word.text == QStringLiteral("信徒1100")) {
+            page = word.page;
+            top = word.top;
+        }
+    }
+    ASSERT_GT(page, 0);
+    QStringList row;
+    for (const hv::test::PdfWord& word : wordsOfPage(page)) {
+        if (std::abs(word.top - top) < 1) {
+            row << word.text;
+        }
+    }
+    EXPECT_TRUE(row.contains(number)) << row.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(row.contains(phone)) << row.join(QLatin1Char('|')).toStdString();
+    for (const hv::test::PdfWord& word : words) {
+        // No piece of a number on a line of its own (the other rows' numbers
+        // have at most four digits).
+        if (word.text != number && word.text != phone) {
+            EXPECT_FALSE(word.text.size() > 4 &&
+                         (number.contains(word.text) || phone.contains(word.text)))
+                << word.text.toStdString();
+        }
+    }
+    QString flat = hv::test::pdfText(pdf, QStringLiteral("-raw"));
+    flat.remove(QRegularExpression(QStringLiteral("\\s")));
+    EXPECT_TRUE(flat.contains(address));
+    // The last column ends at the printable width's right edge (10 mm margins).
+    double right = 0;
+    for (const hv::test::PdfWord& word : wordsOfPage(1)) {
+        if (word.text == QStringLiteral("受洗时间")) {
+            right = word.right;
+        }
+    }
+    const double pointsPerMm = 72 / 25.4;
+    EXPECT_GT(right, (297 - 10 - 20) * pointsPerMm);
 }
 
 // A value far taller than a page continues on the pages after, every
@@ -485,6 +614,91 @@ TEST_F(ReportTest, PreviewLaysOutTheRestWhileItWaits) {
     EXPECT_FALSE(text.contains(QStringLiteral("第%1页").arg(count + 1)));
     for (const char* name : {"信徒1", "信徒3000", "合计：3000条"}) {
         EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name;
+    }
+}
+
+// Saving a long report shows its progress and stops on 取消, or on closing
+// the preview once the user agrees: no file is left, and a stopped window
+// can save again.
+TEST_F(ReportTest, SavingShowsProgressAndStopsWithoutAFile) {
+    ASSERT_TRUE(db.execute(QStringLiteral("BEGIN")));
+    for (int n = 1; n <= 20000; ++n) {
+        ASSERT_TRUE(db.execute(
+            QStringLiteral("insert into 人员管理_信徒人员管理 (编号, 姓名) values (?, ?)"),
+            {n, QStringLiteral("信徒%1").arg(n)}));
+    }
+    ASSERT_TRUE(db.execute(QStringLiteral("COMMIT")));
+    const struct {
+        const char* stopBy;
+        bool existing;  // a file stood at the path before: it stays as it was
+    } cases[] = {{"取消", false}, {"关闭", false}, {"取消", true}};
+    for (const auto& [stopBy, existing] : cases) {
+        SCOPED_TRACE(::testing::Message() << stopBy << (existing ? " over a file" : ""));
+        Report report;
+        ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表.grf")));
+        report.setConnectionText(hv::data::reportConnectionText(folder(), password()));
+        report.setQuery(QStringLiteral("select * from 人员管理_信徒人员管理 "));
+        const QString saved = out.path() + QStringLiteral("/停止.pdf");
+        QFile::remove(saved);
+        const QByteArray before("%PDF-1.4 earlier report");
+        if (existing) {
+            QFile file(saved);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(before);
+        }
+        hv::forms::setFileDialogResponder([&](bool, const QString&) { return saved; });
+        QStringList asked;
+        hv::forms::setMessageResponder([&](const hv::forms::MessageRecord& box) {
+            asked << box.text;
+            return hv::forms::MessageAnswer::Yes;
+        });
+        QStringList progress;
+        bool closed = false;
+        hv::forms::setModalHook([&](QDialog& preview) {
+            auto* page = preview.findChild<QLabel*>(QStringLiteral("页码"));
+            // Stops once the label has told of ten pages saved.
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                const QRegularExpressionMatch done =
+                    QRegularExpression(QStringLiteral("正在保存：第 (\\d+) 页"))
+                        .match(page->text());
+                if (done.hasMatch() && done.captured(1).toInt() >= 10 && progress.isEmpty()) {
+                    progress << page->text();
+                    preview.findChild<QAction*>(QString::fromUtf8(stopBy))->trigger();
+                }
+            });
+            watch.start(1);
+            preview.findChild<QAction*>(QStringLiteral("保存为PDF"))->trigger();
+            watch.stop();
+            closed = !preview.isVisible();
+            if (!closed) {
+                EXPECT_TRUE(page->text().startsWith(QStringLiteral(" 第 1 页")))
+                    << page->text().toStdString();
+                EXPECT_TRUE(preview.findChild<QAction*>(QStringLiteral("保存为PDF"))->isEnabled());
+                preview.reject();
+            }
+        });
+        report.showPreview(nullptr);
+        hv::forms::setModalHook(nullptr);
+        hv::forms::setFileDialogResponder(nullptr);
+        hv::forms::setMessageResponder(nullptr);
+        ASSERT_EQ(progress.size(), 1);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("第 \\d+ 页，(共|已排) \\d+ 页"))
+                        .match(progress.first())
+                        .hasMatch())
+            << progress.first().toStdString();
+        if (existing) {
+            QFile file(saved);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), before);
+        } else {
+            EXPECT_FALSE(QFile::exists(saved));
+        }
+        EXPECT_EQ(QDir(out.path()).entryList({QStringLiteral("停止.pdf.*")}, QDir::Files),
+                  QStringList());  // no temporary left either
+        EXPECT_EQ(asked.size(), QString::fromUtf8(stopBy) == QStringLiteral("关闭") ? 1 : 0)
+            << asked.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(closed, QString::fromUtf8(stopBy) == QStringLiteral("关闭"));
     }
 }
 
