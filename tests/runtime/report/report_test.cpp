@@ -54,6 +54,24 @@ class ReportTest : public hv::test::ProgramFolderTest {
         return hv::test::pdfText(pdf);
     }
 
+    // Believers "信徒1" … "信徒<count>", numbered from 1, in one transaction.
+    void addBelievers(int count) {
+        ASSERT_TRUE(db.execute(QStringLiteral("BEGIN")));
+        for (int n = 1; n <= count; ++n) {
+            ASSERT_TRUE(db.execute(
+                QStringLiteral("insert into 人员管理_信徒人员管理 (编号, 姓名) values (?, ?)"),
+                {n, QStringLiteral("信徒%1").arg(n)}));
+        }
+        ASSERT_TRUE(db.execute(QStringLiteral("COMMIT")));
+    }
+
+    // The believers' report over every believer, on this folder's database.
+    void believersReport(Report& report) {
+        ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表.grf")));
+        report.setConnectionText(hv::data::reportConnectionText(folder(), password()));
+        report.setQuery(QStringLiteral("select * from 人员管理_信徒人员管理 "));
+    }
+
     QTemporaryDir out;
     QString pdf;
     hv::data::数据库连接 db;
@@ -521,15 +539,9 @@ TEST_F(ReportTest, RowsTallerThanAPageContinueOnTheNextPages) {
 // The preview shows its pages as they come into view, pages through them,
 // and saves them as a PDF.
 TEST_F(ReportTest, PreviewPagesThroughTheReportAndSavesIt) {
-    for (int n = 1; n <= 60; ++n) {
-        ASSERT_TRUE(db.execute(
-            QStringLiteral("insert into 人员管理_信徒人员管理 (编号, 姓名) values (?, ?)"),
-            {n, QStringLiteral("信徒%1").arg(n)}));
-    }
+    addBelievers(60);
     Report report;
-    ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表.grf")));
-    report.setConnectionText(hv::data::reportConnectionText(folder(), password()));
-    report.setQuery(QStringLiteral("select * from 人员管理_信徒人员管理 "));
+    believersReport(report);
     report.setTitle(QStringLiteral("信徒人员管理"));
     const QString saved = out.path() + QStringLiteral("/预览");
     hv::forms::setFileDialogResponder([&](bool saving, const QString&) {
@@ -576,17 +588,9 @@ TEST_F(ReportTest, PreviewPagesThroughTheReportAndSavesIt) {
 // A long report's preview shows its first pages at once and lays out the
 // rest while it waits; what it then saves holds every page.
 TEST_F(ReportTest, PreviewLaysOutTheRestWhileItWaits) {
-    ASSERT_TRUE(db.execute(QStringLiteral("BEGIN")));
-    for (int n = 1; n <= 3000; ++n) {
-        ASSERT_TRUE(db.execute(
-            QStringLiteral("insert into 人员管理_信徒人员管理 (编号, 姓名) values (?, ?)"),
-            {n, QStringLiteral("信徒%1").arg(n)}));
-    }
-    ASSERT_TRUE(db.execute(QStringLiteral("COMMIT")));
+    addBelievers(3000);
     Report report;
-    ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表.grf")));
-    report.setConnectionText(hv::data::reportConnectionText(folder(), password()));
-    report.setQuery(QStringLiteral("select * from 人员管理_信徒人员管理 "));
+    believersReport(report);
     const QString saved = out.path() + QStringLiteral("/预览.pdf");
     hv::forms::setFileDialogResponder([&](bool, const QString&) { return saved; });
     QString first;
@@ -621,13 +625,7 @@ TEST_F(ReportTest, PreviewLaysOutTheRestWhileItWaits) {
 // the preview once the user agrees: no file is left, and a stopped window
 // can save again.
 TEST_F(ReportTest, SavingShowsProgressAndStopsWithoutAFile) {
-    ASSERT_TRUE(db.execute(QStringLiteral("BEGIN")));
-    for (int n = 1; n <= 20000; ++n) {
-        ASSERT_TRUE(db.execute(
-            QStringLiteral("insert into 人员管理_信徒人员管理 (编号, 姓名) values (?, ?)"),
-            {n, QStringLiteral("信徒%1").arg(n)}));
-    }
-    ASSERT_TRUE(db.execute(QStringLiteral("COMMIT")));
+    addBelievers(20000);
     const struct {
         const char* stopBy;
         bool existing;  // a file stood at the path before: it stays as it was
@@ -635,9 +633,7 @@ TEST_F(ReportTest, SavingShowsProgressAndStopsWithoutAFile) {
     for (const auto& [stopBy, existing] : cases) {
         SCOPED_TRACE(::testing::Message() << stopBy << (existing ? " over a file" : ""));
         Report report;
-        ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表.grf")));
-        report.setConnectionText(hv::data::reportConnectionText(folder(), password()));
-        report.setQuery(QStringLiteral("select * from 人员管理_信徒人员管理 "));
+        believersReport(report);
         const QString saved = out.path() + QStringLiteral("/停止.pdf");
         QFile::remove(saved);
         const QByteArray before("%PDF-1.4 earlier report");
@@ -720,15 +716,9 @@ TEST_F(ReportTest, MissingTemplateOrFailingQueryStillPreviews) {
 // printing to a file and rendering each fail, leave no file behind and keep
 // a file that stood at the path byte for byte.
 TEST_F(ReportTest, AFullDiskLeavesNoPartialPdf) {
-    for (int n = 1; n <= 60; ++n) {
-        ASSERT_TRUE(db.execute(
-            QStringLiteral("insert into 人员管理_信徒人员管理 (编号, 姓名) values (?, ?)"),
-            {n, QStringLiteral("信徒%1").arg(n)}));
-    }
+    addBelievers(60);
     Report report;
-    ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表.grf")));
-    report.setConnectionText(hv::data::reportConnectionText(folder(), password()));
-    report.setQuery(QStringLiteral("select * from 人员管理_信徒人员管理 "));
+    believersReport(report);
     report.setTitle(QStringLiteral("信徒人员管理"));
     // Runs `act` in the preview and gives the messages it showed.
     const auto inPreview = [&](const std::function<void(QDialog&)>& act) {
