@@ -1,5 +1,7 @@
 #include "modules/frame/input_layout.h"
 
+#include <algorithm>
+
 namespace hv::frame {
 
 using forms::ControlKind;
@@ -9,6 +11,10 @@ namespace {
 
 constexpr int kLabelHeight = 16;
 constexpr int kWideMargin = 10;
+// A multi-line box shows three whole lines at the program font.
+constexpr int kMemoHeight = 62;
+// Below a group's last box, inside its frame.
+constexpr int kGroupBottom = 4;
 constexpr int kRowLabelWidth = 60;
 constexpr int kRowLabelHeight = 18;
 constexpr int kRowGap = 10;
@@ -42,7 +48,9 @@ QList<ControlSpec> gridInputs(const InputGrid& grid, InputWindow window) {
         if (input.wide) {
             const int width = grid.place.width() - 2 * kWideMargin;
             label = {kWideMargin, wideTop, width, kLabelHeight};
-            box = {kWideMargin, wideTop + kLabelHeight + 4, width, grid.wideHeight};
+            const int height = kind == ControlKind::Memo ? std::max(grid.wideHeight, kMemoHeight)
+                                                         : grid.wideHeight;
+            box = {kWideMargin, wideTop + kLabelHeight + 4, width, height};
             wideTop = box.bottom() + 4;
         } else {
             const int column = place % columns;
@@ -109,8 +117,14 @@ QList<Input> inputsFor(const QStringList& fields, InputRule rule) {
 QList<ControlSpec> gridControls(const QList<InputGrid>& grids, InputWindow window) {
     QList<ControlSpec> controls;
     for (const InputGrid& grid : grids) {
-        controls.append({ControlKind::Group, grid.name, grid.title, grid.place});
-        controls += gridInputs(grid, window);
+        const QList<ControlSpec> inputs = gridInputs(grid, window);
+        // The group holds its boxes, multi-line ones as tall as they are.
+        QRect place = grid.place;
+        for (const ControlSpec& input : inputs) {
+            place.setHeight(std::max(place.height(), input.rect.bottom() + 1 + kGroupBottom));
+        }
+        controls.append({ControlKind::Group, grid.name, grid.title, place});
+        controls += inputs;
     }
     return controls;
 }

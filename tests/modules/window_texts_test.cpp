@@ -2,14 +2,17 @@
 // main window, and each window its toolbar and buttons open (edit windows in
 // both modes, find, lookup and period windows, single windows). No label,
 // button or input may show a text wider than itself, no wrapping label a
-// text taller than itself, and no list cell a text wider than its column.
+// text taller than itself, no list cell a text wider than its column, and
+// every multi-line box shows three whole lines.
 // HV_WINDOW_SHOTS=<folder> saves a picture of each window there.
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -141,6 +144,13 @@ class WindowTextsTest : public hv::test::EveryModuleTest {
                           << cut.text.toStdString() << "\" " << cut.size.width() << "x"
                           << cut.size.height() << ", needs " << cut.needed.width() << "x"
                           << cut.needed.height();
+        }
+        // A multi-line box shows three whole lines at least.
+        for (const auto* memo : window.findChildren<QPlainTextEdit*>()) {
+            const int margins = 2 * static_cast<int>(memo->document()->documentMargin());
+            EXPECT_GE(memo->viewport()->height(),
+                      3 * QFontMetrics(memo->font()).lineSpacing() + margins)
+                << name.toStdString() << ": " << memo->objectName().toStdString();
         }
         for (const auto* list : window.findChildren<hv::forms::ReportList*>()) {
             for (int row = 0; row < std::min(list->rowCount(), kListedRows); ++row) {

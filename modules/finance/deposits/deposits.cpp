@@ -43,7 +43,7 @@ QList<QList<frame::Input>> rows(ControlKind date, const QString& dateName, Contr
         {{.field = "备注",
           .label = "备    注：",
           .kind = remark,
-          .size = {410, remark == ControlKind::Memo ? 26 : 20}}},
+          .size = {410, remark == ControlKind::Memo ? 62 : 20}}},
     };
 }
 
@@ -165,21 +165,23 @@ QList<kit::FieldBinding> bindings() {
 
 const 存款模块& module() {
     const QRect group(8, 8, 504, 128);
+    const QRect editGroup(8, 8, 504, 164);  // the remark three lines tall
     static const 存款模块 deposits(
         {.模块名称 = "存款管理",
          .表名 = "存款管理",
          .主列表 = kListColumns,
          .删除成功图标 = forms::MessageIcon::Information,
          .菜单 = frame::改名(frame::标准菜单(), frame::Command::Print, "打印数据"),
-         .增改 = {.size = {520, 215},
+         .增改 = {.size = {520, 251},
                   .addTitle = "存款信息增加",
                   .modifyTitle = "存款信息修改",
                   .controls =
-                      QList<forms::ControlSpec>{{ControlKind::Group, kGroup, "存款信息", group}} +
+                      QList<forms::ControlSpec>{
+                          {ControlKind::Group, kGroup, "存款信息", editGroup}} +
                       inputs(ControlKind::Date, kDate, ControlKind::Memo) +
                       QList<forms::ControlSpec>{
-                          {ControlKind::Button, "超级按钮1", {}, QRect(150, 160, 80, 20)},
-                          {ControlKind::Button, "超级按钮2", "返回", QRect(290, 160, 80, 20)}},
+                          {ControlKind::Button, "超级按钮1", {}, QRect(150, 196, 80, 20)},
+                          {ControlKind::Button, "超级按钮2", "返回", QRect(290, 196, 80, 20)}},
                   .pickers = kPickers,
                   .fields = bindings(),
                   .required = {"编辑框_支票编号", kAmount, kTerm, "组合框_存款银行", kRate,

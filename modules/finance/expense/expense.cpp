@@ -13,7 +13,7 @@ const hv::kit::ModuleDefinition& hv::kit::模块定义() {
                    .dateColumns = {1},
                    .deleteIcon = hv::forms::MessageIcon::Information,
                    .reportTemplate = "财务支出信息表.grf"},
-        .窗口大小 = {510, 245},
+        .窗口大小 = {510, 267},
         .信息 = "支出信息",
         .日期字段 = "支出日期",
         .金额字段 = "支出金额",

@@ -69,7 +69,7 @@ frame::HookResult 收支模块::保存前检查(frame::增改窗口& window, dat
     const QString group = QStringLiteral("分组框1");
     const QString label = QStringLiteral("%1：");
     const QSize wide(3 * (60 + 90) + 20 - 60, 20);  // as wide as a row of three
-    constexpr int kRemarkHeight = 40;
+    constexpr int kRemarkHeight = 62;  // three whole lines
     constexpr int kTop = 20;
     constexpr int kPitch = 26;
 

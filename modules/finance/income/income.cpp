@@ -13,7 +13,7 @@ const hv::kit::ModuleDefinition& hv::kit::模块定义() {
                    .dateColumns = {1},
                    .deleteIcon = hv::forms::MessageIcon::Information,
                    .reportTemplate = "财务收入信息表.grf"},
-        .窗口大小 = {510, 220},
+        .窗口大小 = {510, 242},
         .信息 = "收入信息",
         .日期字段 = "收入日期",
         .金额字段 = "收入金额",

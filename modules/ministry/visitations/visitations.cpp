@@ -42,9 +42,9 @@ const hv::kit::ModuleDefinition& hv::kit::模块定义() {
                    .listWidths = {40, 70, 90, 40, 40, 85, 85, 90, 60, 80, 100},
                    .deleteIcon = hv::forms::MessageIcon::Information,
                    .reportTemplate = "探访圣工信息表.grf"},
-        .增改大小 = {510, 310},
+        .增改大小 = {510, 338},
         .增改分组 = k分组,
-        .按钮 = {147, 260},
+        .按钮 = {147, 306},
         .查找大小 = {510, 420},
         .结果 = {10, 255, 490, 150},
     });

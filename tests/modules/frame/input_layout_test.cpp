@@ -52,26 +52,29 @@ TEST(InputLayoutTest, GridPlacesRowsLabelsAndWideBoxes) {
         QList<QRect> labels;
         QList<QRect> boxes;
         ControlKind wideKind;
+        QRect group;  // grown to hold a multi-line box of three lines
     };
     const QList<Case> cases = {
         {"labels as wide as their text, an edit window",
          textWidth,
          InputWindow::Edit,
          {{12, 20, 36, 16}, {162, 20, 36, 16}, {12, 44, 36, 16}, {10, 66, 280, 16}},
-         {{50, 18, 80, 18}, {200, 18, 80, 18}, {50, 42, 80, 18}, {10, 86, 280, 30}},
-         ControlKind::Memo},
+         {{50, 18, 80, 18}, {200, 18, 80, 18}, {50, 42, 80, 18}, {10, 86, 280, 62}},
+         ControlKind::Memo,
+         {8, 5, 300, 152}},
         {"labels from their column's x, a find window",
          labelColumns,
          InputWindow::Find,
          {{8, 21, 42, 16}, {160, 21, 40, 16}, {8, 45, 42, 16}, {10, 66, 280, 16}},
          {{50, 18, 80, 20}, {200, 18, 80, 20}, {50, 42, 80, 20}, {10, 86, 280, 30}},
-         ControlKind::Edit},
+         ControlKind::Edit,
+         {8, 5, 300, 120}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QList<ControlSpec> controls = hv::frame::gridControls({c.grid}, c.window);
         ASSERT_EQ(controls.first().kind, ControlKind::Group);
-        EXPECT_EQ(controls.first().rect, c.grid.place);
+        EXPECT_EQ(controls.first().rect, c.group);
         const QList<Placed> pairs = placed(controls);
         ASSERT_EQ(pairs.size(), c.labels.size());
         for (qsizetype i = 0; i < pairs.size(); ++i) {

@@ -172,7 +172,7 @@ const Ministry kMinistries[] = {
      -1,
      "探访圣工增加",
      "探访圣工修改",
-     QSize(510, 310),
+     QSize(510, 338),
      "探访圣工信息查找",
      QSize(510, 420),
      kVisitControls,
