@@ -271,14 +271,6 @@ bool checkIntegrity(数据库连接& connection, QString* problem) {
 
 namespace {
 
-FieldKind kindOfDeclaration(const QString& declared) {
-    const QString upper = declared.toUpper();
-    return upper.contains(QLatin1String("INT"))    ? FieldKind::Number
-           : upper.contains(QLatin1String("DATE")) ? FieldKind::Date
-           : upper.contains(QLatin1String("BLOB")) ? FieldKind::Bytes
-                                                   : FieldKind::Text;
-}
-
 QList<Column> columnsOn(const 数据库连接& connection, const QString& table) {
     const std::shared_ptr<Database> db = connection.state()->database;
     return db ? columnsOf(*db, table) : QList<Column>();
@@ -289,7 +281,7 @@ QList<Column> columnsOn(const 数据库连接& connection, const QString& table)
 QList<FieldKind> fieldKinds(const 数据库连接& connection, const QString& table) {
     QList<FieldKind> kinds;
     for (const Column& column : columnsOn(connection, table)) {
-        kinds << kindOfDeclaration(column.declared);
+        kinds << fieldKindOfDeclaration(column.declared);
     }
     return kinds;
 }
@@ -297,7 +289,7 @@ QList<FieldKind> fieldKinds(const 数据库连接& connection, const QString& ta
 QHash<QString, FieldKind> fieldKindsByName(const 数据库连接& connection, const QString& table) {
     QHash<QString, FieldKind> kinds;
     for (const Column& column : columnsOn(connection, table)) {
-        kinds.insert(column.name, kindOfDeclaration(column.declared));
+        kinds.insert(column.name, fieldKindOfDeclaration(column.declared));
     }
     return kinds;
 }

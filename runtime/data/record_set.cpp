@@ -14,36 +14,20 @@
 namespace hv::data {
 namespace {
 
-enum class FieldType { Text, Number, Date, Bytes };
-
 // Rows read together when rows are visited in turn.
 constexpr int kWindow = 64;
 
 const QString kNoRecord = QStringLiteral("没有当前记录！");
 
-FieldType typeOfDeclaration(const QString& declared) {
-    const QString upper = declared.toUpper();
-    if (upper.contains(QLatin1String("INT"))) {
-        return FieldType::Number;
-    }
-    if (upper.contains(QLatin1String("DATE"))) {
-        return FieldType::Date;
-    }
-    if (upper.contains(QLatin1String("BLOB"))) {
-        return FieldType::Bytes;
-    }
-    return FieldType::Text;
-}
-
 struct Field {
     QString name;    // as the result names it
     QString origin;  // the source table's column (keyed sets)
-    FieldType type = FieldType::Text;
+    FieldKind type = FieldKind::Text;
 };
 
 // The value to store for `value` in a field of `type`, or nothing when the
 // field's type refuses it.
-std::optional<QVariant> storedValue(FieldType type, const QVariant& value) {
+std::optional<QVariant> storedValue(FieldKind type, const QVariant& value) {
     if (value.isNull()) {
         return QVariant();
     }
@@ -52,7 +36,8 @@ std::optional<QVariant> storedValue(FieldType type, const QVariant& value) {
         return std::nullopt;  // no date at all
     }
     switch (type) {
-        case FieldType::Number: {
+        case FieldKind::Number:
+        case FieldKind::Counter: {
             if (id == QMetaType::LongLong || id == QMetaType::Int) {
                 return value;
             }
@@ -71,7 +56,7 @@ std::optional<QVariant> storedValue(FieldType type, const QVariant& value) {
             }
             return std::nullopt;
         }
-        case FieldType::Date: {
+        case FieldKind::Date: {
             const QDate date = id == QMetaType::QDate     ? value.toDate()
                                : id == QMetaType::QString ? parseDateText(value.toString())
                                                           : QDate();
@@ -80,7 +65,7 @@ std::optional<QVariant> storedValue(FieldType type, const QVariant& value) {
             }
             return isoDateText(date);
         }
-        case FieldType::Bytes:
+        case FieldKind::Bytes:
             if (id == QMetaType::QByteArray) {
                 return value;
             }
@@ -88,7 +73,7 @@ std::optional<QVariant> storedValue(FieldType type, const QVariant& value) {
                 return value.toString().toUtf8();
             }
             return std::nullopt;
-        case FieldType::Text:
+        case FieldKind::Text:
             if (id == QMetaType::QDate) {
                 return isoDateText(value.toDate());
             }
@@ -139,12 +124,7 @@ qint64 integerOf(const QVariant& value) {
 }  // namespace
 
 bool storesText(FieldKind kind, const QString& text) {
-    const FieldType type = kind == FieldKind::Number || kind == FieldKind::Counter
-                               ? FieldType::Number
-                           : kind == FieldKind::Date  ? FieldType::Date
-                           : kind == FieldKind::Bytes ? FieldType::Bytes
-                                                      : FieldType::Text;
-    return storedValue(type, text).has_value();
+    return storedValue(kind, text).has_value();
 }
 
 struct 记录集::Impl {
@@ -229,7 +209,7 @@ struct 记录集::Impl {
             return false;
         }
         for (int i = 0; i < statement.columnCount(); ++i) {
-            fields.push_back({statement.columnName(i), statement.originColumn(i), FieldType::Text});
+            fields.push_back({statement.columnName(i), statement.originColumn(i), FieldKind::Text});
         }
         const QString source = statement.sourceTable();
         const SelectShape shape = analyseSelect(sql);
@@ -292,9 +272,9 @@ struct 记录集::Impl {
     bool loadTypes(const QString& source) {
         Statement info(
             *db, QStringLiteral("PRAGMA table_info(") + quoteIdentifier(source) + QLatin1Char(')'));
-        std::map<QString, FieldType> types;
+        std::map<QString, FieldKind> types;
         while (info.step()) {
-            types[info.value(1).toString()] = typeOfDeclaration(info.value(2).toString());
+            types[info.value(1).toString()] = fieldKindOfDeclaration(info.value(2).toString());
         }
         for (Field& field : fields) {
             const auto found = types.find(field.origin);
@@ -309,7 +289,7 @@ struct 记录集::Impl {
     bool prepareRowQuery(const QString& source) {
         QStringList columns = {QStringLiteral("rowid")};
         for (const Field& field : fields) {
-            columns << (field.type == FieldType::Bytes ? QStringLiteral("NULL")
+            columns << (field.type == FieldKind::Bytes ? QStringLiteral("NULL")
                                                        : quoteIdentifier(field.origin));
         }
         const QStringList places(kWindow, QStringLiteral("?"));
@@ -363,7 +343,7 @@ struct 记录集::Impl {
     }
 
     QVariant storedBytes(int i) const {
-        if (!keyed || !onRecord() || fields[static_cast<size_t>(i)].type != FieldType::Bytes) {
+        if (!keyed || !onRecord() || fields[static_cast<size_t>(i)].type != FieldKind::Bytes) {
             return storedField(i);
         }
         std::unique_ptr<Statement>& query = byteQueries[i];

@@ -6,6 +6,14 @@
 #include "runtime/data/sqlite.h"
 
 namespace hv::data {
+
+FieldKind fieldKindOfDeclaration(const QString& declared) {
+    const QString upper = declared.toUpper();
+    return upper.contains(QLatin1String("INT"))    ? FieldKind::Number
+           : upper.contains(QLatin1String("DATE")) ? FieldKind::Date
+           : upper.contains(QLatin1String("BLOB")) ? FieldKind::Bytes
+                                                   : FieldKind::Text;
+}
 namespace {
 
 bool kindOf(const QString& word, FieldKind* kind) {

@@ -12,6 +12,10 @@ namespace hv::data {
 
 enum class FieldKind { Text, Number, Counter, Date, Bytes };
 
+// The kind of a column by the type it was declared with: one naming INT a
+// number, DATE a date, BLOB bytes, any other text.
+HV_API FieldKind fieldKindOfDeclaration(const QString& declared);
+
 struct FieldDefinition {
     QString name;
     FieldKind kind = FieldKind::Text;
