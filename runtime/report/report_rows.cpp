@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include "runtime/data/connection.h"
+#include "runtime/data/record_set.h"
 #include "runtime/data/row_stream.h"
 #include "runtime/forms/program.h"
 #include "runtime/text/dates.h"
@@ -46,11 +47,6 @@ bool ordersFirstBy(const QString& query, const QString& field) {
         first = first.mid(1, first.size() - 2);
     }
     return first.compare(field, Qt::CaseInsensitive) == 0;
-}
-
-QString quoted(const QString& name) {
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-           QLatin1Char('"');
 }
 
 }  // namespace
@@ -236,7 +232,7 @@ void ReportRows::findLongest(const QString& query) {
         if (r.fields[c] < 0) {
             continue;
         }
-        const QString field = quoted(layout_->columns[c].field);
+        const QString field = data::quoteName(layout_->columns[c].field);
         keys << (layout_->columns[c].kind == Column::Kind::Date
                      ? QStringLiteral("max(char(length(CAST(%1 AS BLOB)) + length(%1) + 32) || "
                                       "substr(%1 || '     ', 6, 5) || %1)")
