@@ -50,7 +50,7 @@ void showStartOfSetText(QLineEdit* edit) {
                                qobject_cast<QComboBox*>(edit->parentWidget()) != nullptr
                            ? edit->parentWidget()
                            : edit;
-        const bool cut = edit->fontMetrics().horizontalAdvance(text) > edit->width() - 6;
+        const bool cut = sizeForText(edit).width() > edit->width();
         box->setToolTip(cut && edit->echoMode() == QLineEdit::Normal ? text : QString());
     });
 }
