@@ -11,8 +11,6 @@ namespace {
 
 constexpr int kLabelHeight = 16;
 constexpr int kWideMargin = 10;
-// A multi-line box shows three whole lines at the program font.
-constexpr int kMemoHeight = 62;
 // Below a group's last box, inside its frame.
 constexpr int kGroupBottom = 4;
 constexpr int kRowLabelWidth = 60;

@@ -50,6 +50,9 @@ QList<Input> inputsFor(const QStringList& fields, InputRule rule);
 
 // A group box and its inputs in order: the narrow ones on a grid, row by
 // row, a box at each x of `columns`; the wide ones below them.
+// The height of a multi-line box: three whole lines at the program font.
+inline constexpr int kMemoHeight = 62;
+
 struct InputGrid {
     QString name = QStringLiteral("分组框1");
     QString title = {};

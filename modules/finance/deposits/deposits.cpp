@@ -43,7 +43,7 @@ QList<QList<frame::Input>> rows(ControlKind date, const QString& dateName, Contr
         {{.field = "备注",
           .label = "备    注：",
           .kind = remark,
-          .size = {410, remark == ControlKind::Memo ? 62 : 20}}},
+          .size = {410, remark == ControlKind::Memo ? frame::kMemoHeight : 20}}},
     };
 }
 

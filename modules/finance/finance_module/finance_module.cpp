@@ -69,7 +69,6 @@ frame::HookResult 收支模块::保存前检查(frame::增改窗口& window, dat
     const QString group = QStringLiteral("分组框1");
     const QString label = QStringLiteral("%1：");
     const QSize wide(3 * (60 + 90) + 20 - 60, 20);  // as wide as a row of three
-    constexpr int kRemarkHeight = 62;  // three whole lines
     constexpr int kTop = 20;
     constexpr int kPitch = 26;
 
@@ -94,10 +93,10 @@ frame::HookResult 收支模块::保存前检查(frame::增改窗口& window, dat
     rows.append({{.field = QStringLiteral("备注"),
                   .label = QStringLiteral("备    注："),
                   .kind = ControlKind::Memo,
-                  .size = {wide.width(), kRemarkHeight}}});
+                  .size = {wide.width(), frame::kMemoHeight}}});
     const QList<frame::Input> inputs = frame::inputsOf(rows);
     const int remarkTop = kTop + kPitch * (static_cast<int>(rows.size()) - 1);
-    const int noteY = remarkTop + kRemarkHeight + 10;  // the note under the remark box
+    const int noteY = remarkTop + frame::kMemoHeight + 10;  // the note under the remark box
 
     frame::ModuleValues module = frame::designValues(v.design);
     module.工具条 = frame::去掉(frame::标准工具条(), frame::Command::Find);

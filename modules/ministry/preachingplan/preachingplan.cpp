@@ -80,7 +80,7 @@ QList<ControlSpec> editControls() {
                {ControlKind::Date, QStringLiteral("日期框1"), {}, QRect(48, 20, 108, 20), group},
            } +
            peopleAndRemarkInputs(group, {{227, 20}, {380, 20}, {227, 50}, {380, 50}},
-                                 QRect(45, 80, 415, 62), ControlKind::Memo) +
+                                 QRect(45, 80, 415, frame::kMemoHeight), ControlKind::Memo) +
            QList<ControlSpec>{
                {ControlKind::Button,
                 QStringLiteral("超级按钮1"),
