@@ -57,14 +57,12 @@ void 备份_执行备份() {
         name = backupName(scratch, folder);
     }
     QFile::remove(scratch);
-    if (!name.isEmpty()) {
-        // Its new name lasts too.
-        syncFileAndFolder(folder + QLatin1Char('/') + name + ".dll");
-    }
     if (name.isEmpty()) {
         forms::messageBox(QStringLiteral("备份数据库失败！"), forms::MessageIcon::Stop);
         return;
     }
+    // Its new name lasts too.
+    syncFileAndFolder(folder + QLatin1Char('/') + name + ".dll");
     forms::messageBox(QStringLiteral("备份数据库成功！文件目录为\\data\\") + name + ".dll",
                       forms::MessageIcon::Information);
 }
