@@ -34,6 +34,15 @@ hv::forms::ReportList* listOf(const QStringList& captions, const QList<QStringLi
     return list;
 }
 
+// Rows of believers: a number from 1 and a name "信徒<number>".
+QList<QStringList> believerRows(int count) {
+    QList<QStringList> rows;
+    for (int i = 1; i <= count; ++i) {
+        rows << QStringList{QString::number(i), QStringLiteral("信徒%1").arg(i)};
+    }
+    return rows;
+}
+
 // Each test's temporary files, db.tmp among them, in a folder of its own.
 class ListExport : public ::testing::Test {
   protected:
@@ -182,10 +191,7 @@ TEST_F(ListExport, LongCellsAreCutAndCounted) {
 
 TEST_F(ListExport, TenThousandRowsAndANamedSheet) {
     QTemporaryDir dir;
-    QList<QStringList> rows;
-    for (int i = 1; i <= 10000; ++i) {
-        rows << QStringList{QString::number(i), QStringLiteral("信徒%1").arg(i)};
-    }
+    const QList<QStringList> rows = believerRows(10000);
     std::unique_ptr<hv::forms::ReportList> list(listOf({"编号", "姓名"}, rows));
     const QString workbook = dir.path() + QStringLiteral("/big.xls");
     ASSERT_TRUE(导出_列表到Excel(*list, workbook, QStringLiteral("查询结果"), true));
@@ -200,10 +206,7 @@ TEST_F(ListExport, TenThousandRowsAndANamedSheet) {
 // "导出失败！", leaves no file behind and keeps a workbook that stood there.
 TEST_F(ListExport, AFullDiskSaysTheExportFailed) {
     QTemporaryDir dir;
-    QList<QStringList> rows;
-    for (int i = 1; i <= 20000; ++i) {
-        rows << QStringList{QString::number(i), QStringLiteral("信徒%1").arg(i)};
-    }
+    const QList<QStringList> rows = believerRows(20000);
     std::unique_ptr<hv::forms::ReportList> list(listOf({"编号", "姓名"}, rows));
     const QString workbook = dir.filePath(QStringLiteral("结果.xls"));
     hv::forms::setFileDialogResponder([&](bool, const QString&) { return workbook; });

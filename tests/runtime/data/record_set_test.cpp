@@ -46,6 +46,14 @@ class RecordSetTest : public hv::test::ProgramFolderTest {
         return found;
     }
 
+    // A number the engine reports of the file ("cache_size", "page_count").
+    qint64 pragma(const char* name) {
+        记录集 value;
+        value.bind(connection);
+        value.open(QStringLiteral("PRAGMA ") + QString::fromLatin1(name), OpenKind::Sql);
+        return value.integer(0);
+    }
+
     数据库连接 connection;
     记录集 records;
 };
@@ -382,32 +390,20 @@ TEST_F(RecordSetTest, ASetOpensTheRowsOfAnotherWithoutReadingThemAgain) {
 
 TEST_F(RecordSetTest, APageCacheHoldsTheFileWhileItLives) {
     addPoints(1, 3);
-    const auto cacheSize = [this] {
-        记录集 pragma;
-        pragma.bind(connection);
-        pragma.open(QStringLiteral("PRAGMA cache_size"), OpenKind::Sql);
-        return pragma.integer(0);
-    };
-    const auto pages = [this] {
-        记录集 pragma;
-        pragma.bind(connection);
-        pragma.open(QStringLiteral("PRAGMA page_count"), OpenKind::Sql);
-        return pragma.integer(0);
-    };
-    const qint64 before = cacheSize();
+    const qint64 before = pragma("cache_size");
     {
         hv::data::PageCache outer(connection);
-        const qint64 held = cacheSize();
-        EXPECT_GE(held, pages());
+        const qint64 held = pragma("cache_size");
+        EXPECT_GE(held, pragma("page_count"));
         {
             hv::data::PageCache inner(connection);
-            EXPECT_EQ(cacheSize(), held);
+            EXPECT_EQ(pragma("cache_size"), held);
         }
-        EXPECT_EQ(cacheSize(), held);  // the outer one still holds it
+        EXPECT_EQ(pragma("cache_size"), held);  // the outer one still holds it
         EXPECT_EQ(names(QStringLiteral("select * from 小组管理_聚会点 where 聚会点名称 like '%2'")),
                   QStringList{"点2"});
     }
-    EXPECT_EQ(cacheSize(), before);
+    EXPECT_EQ(pragma("cache_size"), before);
     数据库连接 closed;
     hv::data::PageCache nothing(closed);  // no file: nothing to hold
     EXPECT_FALSE(nothing.full());
@@ -417,25 +413,20 @@ TEST_F(RecordSetTest, APageCacheHoldsTheFileWhileItLives) {
 // memory than it holds; its bound comes back with resume().
 TEST_F(RecordSetTest, APageCacheKeepsToItsBound) {
     addPoints(1, 400);
-    const auto cacheSize = [this] {
-        记录集 pragma;
-        pragma.bind(connection);
-        pragma.open(QStringLiteral("PRAGMA cache_size"), OpenKind::Sql);
-        return pragma.integer(0);
-    };
-    const qint64 before = cacheSize();
+    const qint64 before = pragma("cache_size");
     {
         hv::data::PageCache bounded(connection, 3 * 4096);
-        EXPECT_EQ(cacheSize(), 3);
-        EXPECT_EQ(names(QStringLiteral("select * from 小组管理_聚会点 where 聚会点名称 like '%399'")),
-                  QStringList{"点399"});
+        EXPECT_EQ(pragma("cache_size"), 3);
+        EXPECT_EQ(
+            names(QStringLiteral("select * from 小组管理_聚会点 where 聚会点名称 like '%399'")),
+            QStringList{"点399"});
         EXPECT_TRUE(bounded.full());
         bounded.pause();
-        EXPECT_LE(cacheSize(), 3);
+        EXPECT_LE(pragma("cache_size"), 3);
         bounded.resume();
-        EXPECT_EQ(cacheSize(), 3);
+        EXPECT_EQ(pragma("cache_size"), 3);
     }
-    EXPECT_EQ(cacheSize(), before);
+    EXPECT_EQ(pragma("cache_size"), before);
 }
 
 TEST_F(RecordSetTest, JetDateLiteralsBoundPeriods) {
