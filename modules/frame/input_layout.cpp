@@ -10,6 +10,8 @@ using forms::ControlSpec;
 namespace {
 
 constexpr int kLabelHeight = 16;
+// Free pixels between a label and its box.
+constexpr int kLabelGap = 2;
 constexpr int kWideMargin = 10;
 // Below a group's last box, inside its frame.
 constexpr int kGroupBottom = 4;
@@ -57,10 +59,10 @@ QList<ControlSpec> gridInputs(const InputGrid& grid, InputWindow window) {
             const int labelY = box.y() + grid.labelDrop;
             if (grid.labelColumns.isEmpty()) {
                 const int width = labelWidth(input.label);
-                label = {box.x() - width - 2, labelY, width, kLabelHeight};
+                label = {box.x() - width - kLabelGap, labelY, width, kLabelHeight};
             } else {
                 const int x = grid.labelColumns[column];
-                label = {x, labelY, box.x() - x, kLabelHeight};
+                label = {x, labelY, box.x() - x - kLabelGap, kLabelHeight};
             }
             ++place;
         }
@@ -138,7 +140,7 @@ QList<ControlSpec> inputRows(const QString& group, int top, int pitch,
             controls.append({ControlKind::Label,
                              {},
                              input.label,
-                             QRect(x, y + 2, kRowLabelWidth, kRowLabelHeight),
+                             QRect(x, y + 2, kRowLabelWidth - kLabelGap, kRowLabelHeight),
                              group});
             controls.append({input.kind, controlName(input), input.items,
                              QRect(QPoint(x + kRowLabelWidth, y), box), group});

@@ -112,7 +112,7 @@ ListRows listRecords(data::记录集& records, forms::ReportList& list,
         const ListColumn column = columns.value(j);
         // A date column is at least as wide as the longest date text.
         const int width =
-            column.format == ColumnFormat::Date
+            column.format == ColumnFormat::Date || namesADate(records.fieldName(j))
                 ? std::max(column.width, list.columnWidthFor(QStringLiteral("0000年00月00日")))
                 : column.width;
         list.addColumn(records.fieldName(j), width);

@@ -5,11 +5,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -18,6 +20,7 @@
 #include <limits>
 
 #include "runtime/forms/picture_button.h"
+#include "runtime/text/dates.h"
 
 namespace hv::forms {
 namespace {
@@ -25,6 +28,7 @@ namespace {
 constexpr int kLineEditMargin = 2;  // QLineEdit's own space left and right of its text
 constexpr int kButtonPadding = 2;   // left and right of a button's caption
 constexpr int kGroupFrame = 3;      // a group's frame, inside its rectangle
+constexpr int kGap = 2;             // free pixels between two controls side by side
 
 int widestLine(const QFontMetrics& metrics, const QString& text) {
     int widest = 0;
@@ -52,9 +56,13 @@ int textRoom(const QLineEdit* edit) {
 
 // The room a line edit's text takes: shown from its start, it is whole when
 // it has this room.
-int textNeed(const QLineEdit* edit) {
+int textNeed(const QLineEdit* edit, const QString& text) {
     const QFontMetrics metrics(edit->font());
-    return metrics.horizontalAdvance(edit->displayText()) + 1;
+    return metrics.horizontalAdvance(text) + 1;
+}
+
+int textNeed(const QLineEdit* edit) {
+    return textNeed(edit, edit->displayText());
 }
 
 // The line edit inside a combo box or date box.
@@ -79,6 +87,16 @@ bool isRichLabel(const QLabel* label) {
            (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
 }
 
+// A label's text as drawn: with a buddy, "&" marks its shortcut letter.
+QString drawnText(const QLabel* label) {
+    if (label->buddy() == nullptr) {
+        return label->text();
+    }
+    QString text = label->text();
+    text.replace(QRegularExpression(QStringLiteral("&(.)")), QStringLiteral("\\1"));
+    return text;
+}
+
 // The width a label needs to show its text without wrapping.
 int oneLineWidth(const QLabel* label) {
     if (label->text().isEmpty() || isRichLabel(label)) {
@@ -86,7 +104,7 @@ int oneLineWidth(const QLabel* label) {
     }
     const int frame = label->width() - label->contentsRect().width() + 2 * label->margin() +
                       std::max(0, label->indent());
-    return widestLine(label->fontMetrics(), label->text()) + frame;
+    return widestLine(label->fontMetrics(), drawnText(label)) + frame;
 }
 
 QSize labelNeed(const QLabel* label) {
@@ -185,7 +203,7 @@ int grow(QWidget* control, Qt::Orientation direction, int extra) {
     }
     const QRect own = control->geometry();
     const int end = direction == Qt::Horizontal ? own.x() + own.width() : own.y() + own.height();
-    const int sibling = siblingLimit(control, direction);
+    const int sibling = siblingLimit(control, direction) - kGap;
     int edge = innerEnd(parent, direction);
     if (end + extra > edge && sibling > edge && !parent->isWindow()) {
         edge += grow(parent, direction, std::min(end + extra, sibling) - edge);
@@ -215,7 +233,7 @@ int growLeft(QWidget* control, int extra) {
         const QRect other = sibling->geometry();
         if (other.top() <= own.bottom() && other.bottom() >= own.top() &&
             other.left() < own.left()) {
-            limit = std::max(limit, other.x() + other.width());
+            limit = std::max(limit, other.x() + other.width() + kGap);
         }
     }
     const int grown = std::clamp(own.x() - limit, 0, extra);
@@ -223,6 +241,96 @@ int growLeft(QWidget* control, int extra) {
         control->setGeometry(own.adjusted(-grown, 0, 0, 0));
     }
     return grown;
+}
+
+// A label reaching the control after it on its row (its box) ends a gap
+// before it.
+void keepClearOfNext(QLabel* label) {
+    const QWidget* parent = label->parentWidget();
+    if (parent == nullptr) {
+        return;
+    }
+    const QRect own = label->geometry();
+    int limit = std::numeric_limits<int>::max();
+    for (const QObject* object : parent->children()) {
+        const auto* sibling = qobject_cast<const QWidget*>(object);
+        if (sibling == nullptr || sibling == label || sibling->isWindow()) {
+            continue;
+        }
+        const QRect other = sibling->geometry();
+        if (other.top() <= own.bottom() && other.bottom() >= own.top() &&
+            other.left() > own.left()) {
+            limit = std::min(limit, other.left() - kGap);
+        }
+    }
+    if (limit <= own.right() && limit > own.left()) {
+        label->resize(limit - own.left(), own.height());
+    }
+}
+
+// The width a control's kind asks: a label's or a button's whole caption, a
+// list's longest item; a box keeps the width it was given, however long a
+// value it shows, but a date box holds the longest date.
+int widthForKind(const QWidget* control) {
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        return label->text().isEmpty() ? label->width() : oneLineWidth(label);
+    }
+    if (holdsDate(control)) {
+        return widthForText(control, longestDateText(control));
+    }
+    if (qobject_cast<const QLineEdit*>(control) != nullptr || innerEdit(control) != nullptr) {
+        return control->width();
+    }
+    if (const auto* combo = qobject_cast<const QComboBox*>(control)) {
+        int widest = 0;
+        for (int i = 0; i < combo->count(); ++i) {
+            widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+        }
+        return nonEditableComboNeed(combo) -
+               combo->fontMetrics().horizontalAdvance(combo->currentText()) + widest;
+    }
+    return shownText(control).isEmpty() ? control->width() : sizeForText(control).width();
+}
+
+// Widens `control` by `extra` pixels where no free room is left: what stands
+// right of its left edge in its parent moves right, what reaches across its
+// whole width widens, and the parent grows the same where its own edge is
+// in the way (a window too), so rows and columns stay aligned.
+void makeRoom(QWidget* control, int extra) {
+    QWidget* parent = control->parentWidget();
+    if (parent == nullptr || extra <= 0) {
+        return;
+    }
+    const int edge = control->x() + control->width();
+    int reach = 0;
+    for (QObject* object : parent->children()) {
+        auto* sibling = qobject_cast<QWidget*>(object);
+        if (sibling == nullptr || sibling->isWindow()) {
+            continue;
+        }
+        if (sibling != control && sibling->x() + sibling->width() > edge) {
+            // Across the whole column it widens; begun inside it, it moves.
+            if (sibling->x() <= control->x()) {
+                sibling->resize(sibling->width() + extra, sibling->height());
+            } else {
+                sibling->move(sibling->x() + extra, sibling->y());
+            }
+        }
+        reach = std::max(reach, sibling->x() + sibling->width());
+    }
+    control->resize(control->width() + extra, control->height());
+    reach = std::max(reach, edge + extra);
+    const int frame = parent->isWindow() ? 0 : kGroupFrame;
+    const int more = reach + frame - parent->width();
+    if (more <= 0) {
+        return;
+    }
+    if (parent->isWindow()) {
+        parent->setMinimumWidth(std::max(parent->minimumWidth(), parent->width() + more));
+        parent->resize(parent->width() + more, parent->height());
+    } else {
+        makeRoom(parent, more);
+    }
 }
 
 QString describe(const QWidget* control) {
@@ -269,6 +377,33 @@ QSize sizeForText(const QWidget* control) {
     return control->size();
 }
 
+int widthForText(const QWidget* input, const QString& text) {
+    if (const auto* edit = qobject_cast<const QLineEdit*>(input)) {
+        return edit->width() + textNeed(edit, text) - textRoom(edit);
+    }
+    if (const QLineEdit* inner = innerEdit(input)) {
+        return input->width() + textNeed(inner, text) - textRoom(inner);
+    }
+    return input->width();
+}
+
+QString longestDateText(const QWidget* input) {
+    const QDate longest(2001, 12, 31);
+    if (const auto* dateBox = qobject_cast<const QDateEdit*>(input)) {
+        return longest.toString(dateBox->displayFormat());
+    }
+    return 年月日文本(longest);
+}
+
+bool holdsDate(const QWidget* input) {
+    if (qobject_cast<const QDateEdit*>(input) != nullptr) {
+        return true;
+    }
+    return (qobject_cast<const QLineEdit*>(input) != nullptr ||
+            qobject_cast<const QComboBox*>(input) != nullptr) &&
+           !isInnerEdit(input) && namesADate(input->objectName());
+}
+
 QList<TextOverflow> textOverflows(const QWidget* window) {
     QList<TextOverflow> cut;
     for (const QWidget* control : window->findChildren<QWidget*>()) {
@@ -284,22 +419,32 @@ QList<TextOverflow> textOverflows(const QWidget* window) {
 }
 
 void fitTexts(QWidget* window) {
-    for (QWidget* control : window->findChildren<QWidget*>()) {
-        if (!measured(control) || shownText(control).isEmpty()) {
+    const QList<QWidget*> controls = window->findChildren<QWidget*>();
+    for (QWidget* control : controls) {
+        if (auto* label = qobject_cast<QLabel*>(control)) {
+            keepClearOfNext(label);
+        }
+    }
+    for (QWidget* control : controls) {
+        if (!measured(control)) {
             continue;
         }
-        auto* label = qobject_cast<QLabel*>(control);
-        const int width = label != nullptr ? oneLineWidth(label) : sizeForText(control).width();
+        const int width = widthForKind(control);
         if (width > control->width()) {
             grow(control, Qt::Horizontal, width - control->width());
         }
         if (width > control->width()) {
             growLeft(control, width - control->width());
         }
-        if (label == nullptr || oneLineWidth(label) <= label->width()) {
+        auto* label = qobject_cast<QLabel*>(control);
+        if (width <= control->width()) {
             continue;
         }
-        // A label that cannot be as wide as its text wraps, and grows down.
+        if (label == nullptr || label->height() < 2 * label->fontMetrics().lineSpacing()) {
+            makeRoom(control, width - control->width());
+            continue;
+        }
+        // A label drawn for several lines wraps its text, and grows down.
         label->setWordWrap(true);
         grow(label, Qt::Vertical, sizeForText(label).height() - label->height());
     }

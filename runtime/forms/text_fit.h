@@ -28,6 +28,16 @@ HV_API void useProgramFont();
 // a label, button, line edit, combo box or date box).
 HV_API QSize sizeForText(const QWidget* control);
 
+// The width a line edit, combo box or date box needs to show `text` whole.
+HV_API int widthForText(const QWidget* input, const QString& text);
+
+// The longest date the program writes in `input`: "2001年12月31日", or in
+// a date box's own format.
+HV_API QString longestDateText(const QWidget* input);
+// A box that holds a date: a date box, or a text box named after a date
+// field (namesADate, dates.h).
+HV_API bool holdsDate(const QWidget* input);
+
 // A control whose text is cut: what it shows and what it would need.
 struct TextOverflow {
     QString control;  // objectName, or the class and text of an unnamed one

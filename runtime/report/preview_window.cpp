@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QPainter>
 #include <QPrintDialog>
@@ -10,12 +11,14 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
 #include "runtime/forms/file_dialog.h"
 #include "runtime/forms/message_box.h"
 #include "runtime/forms/program.h"
+#include "runtime/forms/text_fit.h"
 
 namespace hv::report {
 
@@ -202,6 +205,10 @@ void PreviewWindow::print() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(pages_.page());
     QPrintDialog dialog(&printer, this);
+    // Qt draws its printer list a few pixels narrower than the printer's name.
+    for (QComboBox* list : dialog.findChildren<QComboBox*>()) {
+        list->setMinimumWidth(std::max(list->minimumWidth(), forms::sizeForText(list).width()));
+    }
     if (forms::runModal(dialog) != QDialog::Accepted) {
         return;
     }

@@ -80,6 +80,10 @@ QString typedDateToLiteral(const QString& typed) {
     return text;
 }
 
+bool namesADate(const QString& name) {
+    return name.endsWith(QStringLiteral("日期")) || name.endsWith(QStringLiteral("受洗时间"));
+}
+
 QDate parseDateText(const QString& text) {
     static const QRegularExpression forms(
         QStringLiteral("^(\\d{1,4})(?:-(\\d{1,2})-(\\d{1,2})|/(\\d{1,2})/"

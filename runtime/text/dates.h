@@ -24,6 +24,11 @@ HV_API QDate parseDateText(const QString& text);
 // forms written without blanks.
 HV_API QDate parseDateText(std::string_view utf8);
 
+// Whether a field (or a box named after its field) holds a date by its
+// name: it ends in 日期, or is the baptism date 受洗时间, which some tables
+// keep as text.
+HV_API bool namesADate(const QString& name);
+
 // The stored form of a date value: "YYYY-MM-DD".
 HV_API QString isoDateText(const QDate& date);
 

@@ -1,17 +1,27 @@
-// Every window of every module library, opened at its default size: the
-// main window, and each window its toolbar and buttons open (edit windows in
-// both modes, find, lookup and period windows, single windows). No label,
-// button or input may show a text wider than itself, no wrapping label a
-// text taller than itself, no list cell a text wider than its column, and
-// every multi-line box shows three whole lines.
+// Every window of every module library, opened at its default size over
+// rows of long, realistic values: the main window, and each window its
+// toolbar and buttons open (edit windows in both modes, find, lookup and
+// period windows, single windows). No two controls overlap or touch, and
+// each stands inside its group and window; no label or button shows a text
+// wider than itself, no wrapping label a text taller than itself, no list
+// cell a text wider than its column; a box shows a longer value from its
+// start; every date box holds a whole date, and every multi-line box shows
+// three whole lines.
 // HV_WINDOW_SHOTS=<folder> saves a picture of each window there.
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPrintDialog>
 #include <QTextDocument>
 #include <QToolBar>
 #include <QToolButton>
@@ -19,10 +29,15 @@
 #include "runtime/core/entries.h"
 #include "runtime/data/external_database.h"
 #include "runtime/forms/file_dialog.h"
+#include "runtime/forms/grid.h"
+#include "runtime/forms/picture_box.h"
 #include "runtime/forms/program.h"
 #include "runtime/forms/report_list.h"
+#include "runtime/forms/tab_box.h"
 #include "runtime/forms/text_fit.h"
+#include "runtime/forms/tree_box.h"
 #include "runtime/report/report.h"
+#include "runtime/text/dates.h"
 #include "tests/support/module_fixture.h"
 
 namespace {
@@ -33,6 +48,77 @@ using hv::forms::MessageButtons;
 constexpr int kDepth = 3;               // windows opened from windows opened from the main window
 constexpr int kListedRows = 3;          // rows given to every empty table, all measured
 const QDate kWidestDate(2023, 12, 28);  // "2023年12月28日", as wide as a date text gets
+constexpr int kShortText = 6;           // a list shows a text this short whole
+
+// Values as long as real ones: a long name, a long remark, a whole date.
+QString longValue(const QString& field, int row) {
+    static const QStringList kLongTexts = {QStringLiteral("备注"), QStringLiteral("地址"),
+                                           QStringLiteral("原因"), QStringLiteral("内容"),
+                                           QStringLiteral("人员"), QStringLiteral("说明")};
+    if (hv::namesADate(field)) {
+        return hv::年月日文本(kWidestDate.addDays(row - 1));
+    }
+    for (const QString& part : kLongTexts) {
+        if (field.contains(part)) {
+            return QStringLiteral(
+                       "于二零零一年十二月三十一日在城东新村三号楼探访了长期卧病在床的"
+                       "欧阳慕容司马长名字弟兄及其家人，同工%1位一同祷告")
+                .arg(row);
+        }
+    }
+    return QStringLiteral("欧阳慕容司马长名字弟兄%1").arg(row);
+}
+
+// A box the user types a value into, as opposed to a caption.
+bool holdsValue(const QWidget* control) {
+    const auto* combo = qobject_cast<const QComboBox*>(control);
+    return qobject_cast<const QLineEdit*>(control) != nullptr ||
+           (combo != nullptr && combo->isEditable()) ||
+           qobject_cast<const QAbstractSpinBox*>(control) != nullptr;
+}
+
+// The controls whose places a window's layout gives, as opposed to the
+// parts a control is made of.
+bool isLaidOut(const QWidget* widget) {
+    return qobject_cast<const QLabel*>(widget) != nullptr ||
+           (qobject_cast<const QAbstractButton*>(widget) != nullptr &&
+            qobject_cast<const QToolButton*>(widget) == nullptr) ||
+           qobject_cast<const QLineEdit*>(widget) != nullptr ||
+           qobject_cast<const QComboBox*>(widget) != nullptr ||
+           qobject_cast<const QAbstractSpinBox*>(widget) != nullptr ||
+           qobject_cast<const QPlainTextEdit*>(widget) != nullptr ||
+           qobject_cast<const QGroupBox*>(widget) != nullptr ||
+           qobject_cast<const QListWidget*>(widget) != nullptr ||
+           qobject_cast<const hv::forms::ReportList*>(widget) != nullptr ||
+           qobject_cast<const hv::forms::Grid*>(widget) != nullptr ||
+           qobject_cast<const hv::forms::TabBox*>(widget) != nullptr ||
+           qobject_cast<const hv::forms::TreeBox*>(widget) != nullptr ||
+           qobject_cast<const hv::forms::PictureBox*>(widget) != nullptr;
+}
+
+QString describe(const QWidget* control) {
+    if (!control->objectName().isEmpty()) {
+        return control->objectName();
+    }
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        return QStringLiteral("label \"%1\"").arg(label->text());
+    }
+    return QString::fromLatin1(control->metaObject()->className());
+}
+
+// The window, its groups and its tab pages: what holds laid-out controls.
+QList<QWidget*> containers(QWidget& window) {
+    QList<QWidget*> found = {&window};
+    for (QGroupBox* group : window.findChildren<QGroupBox*>()) {
+        found << group;
+    }
+    for (hv::forms::TabBox* tabs : window.findChildren<hv::forms::TabBox*>()) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            found << tabs->widget(i);
+        }
+    }
+    return found;
+}
 
 // Captions of the buttons and toolbar items not clicked: they close the
 // window, delete, or end the program.
@@ -47,17 +133,21 @@ class WindowTextsTest : public hv::test::EveryModuleTest {
   public:
     void SetUp() override {
         EveryModuleTest::SetUp();
-        fillEmptyTables(kListedRows, kWidestDate);
-        // Nothing is confirmed, no file chosen, no report previewed.
+        ASSERT_TRUE(
+            hv::forms::loadChineseTranslations());  // Qt's dialogs as the program shows them
+        fillEmptyTables(kListedRows, kWidestDate, longValue);
+        // Nothing is confirmed and no file chosen; reports are previewed.
         hv::forms::setMessageResponder([](const hv::forms::MessageRecord& box) {
             return box.buttons == MessageButtons::YesNo      ? MessageAnswer::No
                    : box.buttons == MessageButtons::OkCancel ? MessageAnswer::Cancel
                                                              : MessageAnswer::Ok;
         });
         hv::forms::setFileDialogResponder([](bool, const QString&) { return QString(); });
-        hv::report::Report::setPreviewResponder([](hv::report::Report&) {});
         hv::forms::setModalHook([this](QDialog& dialog) {
-            explore(dialog, ++depth_);
+            // Qt's print dialog is looked at, not clicked through: its
+            // buttons open dialogs of their own.
+            ++depth_;
+            explore(dialog, qobject_cast<QPrintDialog*>(&dialog) != nullptr ? kDepth : depth_);
             --depth_;
             if (dialog.isVisible()) {
                 dialog.reject();
@@ -68,7 +158,6 @@ class WindowTextsTest : public hv::test::EveryModuleTest {
     void TearDown() override {
         hv::forms::setModalHook(nullptr);
         hv::forms::setFileDialogResponder(nullptr);
-        hv::report::Report::setPreviewResponder(nullptr);
         for (QWidget* left : QApplication::topLevelWidgets()) {
             left->close();
         }
@@ -139,12 +228,22 @@ class WindowTextsTest : public hv::test::EveryModuleTest {
             return;
         }
         checked_ << seen;
+        const bool qtDialog = qobject_cast<QPrintDialog*>(&window) != nullptr;
         for (const hv::forms::TextOverflow& cut : hv::forms::textOverflows(&window)) {
+            const QWidget* control = window.findChild<QWidget*>(cut.control);
+            if (holdsValue(control)) {
+                continue;  // shown from its start, whole as its tooltip
+            }
+            if (control != nullptr && !control->isVisibleTo(&window) && qtDialog) {
+                continue;  // Qt lays out what it shows when it shows it
+            }
             ADD_FAILURE() << name.toStdString() << ": " << cut.control.toStdString() << " \""
                           << cut.text.toStdString() << "\" " << cut.size.width() << "x"
                           << cut.size.height() << ", needs " << cut.needed.width() << "x"
                           << cut.needed.height();
         }
+        checkPlaces(name, window);
+        checkInputs(name, window);
         // A multi-line box shows three whole lines at least.
         for (const auto* memo : window.findChildren<QPlainTextEdit*>()) {
             const int margins = 2 * static_cast<int>(memo->document()->documentMargin());
@@ -156,6 +255,9 @@ class WindowTextsTest : public hv::test::EveryModuleTest {
             for (int row = 0; row < std::min(list->rowCount(), kListedRows); ++row) {
                 for (int column = 0; column < list->columnCount(); ++column) {
                     const QString text = list->cell(row, column);
+                    if (!hv::parseDateText(text).isValid() && text.size() > kShortText) {
+                        continue;  // a long text is cut at its column's end
+                    }
                     EXPECT_LE(list->columnWidthFor(text), list->columnWidth(column))
                         << name.toStdString() << ": " << list->objectName().toStdString()
                         << " column " << list->columnCaption(column).toStdString() << " \""
@@ -169,6 +271,55 @@ class WindowTextsTest : public hv::test::EveryModuleTest {
             window.grab().save(shots + QLatin1Char('/') +
                                QString::fromStdString(GetParam()).section(QLatin1Char('.'), 0, 0) +
                                QLatin1Char('-') + name + QStringLiteral(".png"));
+        }
+    }
+
+    // No two controls of a window, group or page overlap or touch, and each
+    // stands inside what holds it.
+    static void checkPlaces(const QString& name, QWidget& window) {
+        for (QWidget* container : containers(window)) {
+            if (!container->isVisibleTo(&window) && container != &window) {
+                continue;
+            }
+            QList<QWidget*> controls;
+            for (QObject* child : container->children()) {
+                auto* control = qobject_cast<QWidget*>(child);
+                if (control != nullptr && !control->isWindow() && isLaidOut(control) &&
+                    control->isVisibleTo(&window)) {
+                    controls << control;
+                }
+            }
+            for (qsizetype i = 0; i < controls.size(); ++i) {
+                const QRect place = controls[i]->geometry();
+                EXPECT_TRUE(container->rect().contains(place))
+                    << name.toStdString() << ": " << describe(controls[i]).toStdString()
+                    << " stands outside " << describe(container).toStdString();
+                for (qsizetype j = i + 1; j < controls.size(); ++j) {
+                    EXPECT_FALSE(place.adjusted(-1, -1, 1, 1).intersects(controls[j]->geometry()))
+                        << name.toStdString() << ": " << describe(controls[i]).toStdString()
+                        << " and " << describe(controls[j]).toStdString() << " touch";
+                }
+            }
+        }
+    }
+
+    // A box shows a value longer than itself from its start, and a date
+    // box holds the longest date whole.
+    static void checkInputs(const QString& name, QWidget& window) {
+        for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
+            if (edit->isVisibleTo(&window) && !edit->hasFocus() &&
+                hv::forms::widthForText(edit, edit->displayText()) > edit->width()) {
+                EXPECT_EQ(edit->cursorPosition(), 0)
+                    << name.toStdString() << ": " << describe(edit).toStdString() << " \""
+                    << edit->text().toStdString() << "\"";
+            }
+        }
+        for (QWidget* input : window.findChildren<QWidget*>()) {
+            if (hv::forms::holdsDate(input) && input->isVisibleTo(&window)) {
+                EXPECT_LE(hv::forms::widthForText(input, hv::forms::longestDateText(input)),
+                          input->width())
+                    << name.toStdString() << ": " << describe(input).toStdString();
+            }
         }
     }
 

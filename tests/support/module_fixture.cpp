@@ -1,5 +1,7 @@
 #include "tests/support/module_fixture.h"
 
+#include "runtime/text/dates.h"
+
 #include <dlfcn.h>
 
 #include <QAbstractButton>
@@ -18,6 +20,7 @@
 #include "runtime/forms/program.h"
 #include "runtime/forms/report_list.h"
 #include "runtime/forms/tool_bar.h"
+#include "runtime/text/dates.h"
 #include "runtime/text/gb18030.h"
 
 namespace hv::test {
@@ -111,6 +114,25 @@ QList<int> ModuleTest::columnWidths(QWidget* window) const {
         widths << view.columnWidth(j);
     }
     return widths;
+}
+
+QList<int> ModuleTest::listedWidths(const QList<int>& declared, QWidget* window) const {
+    forms::ReportList& view = list(window);
+    const int wholeDate = view.columnWidthFor(QStringLiteral("0000年00月00日"));
+    QList<int> widths = declared;
+    for (int j = 0; j < widths.size() && j < view.columnCount(); ++j) {
+        if (namesADate(view.columnCaption(j))) {
+            widths[j] = std::max(widths[j], wholeDate);
+        }
+    }
+    return widths;
+}
+
+void ModuleTest::expectDesignedSize(const QWidget& window, QSize designed) {
+    EXPECT_EQ(window.height(), designed.height()) << window.windowTitle().toStdString();
+    EXPECT_GE(window.width(), designed.width()) << window.windowTitle().toStdString();
+    EXPECT_LE(window.width(), designed.width() + kRoomForADate)
+        << window.windowTitle().toStdString();
 }
 
 QList<QStringList> ModuleTest::rows(QWidget* window) const {
@@ -234,7 +256,7 @@ void ModuleTest::insertRow(const QString& table, const QVariantList& values) {
         << db_.lastError().toStdString();
 }
 
-void ModuleTest::fillEmptyTables(int rows, const QDate& firstDate) {
+void ModuleTest::fillEmptyTables(int rows, const QDate& firstDate, SampleText textOf) {
     QFile picture(QStringLiteral(HV_APP_DIR "/style/1/touxiang.jpg"));
     ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
     const QByteArray photo = picture.readAll();
@@ -251,23 +273,28 @@ void ModuleTest::fillEmptyTables(int rows, const QDate& firstDate) {
         ASSERT_TRUE(info.open(
             QStringLiteral("PRAGMA table_info(") + data::quoteName(table) + QLatin1Char(')'),
             data::OpenKind::Sql));
+        QStringList fields;
         QStringList columns;
         QStringList kinds;
         for (; !info.eof(); info.next()) {
             if (info.integer(QStringLiteral("pk")) == 0) {
-                columns << data::quoteName(info.text(QStringLiteral("name")));
+                fields << info.text(QStringLiteral("name"));
+                columns << data::quoteName(fields.last());
                 kinds << info.text(QStringLiteral("type")).toUpper();
             }
         }
         for (int row = 1; row <= rows; ++row) {
             QVariantList rowValues;
-            for (const QString& kind : kinds) {
+            for (qsizetype i = 0; i < kinds.size(); ++i) {
+                const QString& kind = kinds[i];
                 if (kind.startsWith(QLatin1String("INT"))) {
                     rowValues << row;
                 } else if (kind.startsWith(QLatin1String("DATE"))) {
                     rowValues << firstDate.addDays(row - 1).toString(Qt::ISODate);
                 } else if (kind.startsWith(QLatin1String("BLOB"))) {
                     rowValues << photo;
+                } else if (textOf != nullptr) {
+                    rowValues << textOf(fields[i], row);
                 } else {
                     rowValues << QStringLiteral("值%1").arg(row);
                 }

@@ -61,6 +61,13 @@ class ModuleTest : public ProgramFolderTest {
     forms::ReportList& list(QWidget* window = nullptr) const;
     QStringList captions(QWidget* window = nullptr) const;
     QList<int> columnWidths(QWidget* window = nullptr) const;
+    // The widths a list shows for columns declared `declared` wide: a date
+    // column at least as wide as a whole date.
+    QList<int> listedWidths(const QList<int>& declared, QWidget* window = nullptr) const;
+    // A window has its designed size, wider only by the room its date
+    // boxes need for a whole date.
+    static void expectDesignedSize(const QWidget& window, QSize designed);
+    static constexpr int kRoomForADate = 40;
     QList<QStringList> rows(QWidget* window = nullptr) const;
     QStringList column(int index, QWidget* window = nullptr) const;
     // Clicks the toolbar button with this caption.
@@ -91,8 +98,9 @@ class ModuleTest : public ProgramFolderTest {
     void insertRow(const QString& table, const QVariantList& values);
     // Gives every table without rows (but 菜单表) `rows` rows of the kinds
     // its fields take: numbers 1, 2 …, dates from `firstDate` on, texts
-    // "值1" …, the default photograph.
-    void fillEmptyTables(int rows, const QDate& firstDate);
+    // "值1" … (or `textOf` each text field and row), the default photograph.
+    using SampleText = QString (*)(const QString& field, int row);
+    void fillEmptyTables(int rows, const QDate& firstDate, SampleText textOf = nullptr);
     // The fields of the record at a position of a table, as text: those
     // named, or every field in table order.
     QStringList recordTexts(const QString& table, int position, const QStringList& fields = {});

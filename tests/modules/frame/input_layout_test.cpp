@@ -62,10 +62,10 @@ TEST(InputLayoutTest, GridPlacesRowsLabelsAndWideBoxes) {
          {{50, 18, 80, 18}, {200, 18, 80, 18}, {50, 42, 80, 18}, {10, 86, 280, 62}},
          ControlKind::Memo,
          {8, 5, 300, 152}},
-        {"labels from their column's x, a find window",
+        {"labels from their column's x to 2 pixels before their box, a find window",
          labelColumns,
          InputWindow::Find,
-         {{8, 21, 42, 16}, {160, 21, 40, 16}, {8, 45, 42, 16}, {10, 66, 280, 16}},
+         {{8, 21, 40, 16}, {160, 21, 38, 16}, {8, 45, 40, 16}, {10, 66, 280, 16}},
          {{50, 18, 80, 20}, {200, 18, 80, 20}, {50, 42, 80, 20}, {10, 86, 280, 30}},
          ControlKind::Edit,
          {8, 5, 300, 120}},
@@ -96,9 +96,9 @@ TEST(InputLayoutTest, RowsRunFromTheLeftByEachBoxsWidth) {
     };
     const QList<Placed> pairs = placed(hv::frame::inputRows("分组框1", 20, 26, rows));
     ASSERT_EQ(pairs.size(), 3);
-    EXPECT_EQ(pairs[0].label, QRect(10, 22, 60, 18));
+    EXPECT_EQ(pairs[0].label, QRect(10, 22, 58, 18));  // 2 pixels clear of its box
     EXPECT_EQ(pairs[0].box, QRect(70, 20, 90, 20));
-    EXPECT_EQ(pairs[1].label, QRect(170, 22, 60, 18));
+    EXPECT_EQ(pairs[1].label, QRect(170, 22, 58, 18));
     EXPECT_EQ(pairs[1].box, QRect(230, 20, 90, 20));
     EXPECT_EQ(pairs[1].name, "日期框1");
     EXPECT_EQ(pairs[2].box, QRect(70, 46, 200, 40));

@@ -305,14 +305,14 @@ TEST_P(MinistryTest, OpensItsWindowsWithItsValues) {
         fields << fieldOf(control);
     }
     EXPECT_EQ(captions(), fields);
-    EXPECT_EQ(columnWidths(), ministry().widths);
+    EXPECT_EQ(columnWidths(), listedWidths(ministry().widths));
     if (ministry().dateColumn >= 0) {
         EXPECT_EQ(column(ministry().dateColumn), QStringList{"2007年3月1日"});
     }
 
     inNextModal([&](QDialog& window) {
         EXPECT_EQ(window.windowTitle(), QString::fromUtf8(ministry().addTitle));
-        EXPECT_EQ(window.size(), ministry().editSize);
+        expectDesignedSize(window, ministry().editSize);
         EXPECT_EQ(inputsOf(window), sorted(ministry().controls));
         EXPECT_EQ(hv::forms::controlText(&window, "编辑框_编号"), QStringLiteral("8"));
         EXPECT_EQ(window.findChild<QAbstractButton*>("超级按钮1")->text(), QStringLiteral("增加"));
@@ -331,10 +331,10 @@ TEST_P(MinistryTest, OpensItsWindowsWithItsValues) {
 
     inNextModal([&](QDialog& window) {
         EXPECT_EQ(window.windowTitle(), QString::fromUtf8(ministry().findTitle));
-        EXPECT_EQ(window.size(), ministry().findSize);
+        expectDesignedSize(window, ministry().findSize);
         EXPECT_EQ(inputsOf(window), sorted(ministry().criteria));
         EXPECT_EQ(captions(&window), fields);
-        EXPECT_EQ(columnWidths(&window), ministry().widths);
+        EXPECT_EQ(columnWidths(&window), listedWidths(ministry().widths, &window));
         EXPECT_EQ(rows(&window), rows());
     });
     clickTool("查找");

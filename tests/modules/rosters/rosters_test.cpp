@@ -169,7 +169,7 @@ class RosterTest : public ModuleTest, public ::testing::WithParamInterface<Roste
     // combo box offers its dictionary.
     void expectWindow(const QWidget& window, const char* title, QSize size) {
         EXPECT_EQ(window.windowTitle(), QString::fromUtf8(title));
-        EXPECT_EQ(window.size(), size);
+        expectDesignedSize(window, size);
         EXPECT_EQ(window.findChild<QGroupBox*>("分组框1")->title(),
                   QString::fromUtf8(roster().group));
         for (const QString& field : inputs()) {
@@ -191,7 +191,7 @@ TEST_P(RosterTest, OpensItsWindowsWithItsValues) {
                                          "\r\n"));
     EXPECT_EQ(mainWindow()->windowTitle(), QString::fromUtf8(roster().title));
     EXPECT_EQ(captions(), roster().fields);
-    EXPECT_EQ(columnWidths(), roster().mainWidths.mid(0, roster().fields.size()));
+    EXPECT_EQ(columnWidths(), listedWidths(roster().mainWidths.mid(0, roster().fields.size())));
 
     inNextModal([&](QDialog& window) {
         expectWindow(window, roster().addTitle, roster().editSize);
@@ -213,7 +213,7 @@ TEST_P(RosterTest, OpensItsWindowsWithItsValues) {
     inNextModal([&](QDialog& window) {
         expectWindow(window, roster().findTitle, roster().findSize);
         EXPECT_EQ(captions(&window), roster().fields);
-        EXPECT_EQ(columnWidths(&window), roster().findWidths);
+        EXPECT_EQ(columnWidths(&window), listedWidths(roster().findWidths, &window));
         EXPECT_EQ(list(&window).rowCount(), 1);
     });
     clickTool("查找");

@@ -168,9 +168,78 @@ TEST(TextFitTest, LabelsWrapAndControlsGrowIntoTheRoomOfTheirWindow) {
     EXPECT_FALSE(name->wordWrap());
     EXPECT_LT(name->x(), 118);
     EXPECT_GE(name->x(), 110);
-    EXPECT_EQ(name->x() + name->width(), 152);
+    EXPECT_EQ(name->x() + name->width(), 150);  // a gap before the box
     // A label on the window itself grows to the right.
     EXPECT_EQ(controls.get<QLabel>("标签_窗口")->height(), 16);
 }
 
 }  // namespace
+
+namespace {
+
+// An edit window's controls: a narrow date box between labels, a name box
+// with a label beside it, a wide box across the group below them.
+QList<hv::forms::ControlSpec> editWindowControls() {
+    return {
+        {ControlKind::Group, "分组框1", "信息", QRect(5, 5, 300, 80)},
+        {ControlKind::Label, {}, "日期：", QRect(8, 20, 40, 16), "分组框1"},
+        {ControlKind::Edit, "编辑框_日期", QString(), QRect(48, 18, 64, 20), "分组框1"},
+        {ControlKind::Label, {}, "姓名：", QRect(116, 20, 40, 16), "分组框1"},
+        {ControlKind::Edit, "编辑框_姓名", QString(), QRect(156, 18, 80, 20), "分组框1"},
+        {ControlKind::Edit, "编辑框_备注", QString(), QRect(8, 44, 288, 20), "分组框1"},
+        {ControlKind::Button, "超级按钮1", "返回", QRect(200, 90, 80, 20)},
+    };
+}
+
+QList<QRect> places(const QWidget& window) {
+    QList<QRect> found;
+    for (const QWidget* control : window.findChildren<QWidget*>()) {
+        found << control->geometry();
+    }
+    return found;
+}
+
+}  // namespace
+
+// Boxes are sized by what they hold, never by the value shown: a window
+// filled before it is shown (modify) is laid out as an empty one (add); a
+// date box makes room for the longest date, its row moving right and the
+// group and window growing with it, and no two controls touch.
+TEST(TextFitTest, BoxesAreSizedByTheirKindNotByTheirValue) {
+    QWidget empty;
+    empty.resize(310, 120);
+    hv::forms::buildControls(&empty, editWindowControls());
+    empty.show();
+
+    QWidget filled;
+    filled.resize(310, 120);
+    const hv::forms::Controls controls = hv::forms::buildControls(&filled, editWindowControls());
+    controls.setText("编辑框_日期", QStringLiteral("2001年12月31日"));
+    controls.setText("编辑框_姓名", QStringLiteral("欧阳慕容司马长名字弟兄"));
+    controls.setText("编辑框_备注", QString(80, QChar(0x4E00)));
+    filled.show();
+
+    EXPECT_EQ(places(filled), places(empty));
+    auto* date = controls.get<QLineEdit>("编辑框_日期");
+    EXPECT_TRUE(hv::forms::holdsDate(date));
+    EXPECT_GE(date->width(), hv::forms::widthForText(date, QStringLiteral("2001年12月31日")));
+    EXPECT_EQ(controls.get<QLineEdit>("编辑框_姓名")->width(), 80);
+    EXPECT_EQ(controls.get<QLineEdit>("编辑框_姓名")->cursorPosition(), 0);
+    // The date box took the 2 free pixels before the next label, then made
+    // room for the rest.
+    const int grown = date->width() - 64;
+    EXPECT_EQ(controls.get<QLineEdit>("编辑框_姓名")->x(), 156 + grown - 2);
+    EXPECT_EQ(controls.get<QLineEdit>("编辑框_备注")->width(), 288 + grown - 2);
+    const auto* group = controls.get<QGroupBox>("分组框1");
+    EXPECT_LE(group->geometry().right(), filled.width() - 1);
+    EXPECT_GE(filled.minimumWidth(), group->geometry().right() + 1);
+    EXPECT_EQ(controls.get<QWidget>("超级按钮1")->x(), 200);  // left of the group's old edge
+    const QList<QWidget*> row = {date, controls.get<QLineEdit>("编辑框_姓名")};
+    for (const QLabel* label : group->findChildren<QLabel*>()) {
+        EXPECT_LE(hv::forms::sizeForText(label).width(), label->width());
+        for (const QWidget* box : row) {
+            EXPECT_FALSE(label->geometry().adjusted(-1, -1, 1, 1).intersects(box->geometry()))
+                << label->text().toStdString() << " touches " << box->objectName().toStdString();
+        }
+    }
+}

@@ -88,7 +88,8 @@ TEST_F(MembersTest, ListsEveryBelieverInStoredOrder) {
     ASSERT_NE(openModule(), nullptr);
     EXPECT_EQ(column(0), QStringList({"3", "1", "2"}));
     EXPECT_EQ(column(1), QStringList({"丙", "甲", "乙"}));
-    const QList<int> widths = {40, 50, 40, 80, 40, 80, 90, 60, 40, 40, 40, 60, 60, 60, 60};
+    const QList<int> widths =
+        listedWidths({40, 50, 40, 80, 40, 80, 90, 60, 40, 40, 40, 60, 60, 60, 60});
     for (int j = 0; j < widths.size(); ++j) {
         EXPECT_EQ(list().columnWidth(j), widths[j]) << j;
     }
