@@ -1,6 +1,9 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QMap>
 #include <QPointer>
+#include <QRegularExpression>
 
 #include "runtime/core/entries.h"
 #include "runtime/text/gb18030.h"
@@ -39,6 +42,43 @@ TEST_F(ModuleInterfaceTest, TextsAreTheModulesOwnByteForByte) {
     EXPECT_EQ(hv::fromGb18030(lines[15]),
               QStringLiteral(".子程序 外部接口_统一移动窗口, , 公开, 错误号：006\r"));
     EXPECT_TRUE(description.endsWith("\r\n\r\n"));
+}
+
+// Every module library the build makes has a three-digit number of its own,
+// but the two that answer another's number and name as they always have:
+// the deposits answer as the income, the second build of the system
+// information as the first.
+TEST(ModuleNumbersTest, EveryModuleHasANumberOfItsOwn) {
+    const QMap<std::string, std::string> answersAs = {{"mod_deposits.so", "mod_income.so"},
+                                                      {"mod_sysinfo2.so", "mod_sysinfo.so"}};
+    const QRegularExpression numberLine(QStringLiteral("^模块编号：(\\d{3})\r$"),
+                                        QRegularExpression::MultilineOption);
+    QMap<QString, std::string> moduleOfNumber;
+    QMap<std::string, QString> numberOfShared;
+    for (const std::string& library : hv::test::builtModuleLibraries()) {
+        SCOPED_TRACE(library);
+        void* handle = dlopen((HV_APP_DIR "/" + library).c_str(), RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle, nullptr) << dlerror();
+        auto* version = reinterpret_cast<hv::取文本函数>(dlsym(handle, hv::k取版本信息));
+        ASSERT_NE(version, nullptr);
+        const QRegularExpressionMatch number =
+            numberLine.match(hv::fromGb18030(QByteArray(version())));
+        dlclose(handle);
+        ASSERT_TRUE(number.hasMatch());
+        if (answersAs.contains(library)) {
+            numberOfShared.insert(library, number.captured(1));
+            continue;
+        }
+        EXPECT_FALSE(moduleOfNumber.contains(number.captured(1)))
+            << "模块编号 " << number.captured(1).toStdString() << " is also "
+            << moduleOfNumber.value(number.captured(1));
+        moduleOfNumber.insert(number.captured(1), library);
+    }
+    EXPECT_FALSE(moduleOfNumber.isEmpty());
+    for (auto shared = numberOfShared.cbegin(); shared != numberOfShared.cend(); ++shared) {
+        EXPECT_EQ(moduleOfNumber.value(shared.value()), answersAs.value(shared.key()))
+            << shared.key();
+    }
 }
 
 TEST_F(ModuleInterfaceTest, OneWindowThatTheMoveEntryResizes) {

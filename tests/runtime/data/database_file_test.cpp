@@ -12,6 +12,7 @@
 #include "runtime/data/connection.h"
 #include "runtime/data/record_set.h"
 #include "runtime/data/schema.h"
+#include "tests/support/module_fixture.h"
 #include "tests/support/program_folder_fixture.h"
 
 namespace {
@@ -136,10 +137,22 @@ TEST_F(DatabaseFileTest, HoldsEveryTableWithItsFieldsInOrder) {
             << field.toStdString();
         EXPECT_FALSE(column(QStringLiteral("select * from 字典_") + field).isEmpty());
     }
-    const QStringList tables =
+    // The file holds exactly the tables the definitions name.
+    QFile definitions(QStringLiteral(HV_SOURCE_DIR "/assets/db/tables.def"));
+    ASSERT_TRUE(definitions.open(QIODevice::ReadOnly));
+    QString error;
+    QStringList defined;
+    for (const hv::data::TableDefinition& table :
+         hv::data::parseTableDefinitions(QString::fromUtf8(definitions.readAll()), &error)) {
+        defined << table.name;
+    }
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    QStringList tables =
         column(QStringLiteral("select name from sqlite_master where type = 'table' and name not "
                               "like 'sqlite_%'"));
-    EXPECT_EQ(tables.size(), std::size(layouts) + dictionaries.size());
+    tables.sort();
+    defined.sort();
+    EXPECT_EQ(tables, defined);
 }
 
 TEST_F(DatabaseFileTest, DatabaseNumbersOnlyItsCounters) {
@@ -224,10 +237,14 @@ TEST_F(DatabaseFileTest, MenuRowsFollowTheMenuRules) {
             EXPECT_EQ(menu.text(QStringLiteral("菜单类别")), QStringLiteral("工具条"));
         }
     }
-    // Every module but the sign-in is on the menu once.
-    EXPECT_EQ(modules.size(), 31);
-    EXPECT_EQ(moduleOfCode.size(), 31);
-    EXPECT_FALSE(modules.contains(QStringLiteral("mod_login.so")));
+    // Every module the build makes but the sign-in is on the menu once.
+    QSet<QString> built;
+    for (const std::string& library : hv::test::builtModuleLibraries()) {
+        built.insert(QString::fromStdString(library));
+    }
+    ASSERT_TRUE(built.remove(QStringLiteral("mod_login.so")));
+    EXPECT_EQ(modules, built);
+    EXPECT_EQ(moduleOfCode.size(), built.size());
     EXPECT_EQ(column(QStringLiteral(
                          "select 编号 from 菜单表 where 菜单名 = '退出系统' and 上级编号 = '0'"))
                   .size(),
