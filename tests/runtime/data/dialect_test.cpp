@@ -18,6 +18,14 @@ TEST(Dialect, JetDateLiteralsBecomeIsoTexts) {
         {"select * from t where a = '#2009-1-1#'", "select * from t where a = '#2009-1-1#'"},
         {"select * from t where a = 'it''s #' and d=#2010-10-1#",
          "select * from t where a = 'it''s #' and d='2010-10-01'"},
+        // A date-like text inside any quoting of a name stays as it is.
+        {"select \"#2009-1-1#\" from t where d=#2009-1-1#",
+         "select \"#2009-1-1#\" from t where d='2009-01-01'"},
+        {"select \"a\"\"#2009-1-1#\" from t", "select \"a\"\"#2009-1-1#\" from t"},
+        {"select [#2009-1-1#] from t where d=#2009-1-1#",
+         "select [#2009-1-1#] from t where d='2009-01-01'"},
+        {"select `#2009-1-1#` from t where d=#2009-1-1#",
+         "select `#2009-1-1#` from t where d='2009-01-01'"},
         {"select * from t where d =#2009-2-30#", nullptr},
         {"select * from t where d =#abc#", nullptr},
         {"select * from t where d =#2009-1-1", nullptr},
@@ -49,6 +57,11 @@ TEST(Dialect, TellsWhichSelectsCanBeAddressedByRow) {
         {"select a from t order by 1", false, true, "from t order by 1"},
         {"select a from t where b = 'group'", true, false, "from t where b = 'group'"},
         {"select max(编号) from t", true, false, "from t"},
+        // Words inside quoted names are not the statement's words.
+        {"select \"group\" from t", true, false, "from t"},
+        {"select [order by], a from t", true, false, "from t"},
+        {"select `distinct` from t", true, false, "from t"},
+        {"select \"x\"\" union\" from t", true, false, "from t"},
     };
     for (const auto& c : cases) {
         const hv::data::SelectShape shape = analyseSelect(QString::fromUtf8(c.sql));
