@@ -13,7 +13,6 @@
 #include <functional>
 #include <ostream>
 
-#include "modules/kit/messages.h"
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/grid.h"
 #include "runtime/forms/report_list.h"
@@ -22,7 +21,6 @@
 namespace {
 
 using hv::test::ModuleTest;
-namespace messages = hv::messages;
 
 // A cut at the NUL would leave "甲" alone.
 const QString kName = QStringLiteral("甲") + QChar(u'\0') + QStringLiteral("乙");
@@ -180,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, TextsWithNulTest,
                                                     "select 星期三 from 事工安排_每周聚会"},
                                                    {kName + " " + kTime, "√"},
                                                    {kName + " " + kTime, kName, kTime},
-                                                   {messages::kAdded}},
+                                                   {QStringLiteral("添加数据成功！")}},
                                            NulCase{"MembersWithADictionaryEntry",
                                                    "mod_members.so",
                                                    addBeliever,
@@ -188,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, TextsWithNulTest,
                                                     "select 性别 from 人员管理_信徒人员管理"},
                                                    {kName, kTime},
                                                    {"男", "女", kTime, kName, kTime},
-                                                   {messages::kAdded}},
+                                                   {QStringLiteral("添加数据成功！")}},
                                            NulCase{"SearchIsRefused",
                                                    "mod_members.so",
                                                    searchBelievers,

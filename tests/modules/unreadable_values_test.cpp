@@ -6,13 +6,11 @@
 #include <QDialog>
 #include <ostream>
 
-#include "modules/kit/messages.h"
 #include "tests/support/module_fixture.h"
 
 namespace {
 
 using hv::forms::MessageIcon;
-namespace messages = hv::messages;
 
 struct UnreadableCase {
     const char* library;
@@ -27,17 +25,20 @@ void PrintTo(const UnreadableCase& c, std::ostream* out) {
 }
 
 const UnreadableCase kCases[] = {
-    {"mod_booklending.so", "图书借出管理", "借书日期", "明天", messages::notADate("借书日期")},
+    {"mod_booklending.so", "图书借出管理", "借书日期", "明天",
+     QStringLiteral("“借书日期”必须是有效的日期，如“2009-11-8”或“2009年11月8日”！")},
     {"mod_booklending.so", "图书借出管理", "借书日期", "2024-02-30",
-     messages::notADate("借书日期")},
-    {"mod_bookreturn.so", "图书还入管理", "还书日期", "2024-1-1-1", messages::notADate("还书日期")},
-    {"mod_bookstock.so", "图书库存管理", "出版日期", "1999-13-01", messages::notADate("出版日期")},
-    {"mod_bookstock.so", "图书库存管理", "编号", "abc", messages::notAnInteger("编号")},
-    {"mod_bookstock.so", "图书库存管理", "编号", "1.5", messages::notAnInteger("编号")},
+     QStringLiteral("“借书日期”必须是有效的日期，如“2009-11-8”或“2009年11月8日”！")},
+    {"mod_bookreturn.so", "图书还入管理", "还书日期", "2024-1-1-1",
+     QStringLiteral("“还书日期”必须是有效的日期，如“2009-11-8”或“2009年11月8日”！")},
+    {"mod_bookstock.so", "图书库存管理", "出版日期", "1999-13-01",
+     QStringLiteral("“出版日期”必须是有效的日期，如“2009-11-8”或“2009年11月8日”！")},
+    {"mod_bookstock.so", "图书库存管理", "编号", "abc", QStringLiteral("“编号”必须是整数！")},
+    {"mod_bookstock.so", "图书库存管理", "编号", "1.5", QStringLiteral("“编号”必须是整数！")},
     {"mod_members.so", "人员管理_信徒人员管理", "编号", "99999999999999999999",
-     messages::beyondIntegers("编号")},
+     QStringLiteral("“编号”必须是-9223372036854775808到9223372036854775807之间的整数！")},
     {"mod_visitations.so", "圣工管理_探访圣工", "编号", "-99999999999999999999",
-     messages::beyondIntegers("编号")},
+     QStringLiteral("“编号”必须是-9223372036854775808到9223372036854775807之间的整数！")},
 };
 
 class UnreadableValueTest : public hv::test::ModuleTest,

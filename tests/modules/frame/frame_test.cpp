@@ -18,7 +18,6 @@
 
 #include "modules/frame/record_module.h"
 #include "modules/kit/list_filling.h"
-#include "modules/kit/messages.h"
 #include "modules/kit/period.h"
 #include "runtime/data/record_set.h"
 #include "runtime/forms/file_dialog.h"
@@ -33,7 +32,6 @@ namespace {
 
 using hv::forms::MessageAnswer;
 using hv::forms::MessageIcon;
-namespace messages = hv::messages;
 
 const QStringList kFields = {"编号",   "聚会点名称", "成立日期",      "组长",
                              "副组长", "聚会时间",   "聚会点情况备注"};
@@ -187,7 +185,8 @@ TEST_F(FrameTest, AddOffersTheNextNumberFillsPickersAndRunsTheHook) {
     });
     clickTool("增加");
     EXPECT_EQ(offered, QStringLiteral("10"));
-    EXPECT_EQ(user.texts(), QStringList({messages::kAdded, messages::kAdded}));
+    EXPECT_EQ(user.texts(),
+              QStringList({QStringLiteral("添加数据成功！"), QStringLiteral("添加数据成功！")}));
     EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Information);
     EXPECT_EQ(values("select 成立日期 from 小组管理_聚会点 where 聚会点名称 = '新点'"),
               QStringList({"2010-05-06", "2010-05-06"}));
@@ -215,9 +214,11 @@ TEST_F(FrameTest, SavesAreRefusedBeforeAnythingIsWritten) {
     });
     clickTool("增加");
     ASSERT_EQ(user.boxes().size(), 5);
-    EXPECT_EQ(user.texts(), QStringList({messages::kEmptyInput, "组长与副组长不能是同一人！",
-                                         messages::notAnInteger("编号"), messages::kAddFailed,
-                                         messages::kAdded}));
+    EXPECT_EQ(
+        user.texts(),
+        QStringList({QStringLiteral("输入的信息不能有空！若信息不确定，则可用“无”或“未知”填写！"),
+                     "组长与副组长不能是同一人！", QStringLiteral("“编号”必须是整数！"),
+                     QStringLiteral("添加数据失败！"), QStringLiteral("添加数据成功！")}));
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(user.boxes()[i].icon, MessageIcon::Stop) << i;
     }
@@ -280,7 +281,7 @@ TEST_F(FrameTest, ModifyWorksOnTheSelectedRecordByTheEditMode) {
     store(2, "乙", "2001-02-03", "乙长");
     ASSERT_NE(open(), nullptr);
     clickTool("修改");
-    EXPECT_EQ(user.texts(), QStringList{messages::kSelectToModify});
+    EXPECT_EQ(user.texts(), QStringList{QStringLiteral("请选择要修改的数据！")});
     user.clear();
 
     selectRow(1);
@@ -307,7 +308,8 @@ TEST_F(FrameTest, ModifyWorksOnTheSelectedRecordByTheEditMode) {
     });
     triggerMenu("修改数据");
     EXPECT_EQ(shown, QStringList({"2", "乙", "2001-02-03", "乙长"}));
-    EXPECT_EQ(user.texts(), QStringList({messages::kModified, messages::kModified}));
+    EXPECT_EQ(user.texts(),
+              QStringList({QStringLiteral("修改数据成功！"), QStringLiteral("修改数据成功！")}));
     EXPECT_EQ(values("select 聚会点名称 from 小组管理_聚会点"), QStringList({"甲", "乙再改"}));
     EXPECT_EQ(notes(), QStringList({"2/乙改/修改自乙", "2/乙再改/修改自乙改"}));
     EXPECT_EQ(list().selectedRow(), -1);
@@ -348,7 +350,7 @@ TEST_F(FrameTest, TypedTextIsTheCriterionAndShownTextIsStored) {
         click(&window, "超级按钮1");
     });
     clickTool("增加");
-    EXPECT_EQ(user.texts(), QStringList{messages::kAdded});
+    EXPECT_EQ(user.texts(), QStringList{QStringLiteral("添加数据成功！")});
     EXPECT_EQ(values("select 组长 from 小组管理_聚会点 where 聚会点名称 = '北'"),
               QStringList{shownAtSave});
 }
@@ -391,7 +393,9 @@ TEST_F(FrameTest, NoNumberFollowsTheLargest) {
     clickTool("增加");
     EXPECT_EQ(offered, QString());
     EXPECT_EQ(user.texts(),
-              QStringList({"编号已达到最大值，不能生成新的编号！", messages::kEmptyInput}));
+              QStringList(
+                  {"编号已达到最大值，不能生成新的编号！",
+                   QStringLiteral("输入的信息不能有空！若信息不确定，则可用“无”或“未知”填写！")}));
     EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Stop);
     EXPECT_EQ(values("select 编号 from 小组管理_聚会点"), QStringList{"9223372036854775807"});
 }
@@ -408,12 +412,13 @@ TEST_F(FrameTest, DeleteAsksAndRemovesTheSelectedRow) {
     clickTool("删除");
     EXPECT_EQ(list().rowCount(), 2);
     ASSERT_EQ(user.boxes().size(), 1);
-    EXPECT_EQ(user.boxes()[0].title, messages::kDeleteTitle);
+    EXPECT_EQ(user.boxes()[0].title, QStringLiteral("删除提示"));
     EXPECT_EQ(user.boxes()[0].buttons, hv::forms::MessageButtons::YesNo);
     EXPECT_EQ(user.boxes()[0].icon, MessageIcon::None);
     user.clear();
     clickTool("删除");
-    EXPECT_EQ(user.texts(), QStringList({messages::kDeleteQuestion, messages::kDeleted}));
+    EXPECT_EQ(user.texts(), QStringList({QStringLiteral("你确定要删除这条记录吗？"),
+                                         QStringLiteral("删除成功！")}));
     EXPECT_EQ(user.boxes()[1].icon, MessageIcon::Information);  // the module's icon
     EXPECT_EQ(column(1), QStringList{"乙"});
     EXPECT_EQ(list().selectedRow(), -1);
@@ -426,7 +431,8 @@ TEST_F(FrameTest, DeletesGoWithTheModulesWritesOrNotAtAll) {
     ASSERT_NE(open(), nullptr);
     selectRow(0);
     clickTool("删除");
-    EXPECT_EQ(user.texts(), QStringList({messages::kDeleteQuestion, "不能删除！"}));
+    EXPECT_EQ(user.texts(),
+              QStringList({QStringLiteral("你确定要删除这条记录吗？"), "不能删除！"}));
     EXPECT_EQ(user.boxes()[1].icon, MessageIcon::Stop);
     EXPECT_EQ(values("select 编号 from 小组管理_聚会点"), QStringList({"1", "2"}));
     EXPECT_TRUE(notes().isEmpty());
@@ -435,7 +441,8 @@ TEST_F(FrameTest, DeletesGoWithTheModulesWritesOrNotAtAll) {
     user.clear();
     selectRow(1);
     clickTool("删除");
-    EXPECT_EQ(user.texts(), QStringList({messages::kDeleteQuestion, "删除失败！"}));
+    EXPECT_EQ(user.texts(),
+              QStringList({QStringLiteral("你确定要删除这条记录吗？"), "删除失败！"}));
     EXPECT_EQ(values("select 编号 from 小组管理_聚会点"), QStringList({"1", "2"}));
 }
 
@@ -448,7 +455,8 @@ TEST_F(FrameTest, ARecordGoneMeanwhileIsNotDeletedSilently) {
     selectRow(0);
     ASSERT_TRUE(db().execute("delete from 小组管理_聚会点 where 编号 = 1"));
     clickTool("删除");
-    EXPECT_EQ(user.texts(), QStringList({messages::kDeleteQuestion, messages::kDeleteFailed}));
+    EXPECT_EQ(user.texts(), QStringList({QStringLiteral("你确定要删除这条记录吗？"),
+                                         QStringLiteral("删除失败！")}));
     EXPECT_EQ(user.boxes().value(1).icon, MessageIcon::Stop);
     EXPECT_EQ(values("select 编号 from 小组管理_聚会点"), QStringList({"2"}));
     EXPECT_TRUE(notes().isEmpty());
@@ -459,14 +467,14 @@ TEST_F(FrameTest, AModuleRefusingAfterTheDeleteUndoesAllOfIt) {
     ASSERT_NE(open(), nullptr);
     selectRow(0);
     clickTool("删除");
-    EXPECT_EQ(user.texts(), QStringList({messages::kDeleteQuestion, "已撤回！"}));
+    EXPECT_EQ(user.texts(), QStringList({QStringLiteral("你确定要删除这条记录吗？"), "已撤回！"}));
     EXPECT_EQ(user.boxes()[1].icon, MessageIcon::Stop);
     EXPECT_EQ(values("select 编号 from 小组管理_聚会点"), QStringList({"1"}));
     EXPECT_TRUE(notes().isEmpty());
     // The list still stands on the record: a second delete finds it again.
     user.clear();
     clickTool("删除");
-    EXPECT_EQ(user.texts(), QStringList({messages::kDeleteQuestion, "已撤回！"}));
+    EXPECT_EQ(user.texts(), QStringList({QStringLiteral("你确定要删除这条记录吗？"), "已撤回！"}));
 }
 
 TEST_F(FrameTest, SearchMatchesSubstringsAndSaysItsFailureText) {
@@ -499,7 +507,7 @@ TEST_F(FrameTest, SearchMatchesSubstringsAndSaysItsFailureText) {
         rowsAfterFailure = list(&window).rowCount();
     });
     clickTool("查找");
-    EXPECT_EQ(user.texts(), QStringList{messages::kQueryFailed});
+    EXPECT_EQ(user.texts(), QStringList{QStringLiteral("查询失败！")});
     EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Stop);
     EXPECT_EQ(rowsAfterFailure, 1);  // the rows are kept
 }
@@ -618,7 +626,7 @@ TEST_F(FrameTest, ARowClickStandsOnThatRecordWhateverHappenedToOthers) {
     });
     clickTool("修改");
     EXPECT_EQ(shown, QStringLiteral("丙"));
-    EXPECT_EQ(user.texts(), QStringList{messages::kModified});
+    EXPECT_EQ(user.texts(), QStringList{QStringLiteral("修改数据成功！")});
     EXPECT_EQ(values("select 聚会点名称 from 小组管理_聚会点"), QStringList({"乙", "丙改"}));
     EXPECT_EQ(column(1), QStringList({"乙", "丙改"}));
 
@@ -627,7 +635,8 @@ TEST_F(FrameTest, ARowClickStandsOnThatRecordWhateverHappenedToOthers) {
     ASSERT_TRUE(db().execute("delete from 小组管理_聚会点 where 编号 = 3"));
     user.clear();
     clickTool("删除");
-    EXPECT_EQ(user.texts(), QStringList({messages::kDeleteQuestion, messages::kDeleted}));
+    EXPECT_EQ(user.texts(), QStringList({QStringLiteral("你确定要删除这条记录吗？"),
+                                         QStringLiteral("删除成功！")}));
     EXPECT_TRUE(values("select 聚会点名称 from 小组管理_聚会点").isEmpty());
     EXPECT_TRUE(rows().isEmpty());
 }
@@ -904,7 +913,7 @@ TEST_F(FrameTest, ExportsTheWholeTableAndTheFoundRows) {
         click(&window, "超级按钮1");
     });
     clickTool("增加");
-    EXPECT_EQ(user.texts(), QStringList{messages::kAdded});
+    EXPECT_EQ(user.texts(), QStringList{QStringLiteral("添加数据成功！")});
 
     // The find window's result list, through its popup menu.
     user.clear();
@@ -919,7 +928,7 @@ TEST_F(FrameTest, ExportsTheWholeTableAndTheFoundRows) {
     });
     clickTool("查找");
     hv::forms::setFileDialogResponder(nullptr);
-    EXPECT_EQ(user.texts(), QStringList{messages::kExported});
+    EXPECT_EQ(user.texts(), QStringList{QStringLiteral("导出成功！")});
     const auto found = hv::test::readWorkbook(answer);
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(found[0].name, QStringLiteral("Sheet1"));

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QWidget>
 
-#include "modules/kit/messages.h"
 #include "runtime/forms/message_box.h"
 #include "tests/support/module_fixture.h"
 
@@ -21,7 +20,7 @@ class SingleWindowTest : public hv::test::ModuleTest,
 
     void expectRefused() {
         EXPECT_EQ(openModule(), nullptr);
-        ASSERT_EQ(user.texts(), QStringList{hv::messages::kConnectFailed});
+        ASSERT_EQ(user.texts(), QStringList{QStringLiteral("数据库连接失败！")});
         EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Stop);
         for (const QWidget* window : QApplication::topLevelWidgets()) {
             EXPECT_FALSE(window->isVisible()) << window->windowTitle().toStdString();

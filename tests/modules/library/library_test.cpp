@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <random>
 
-#include "modules/kit/messages.h"
 #include "runtime/core/settings.h"
 #include "runtime/data/connection_texts.h"
 #include "runtime/forms/form_builder.h"
@@ -24,7 +23,6 @@
 namespace {
 
 using hv::forms::MessageIcon;
-namespace messages = hv::messages;
 
 const char* kStock = "mod_bookstock.so";
 const char* kLending = "mod_booklending.so";
@@ -104,8 +102,9 @@ class LibraryTest : public hv::test::ModuleTest {
     void expectOutcome(const QString& refusal, const QStringList& before) {
         const QString last = user.texts().value(user.texts().size() - 1);
         if (refusal.isEmpty()) {
-            EXPECT_TRUE(last == messages::kAdded || last == messages::kModified ||
-                        last == messages::kDeleted)
+            EXPECT_TRUE(last == QStringLiteral("添加数据成功！") ||
+                        last == QStringLiteral("修改数据成功！") ||
+                        last == QStringLiteral("删除成功！"))
                 << last.toStdString();
         } else {
             EXPECT_EQ(last, refusal);
@@ -575,8 +574,9 @@ TEST_F(LibraryTest, ARandomWalkKeepsTheShelfCount) {
         if (said.icon == MessageIcon::Stop) {
             ASSERT_EQ(everything(), before) << said.text.toStdString();
         } else {
-            ASSERT_TRUE(said.text == messages::kAdded || said.text == messages::kModified ||
-                        said.text == messages::kDeleted)
+            ASSERT_TRUE(said.text == QStringLiteral("添加数据成功！") ||
+                        said.text == QStringLiteral("修改数据成功！") ||
+                        said.text == QStringLiteral("删除成功！"))
                 << said.text.toStdString();
             ++done[QString::number(m) + tool];
             if (!carried.isEmpty()) {
@@ -619,7 +619,7 @@ TEST_F(LibraryTest, ADriftedTitleIsMendedByItsNextWrite) {
     EXPECT_EQ(user.texts().value(0), QStringLiteral("还入数量加库存数量不可能大于库存总数量！"
                                                     "请检查输入的还入数量是否正确！"));
     remove(kReturn, 0);
-    EXPECT_EQ(user.texts().value(2), messages::kDeleted);
+    EXPECT_EQ(user.texts().value(2), QStringLiteral("删除成功！"));
     EXPECT_EQ(values("select 作者 || '/' || 库存数量 from 图书库存管理"), QStringList{"新/5"});
     EXPECT_EQ(broken(), QStringList());
 }
@@ -642,8 +642,9 @@ TEST_F(LibraryTest, AStockChangeThatCannotBeWrittenUndoesTheRecord) {
     remove(kLending, 0);
     save(kReturn, -1, "1");
     EXPECT_EQ(user.texts(),
-              QStringList({messages::kAddFailed, messages::kModifyFailed, messages::kDeleteQuestion,
-                           "删除失败！", messages::kAddFailed}));
+              QStringList({QStringLiteral("添加数据失败！"), QStringLiteral("修改数据失败！"),
+                           QStringLiteral("你确定要删除这条记录吗？"), "删除失败！",
+                           QStringLiteral("添加数据失败！")}));
     EXPECT_EQ(everything(), before);
 }
 

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
-#include "modules/kit/messages.h"
 #include "runtime/data/record_set.h"
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/report_list.h"
@@ -18,7 +17,6 @@ namespace {
 
 using hv::forms::MessageIcon;
 using hv::test::ModuleTest;
-namespace messages = hv::messages;
 
 // A table whose field at a position offers its values to a picker.
 struct Source {
@@ -361,8 +359,9 @@ TEST_P(MinistryTest, SaveRequiresEveryBoxAndStoresEachInItsField) {
     });
     clickTool("增加");
 
-    QStringList boxes(ministry().controls.size(), messages::kEmptyInput);
-    boxes << messages::kAdded << messages::kAdded;
+    QStringList boxes(ministry().controls.size(),
+                      QStringLiteral("输入的信息不能有空！若信息不确定，则可用“无”或“未知”填写！"));
+    boxes << QStringLiteral("添加数据成功！") << QStringLiteral("添加数据成功！");
     EXPECT_EQ(user.texts(), boxes);
     EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Stop);
     EXPECT_EQ(user.boxes().last().icon, MessageIcon::Information);
@@ -387,7 +386,7 @@ TEST_P(MinistryTest, ModifyShowsTheSelectedRecordByColumnAndSavesIt) {
     });
     clickTool("修改");
     EXPECT_EQ(loaded, expected(2, "乙"));
-    EXPECT_EQ(user.texts(), QStringList{messages::kModified});
+    EXPECT_EQ(user.texts(), QStringList{QStringLiteral("修改数据成功！")});
     QStringList after = expected(2, "乙");
     after[0] = QStringLiteral("9");
     after[1] = QStringLiteral("改");
@@ -422,7 +421,7 @@ TEST_P(MinistryTest, FindsByEachCriterionInItsOwnField) {
         EXPECT_EQ(column(0, &window), QStringList({"3", "4"}));
     });
     clickTool("查找");
-    EXPECT_EQ(user.texts(), QStringList{messages::kQueryFailed});
+    EXPECT_EQ(user.texts(), QStringList{QStringLiteral("查询失败！")});
     EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Stop);
 }
 
@@ -453,7 +452,8 @@ TEST_P(MinistryTest, DeletesWithItsIconAndPrintsItsTemplateAtOnce) {
 
     selectRow(0);
     clickTool("删除");
-    EXPECT_EQ(user.texts(), QStringList({messages::kDeleteQuestion, messages::kDeleted}));
+    EXPECT_EQ(user.texts(), QStringList({QStringLiteral("你确定要删除这条记录吗？"),
+                                         QStringLiteral("删除成功！")}));
     ASSERT_EQ(user.boxes().size(), 2);
     EXPECT_EQ(user.boxes()[1].icon, ministry().deleted);
     EXPECT_EQ(column(0), QStringList{"2"});
@@ -510,7 +510,7 @@ TEST_P(GroupDateTest, ATypedDateMustNameARealDay) {
             EXPECT_EQ(user.boxes().value(0).icon, MessageIcon::Stop);
             EXPECT_TRUE(values("select 成立日期 from " + table()).isEmpty());
         } else {
-            EXPECT_EQ(user.texts(), QStringList{messages::kAdded});
+            EXPECT_EQ(user.texts(), QStringList{QStringLiteral("添加数据成功！")});
             EXPECT_EQ(values("select 成立日期 from " + table()), QStringList{c.stored});
             EXPECT_EQ(column(2), QStringList{c.shown});
         }
@@ -523,7 +523,9 @@ TEST_P(GroupDateTest, ATypedDateMustNameARealDay) {
         click(&window, "超级按钮1");
     });
     clickTool("增加");
-    EXPECT_EQ(user.texts(), QStringList{messages::kEmptyInput});
+    EXPECT_EQ(
+        user.texts(),
+        QStringList{QStringLiteral("输入的信息不能有空！若信息不确定，则可用“无”或“未知”填写！")});
 }
 
 INSTANTIATE_TEST_SUITE_P(Groups, GroupDateTest,
@@ -547,7 +549,7 @@ TEST_F(PreacherPickerTest, APreacherAddedInTheRosterIsOffered) {
         click(&window, "超级按钮1");
     });
     clickTool("增加");
-    ASSERT_EQ(user.texts(), QStringList{messages::kAdded});
+    ASSERT_EQ(user.texts(), QStringList{QStringLiteral("添加数据成功！")});
     closeModule();
 
     const struct {

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <QComboBox>
 
-#include "modules/kit/messages.h"
 #include "runtime/forms/form_builder.h"
 #include "tests/support/module_fixture.h"
 #include "tests/support/printed_reports.h"
@@ -12,7 +11,6 @@
 namespace {
 
 using hv::forms::MessageIcon;
-namespace messages = hv::messages;
 
 const QStringList kPeople = {"组合框_上午主礼", "组合框_上午证道", "组合框_晚上主礼",
                              "组合框_晚上证道"};
@@ -106,7 +104,9 @@ TEST_F(PreachingPlanTest, CommunionMarkFollowsTheDateOnEverySave) {
         click(&window, "超级按钮1");
     });
     clickTool("增加");
-    EXPECT_EQ(user.texts(), QStringList{messages::kEmptyInput});
+    EXPECT_EQ(
+        user.texts(),
+        QStringList{QStringLiteral("输入的信息不能有空！若信息不确定，则可用“无”或“未知”填写！")});
     EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Stop);
     EXPECT_EQ(marks().size(), 4);
 }

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 
-#include "modules/kit/messages.h"
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/grid.h"
 #include "runtime/forms/text_fit.h"
@@ -16,7 +15,6 @@ namespace {
 
 using hv::forms::MessageAnswer;
 using hv::forms::MessageIcon;
-namespace messages = hv::messages;
 
 const QStringList kWeekdays = {"星期日", "星期一", "星期二", "星期三",
                                "星期四", "星期五", "星期六"};
@@ -86,7 +84,8 @@ TEST_F(WeeklyPlanTest, AddSelectModifyAndDeleteKeepNamesAndTimesWithBlanks) {
     click(mainWindow(), "超级按钮1");
     enter("查经", "星期五", "19:00");
     click(mainWindow(), "超级按钮1");
-    EXPECT_EQ(user.texts(), QStringList({messages::kAdded, messages::kAdded}));
+    EXPECT_EQ(user.texts(),
+              QStringList({QStringLiteral("添加数据成功！"), QStringLiteral("添加数据成功！")}));
     EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Information);
     ASSERT_EQ(grid().rowCount(), 3);
     EXPECT_EQ(gridRow(1).mid(2), QStringList({"", "", "", "√", "", "", ""}));
@@ -137,7 +136,8 @@ TEST_F(WeeklyPlanTest, HeaderRowOrNoRowAndEmptyInputsChangeNothing) {
         grid().setCurrentRow(row);
         click(mainWindow(), "超级按钮2");
         click(mainWindow(), "超级按钮3");
-        EXPECT_EQ(user.texts(), QStringList({messages::kSelectToModify, "请选择要删除的数据！"}));
+        EXPECT_EQ(user.texts(),
+                  QStringList({QStringLiteral("请选择要修改的数据！"), "请选择要删除的数据！"}));
         EXPECT_EQ(user.boxes()[1].icon, MessageIcon::Stop);
     }
     user.clear();
@@ -146,7 +146,10 @@ TEST_F(WeeklyPlanTest, HeaderRowOrNoRowAndEmptyInputsChangeNothing) {
         type(mainWindow(), empty, "");
         click(mainWindow(), "超级按钮1");
     }
-    EXPECT_EQ(user.texts(), QStringList({messages::kEmptyInput, messages::kEmptyInput}));
+    EXPECT_EQ(user.texts(),
+              QStringList(
+                  {QStringLiteral("输入的信息不能有空！若信息不确定，则可用“无”或“未知”填写！"),
+                   QStringLiteral("输入的信息不能有空！若信息不确定，则可用“无”或“未知”填写！")}));
     EXPECT_EQ(meetings(), QStringList{"祷告会 19:30|星期三"});
 }
 
@@ -172,8 +175,8 @@ TEST_F(WeeklyPlanTest, AfterAChangeNoMeetingIsCurrentAndTheInputsAreEmpty) {
         int row;  // the row chosen first, 0 for none
         QString said;
     } changes[] = {
-        {"超级按钮1", 0, messages::kAdded},
-        {"超级按钮2", 2, messages::kModified},
+        {"超级按钮1", 0, QStringLiteral("添加数据成功！")},
+        {"超级按钮2", 2, QStringLiteral("修改数据成功！")},
         {"超级按钮3", 1, "删除数据成功！"},
     };
     for (const auto& change : changes) {
@@ -196,7 +199,8 @@ TEST_F(WeeklyPlanTest, AfterAChangeNoMeetingIsCurrentAndTheInputsAreEmpty) {
     user.clear();
     click(mainWindow(), "超级按钮2");
     click(mainWindow(), "超级按钮3");
-    EXPECT_EQ(user.texts(), QStringList({messages::kSelectToModify, "请选择要删除的数据！"}));
+    EXPECT_EQ(user.texts(),
+              QStringList({QStringLiteral("请选择要修改的数据！"), "请选择要删除的数据！"}));
     EXPECT_EQ(meetings(), QStringList({"查经 19:00|星期五", "祷告会 20:00|星期三"}));
 }
 
