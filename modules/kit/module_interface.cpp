@@ -76,6 +76,16 @@ QString 接口说明文本() {
     return lines.join(kLineEnd) + kLineEnd;
 }
 
+const ModuleDefinition& windowlessModule(const QString& number, const QString& name,
+                                         void (*work)()) {
+    static void (*const routine)() = work;
+    static const ModuleDefinition definition{number, name, [] {
+                                                 routine();
+                                                 return static_cast<QWidget*>(nullptr);
+                                             }};
+    return definition;
+}
+
 }  // namespace hv::kit
 
 using hv::kit::state;

@@ -23,6 +23,11 @@ struct ModuleDefinition {
 // Defined by each module library.
 const ModuleDefinition& 模块定义();
 
+// The definition of a module that does its work when it is called and
+// shows no window of its own.
+const ModuleDefinition& windowlessModule(const QString& number, const QString& name,
+                                         void (*work)());
+
 // The four values of the last 外部接口_统一调用接口 call.
 struct CallValues {
     int 数据库句柄 = 0;

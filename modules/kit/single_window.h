@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "modules/kit/module_interface.h"
 #include "runtime/data/connection.h"
 #include "runtime/data/record_set.h"
 
@@ -44,6 +45,13 @@ QWidget* 创建窗口() {
         return nullptr;
     }
     return window;
+}
+
+// The definition of a module whose main window is a `Window`.
+template <typename Window>
+const ModuleDefinition& singleWindowModule(const QString& number, const QString& name) {
+    static const ModuleDefinition definition{number, name, 创建窗口<Window>};
+    return definition;
 }
 
 }  // namespace hv::kit

@@ -71,10 +71,6 @@ void 备份_执行备份() {
 }  // namespace hv::admin
 
 const hv::kit::ModuleDefinition& hv::kit::模块定义() {
-    static const ModuleDefinition definition{QStringLiteral("021"), QStringLiteral("备份数据库"),
-                                             [] {
-                                                 hv::admin::备份_执行备份();
-                                                 return nullptr;
-                                             }};
-    return definition;
+    return windowlessModule(QStringLiteral("021"), QStringLiteral("备份数据库"),
+                            hv::admin::备份_执行备份);
 }

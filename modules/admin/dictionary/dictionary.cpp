@@ -209,7 +209,6 @@ class 字典窗口 : public kit::单窗口 {
 }  // namespace hv::admin
 
 const hv::kit::ModuleDefinition& hv::kit::模块定义() {
-    static const ModuleDefinition definition{QStringLiteral("020"), QStringLiteral("数据字典"),
-                                             hv::kit::创建窗口<hv::admin::字典窗口>};
-    return definition;
+    return singleWindowModule<hv::admin::字典窗口>(QStringLiteral("020"),
+                                                   QStringLiteral("数据字典"));
 }

@@ -22,10 +22,6 @@ void 初始化_创建完毕() {
 }  // namespace hv::admin
 
 const hv::kit::ModuleDefinition& hv::kit::模块定义() {
-    static const ModuleDefinition definition{QStringLiteral("029"), QStringLiteral("初始化数据库"),
-                                             [] {
-                                                 hv::admin::初始化_创建完毕();
-                                                 return nullptr;
-                                             }};
-    return definition;
+    return windowlessModule(QStringLiteral("029"), QStringLiteral("初始化数据库"),
+                            hv::admin::初始化_创建完毕);
 }

@@ -229,7 +229,6 @@ class 恢复窗口 : public kit::单窗口 {
 }  // namespace hv::admin
 
 const hv::kit::ModuleDefinition& hv::kit::模块定义() {
-    static const ModuleDefinition definition{QStringLiteral("022"), QStringLiteral("恢复数据库"),
-                                             hv::kit::创建窗口<hv::admin::恢复窗口>};
-    return definition;
+    return singleWindowModule<hv::admin::恢复窗口>(QStringLiteral("022"),
+                                                   QStringLiteral("恢复数据库"));
 }

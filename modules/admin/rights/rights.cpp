@@ -325,7 +325,6 @@ class 权限管理窗口 : public kit::单窗口 {
 }  // namespace hv::admin
 
 const hv::kit::ModuleDefinition& hv::kit::模块定义() {
-    static const ModuleDefinition definition{QStringLiteral("027"), QStringLiteral("权限管理"),
-                                             hv::kit::创建窗口<hv::admin::权限管理窗口>};
-    return definition;
+    return singleWindowModule<hv::admin::权限管理窗口>(QStringLiteral("027"),
+                                                       QStringLiteral("权限管理"));
 }

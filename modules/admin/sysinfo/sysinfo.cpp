@@ -84,7 +84,6 @@ class 系统信息窗口 : public kit::单窗口 {
 }  // namespace hv::admin
 
 const hv::kit::ModuleDefinition& hv::kit::模块定义() {
-    static const ModuleDefinition definition{QStringLiteral("030"), QStringLiteral("系统信息"),
-                                             hv::kit::创建窗口<hv::admin::系统信息窗口>};
-    return definition;
+    return singleWindowModule<hv::admin::系统信息窗口>(QStringLiteral("030"),
+                                                       QStringLiteral("系统信息"));
 }

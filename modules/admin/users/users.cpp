@@ -307,7 +307,6 @@ class 用户管理窗口 : public kit::单窗口 {
 }  // namespace hv::admin
 
 const hv::kit::ModuleDefinition& hv::kit::模块定义() {
-    static const ModuleDefinition definition{QStringLiteral("002"), QStringLiteral("用户管理"),
-                                             hv::kit::创建窗口<hv::admin::用户管理窗口>};
-    return definition;
+    return singleWindowModule<hv::admin::用户管理窗口>(QStringLiteral("002"),
+                                                       QStringLiteral("用户管理"));
 }

@@ -266,7 +266,6 @@ class 汇总窗口 : public kit::单窗口 {
 }  // namespace hv::finance
 
 const hv::kit::ModuleDefinition& hv::kit::模块定义() {
-    static const ModuleDefinition definition{"018", "财务分类汇总报表",
-                                             hv::kit::创建窗口<hv::finance::汇总窗口>};
-    return definition;
+    return singleWindowModule<hv::finance::汇总窗口>(QStringLiteral("018"),
+                                                     QStringLiteral("财务分类汇总报表"));
 }

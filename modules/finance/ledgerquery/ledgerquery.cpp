@@ -229,7 +229,6 @@ class 收支查询窗口 : public kit::单窗口 {
 }  // namespace hv::finance
 
 const hv::kit::ModuleDefinition& hv::kit::模块定义() {
-    static const ModuleDefinition definition{"019", "收支查询",
-                                             hv::kit::创建窗口<hv::finance::收支查询窗口>};
-    return definition;
+    return singleWindowModule<hv::finance::收支查询窗口>(QStringLiteral("019"),
+                                                         QStringLiteral("收支查询"));
 }

@@ -269,8 +269,6 @@ class 每周聚会窗口 : public kit::单窗口 {
 }  // namespace hv::ministry
 
 const hv::kit::ModuleDefinition& hv::kit::模块定义() {
-    static const ModuleDefinition definition{
-        QStringLiteral("031"), QStringLiteral("每周聚会事工安排"),
-        [] { return hv::kit::创建窗口<hv::ministry::每周聚会窗口>(); }};
-    return definition;
+    return singleWindowModule<hv::ministry::每周聚会窗口>(QStringLiteral("031"),
+                                                          QStringLiteral("每周聚会事工安排"));
 }
