@@ -137,8 +137,19 @@ TEST_F(HostTest, StartsSignedInWithMenusAndStatusPanes) {
     EXPECT_EQ(buttons(), QStringList({"人员管理", "小组管理", "圣工事工", "财务管理", "图书管理",
                                       "用户权限", "数据维护", "系统设置", "退出系统"}));
     EXPECT_EQ(rollup()->title(0), QStringLiteral("人员管理"));
-    EXPECT_EQ(items(), QStringList({"信徒人员管理", "诗班人员管理", "乐队人员管理", "马大人员管理",
-                                    "证道人员管理", "堂委人员管理", "探访人员管理"}));
+    EXPECT_EQ(items().mid(0, 7),
+              QStringList({"信徒人员管理", "诗班人员管理", "乐队人员管理", "马大人员管理",
+                           "证道人员管理", "堂委人员管理", "探访人员管理"}));
+    // and every row of the menu under it, in the file's order.
+    hv::data::记录集 menu;
+    menu.bind(db);
+    ASSERT_TRUE(menu.open(QStringLiteral("select 菜单名 from 菜单表 where 上级编号 = '1000'"),
+                          hv::data::OpenKind::Sql));
+    QStringList rows;
+    for (; !menu.eof(); menu.next()) {
+        rows << menu.text(0);
+    }
+    EXPECT_EQ(items(), rows);
 }
 
 // Window titles are the windows' own, Qt's dialogs speak Chinese, and the
