@@ -12,8 +12,8 @@ namespace {
 
 // Three labelled inputs a row inside a group: labels at 8, 160 and 312, the
 // 80x20 boxes 64 to their right, rows 25 apart from 18 down.
-QList<ControlSpec> 三列分组(const QString& name, const QString& caption, const QRect& group,
-                            const QList<frame::Input>& inputs) {
+QList<ControlSpec> threeColumnGroup(const QString& name, const QString& caption, const QRect& group,
+                                    const QList<frame::Input>& inputs) {
     return frame::gridControls({{.name = name,
                                  .title = caption,
                                  .place = group,
@@ -29,7 +29,7 @@ QList<ControlSpec> 三列分组(const QString& name, const QString& caption, con
 
 }  // namespace
 
-const QStringList& 图书字段() {
+const QStringList& bookFields() {
     static const QStringList fields = {"编号",   "书名", "作者",     "出版日期", "价格",
                                        "出版社", "数量", "入库日期", "图书分类"};
     return fields;
@@ -49,33 +49,35 @@ QList<frame::Input> libraryInputs(const QStringList& fields) {
     return frame::inputsFor(fields, bookInput);
 }
 
-QStringList 必填(const QStringList& others) {
-    QStringList fields = 图书字段();
+QStringList required(const QStringList& others) {
+    QStringList fields = bookFields();
     fields.swapItemsAt(7, 8);
     return frame::controlsOf(libraryInputs(fields + others));
 }
 
 kit::Picker 图书_填充分类() {
-    return kit::字典选择(QStringLiteral("组合框_图书分类"), QStringLiteral("字典_图书分类"));
+    return kit::dictionaryPicker(QStringLiteral("组合框_图书分类"),
+                                 QStringLiteral("字典_图书分类"));
 }
 
-QList<ControlSpec> 图书信息(const QRect& group) {
-    return 三列分组(QStringLiteral("分组框1"), QStringLiteral("图书信息"), group,
-                    libraryInputs(图书字段()));
+QList<ControlSpec> bookInputs(const QRect& group) {
+    return threeColumnGroup(QStringLiteral("分组框1"), QStringLiteral("图书信息"), group,
+                            libraryInputs(bookFields()));
 }
 
-QList<ControlSpec> 人员信息(const QString& name, const QString& caption, const QRect& group,
-                            const QString& dateField, const QString& dateLabel) {
-    return 三列分组(name, caption, group,
-                    {bookInput(QStringLiteral("姓名")), frame::textInput(dateField, dateLabel),
-                     bookInput(QStringLiteral("联系电话"))});
+QList<ControlSpec> personInputs(const QString& name, const QString& caption, const QRect& group,
+                                const QString& dateField, const QString& dateLabel) {
+    return threeColumnGroup(
+        name, caption, group,
+        {bookInput(QStringLiteral("姓名")), frame::textInput(dateField, dateLabel),
+         bookInput(QStringLiteral("联系电话"))});
 }
 
-QList<ControlSpec> 借还人员信息(const QString& caption, const QRect& group,
-                                const QString& dateField, const QString& dateLabel,
-                                const QString& hint, const QString& lookup) {
+QList<ControlSpec> lendingPersonInputs(const QString& caption, const QRect& group,
+                                       const QString& dateField, const QString& dateLabel,
+                                       const QString& hint, const QString& lookup) {
     const QString name = QStringLiteral("分组框2");
-    return 人员信息(name, caption, group, dateField, dateLabel) +
+    return personInputs(name, caption, group, dateField, dateLabel) +
            QList<ControlSpec>{
                {ControlKind::Label, QStringLiteral("标签_提示"), hint, QRect(8, 44, 300, 16), name},
                {ControlKind::Button, QStringLiteral("超级按钮_查找书库信息"), lookup,
@@ -87,23 +89,23 @@ QList<ControlSpec> 借还人员信息(const QString& caption, const QRect& group
            };
 }
 
-QList<ControlSpec> 结果列表(const QRect& list, const QString& group) {
+QList<ControlSpec> resultList(const QRect& list, const QString& group) {
     return {{ControlKind::ReportList, QStringLiteral("超级列表框1"), QString(), list, group}};
 }
 
-QList<ControlSpec> 选书列表(const QRect& group) {
+QList<ControlSpec> lookupList(const QRect& group) {
     const QString name = QStringLiteral("分组框3");
     return QList<ControlSpec>{
                {ControlKind::Group, name, QStringLiteral("双击导入库存中的图书"), group}} +
-           结果列表(QRect(7, 18, 445, group.height() - 25), name);
+           resultList(QRect(7, 18, 445, group.height() - 25), name);
 }
 
-QList<kit::ListColumn> 库存列() {
-    return kit::列表列(k库存列宽, k库存日期列);
+QList<kit::ListColumn> stockColumns() {
+    return kit::listColumns(kStockWidths, kStockDateColumns);
 }
 
-QList<kit::ListColumn> 借出列() {
-    return kit::列表列(k借出列宽, k借出日期列);
+QList<kit::ListColumn> lendingColumns() {
+    return kit::listColumns(kLendingWidths, kLendingDateColumns);
 }
 
 }  // namespace hv::library

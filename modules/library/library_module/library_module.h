@@ -29,16 +29,16 @@ inline const QString kLendingHasReturns =
 struct LibraryValues {
     frame::RecordDesign design = {};
 
-    QSize 增改大小 = {};
-    QList<forms::ControlSpec> 增改控件 = {};
-    QStringList 人员 = {};  // the person fields after the book fields
-    QSize 查找大小 = {};
-    QList<forms::ControlSpec> 查找控件 = {};
+    QSize editSize = {};
+    QList<forms::ControlSpec> editControls = {};
+    QStringList personFields = {};  // the person fields after the book fields
+    QSize findSize = {};
+    QList<forms::ControlSpec> findControls = {};
     // The period report's date field; empty: the report is printed at once.
-    QString 报表日期字段 = {};
+    QString reportDateField = {};
 
-    ShelfRefusals 拒绝 = {};
-    LookupValues 选书 = {};  // lendings and returns: the lookup window
+    ShelfRefusals refusals = {};
+    LookupValues lookup = {};  // lendings and returns: the lookup window
     // Lendings: a lending's returns follow its corrections and its delete
     // (its matched return, or its borrower's returns of an only lending);
     // one whose borrower would keep more returned than lent otherwise is
@@ -53,18 +53,19 @@ frame::ModuleValues libraryModuleValues(const LibraryValues& values);
 // line of the stock. Every save and delete applies the rule of the shelf
 // count (keepShelfCounts) in its transaction; a lending's returns follow it
 // (`guardsReturns`), or the write is refused before anything is written.
-class 借还模块 : public frame::记录模块 {
+class LibraryModule : public frame::RecordModule {
   public:
     using Values = LibraryValues;
-    explicit 借还模块(const LibraryValues& values);
+    explicit LibraryModule(const LibraryValues& values);
 
     void 增改窗口_创建完毕(frame::增改窗口& window) const override;
-    frame::HookResult 保存前检查(frame::增改窗口& window, data::记录集& records) const override;
-    void 写入字段(const frame::增改窗口& window, data::记录集& records) const override;
-    frame::HookResult 保存之后(frame::增改窗口& window, data::记录集& records,
-                               frame::EditMode mode) const override;
-    frame::HookResult 删除之前(frame::主窗口& window, data::记录集& records) const override;
-    frame::HookResult 删除之后(frame::主窗口& window, const BookRecord& deleted) const override;
+    frame::HookResult checkBeforeSave(frame::增改窗口& window,
+                                      data::记录集& records) const override;
+    void writeFields(const frame::增改窗口& window, data::记录集& records) const override;
+    frame::HookResult afterSave(frame::增改窗口& window, data::记录集& records,
+                                frame::EditMode mode) const override;
+    frame::HookResult beforeDelete(frame::主窗口& window, data::记录集& records) const override;
+    frame::HookResult afterDelete(frame::主窗口& window, const BookRecord& deleted) const override;
     void 主窗口_创建完毕(frame::主窗口& window) const override;
 
     void 增改窗口_打开选书窗口(frame::增改窗口& window) const;

@@ -22,20 +22,20 @@ namespace hv::library {
 
     // Created: the whole table, the categories, the trim; then every
     // criterion searches again on each change.
-    frame::主窗口& owner = editor.主();
+    frame::主窗口& owner = editor.mainWindow();
     kit::通用_填充列表(owner.数据库连接1(), owner.记录集1(), values.table, data::OpenKind::Table,
                        *list_, values.columns);
-    kit::填充选择列表(controls_, owner.记录集1(), {图书_填充分类()});
+    kit::fillPickers(controls_, owner.记录集1(), {图书_填充分类()});
     forms::通用_整理内存();
     kit::onCriteriaChanged(controls_, values.criteria, this, [this] { criteriaChanged(); });
 }
 
 void 选书窗口::criteriaChanged() {
-    const kit::BoundQuery query = kit::模糊查询(values_.table, values_.criteria, controls_);
+    const kit::BoundQuery query = kit::likeQuery(values_.table, values_.criteria, controls_);
     if (kit::refusedForNul(query)) {
         return;
     }
-    frame::主窗口& owner = editor_.主();
+    frame::主窗口& owner = editor_.mainWindow();
     kit::通用_填充列表(owner.数据库连接1(), owner.记录集1(), query.sql, data::OpenKind::Sql, *list_,
                        values_.columns, query.values);
 }
@@ -47,7 +47,7 @@ void 选书窗口::chooseBook(int row) {
     const QStringList captions = list_->columnCaptions();
     if (values_.refuseReturned) {
         for (int column = 1; column < captions.size(); ++column) {
-            if (list_->cell(row, column) == k已还) {
+            if (list_->cell(row, column) == kReturnedMark) {
                 forms::messageBox(QStringLiteral("此书已经归还了！不能重复归还！"),
                                   forms::MessageIcon::Stop);
                 return;

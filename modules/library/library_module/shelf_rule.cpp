@@ -9,13 +9,13 @@
 
 namespace hv::library {
 
-qint64 册数(const QString& text) {
+qint64 copiesOf(const QString& text) {
     bool whole = false;
     const qint64 value = text.trimmed().toLongLong(&whole);
     return whole && value > 0 ? value : -1;
 }
 
-qint64 数量值(const QString& text) {
+qint64 quantityOf(const QString& text) {
     bool whole = false;
     const qint64 value = text.trimmed().toLongLong(&whole);
     if (whole) {
@@ -38,7 +38,7 @@ qint64 firstNumber(data::数据库连接& connection, const QString& sql, const 
 
 QVariantList markGroupOf(const BookRecord& record) {
     return {record.value(QStringLiteral("书名")), record.value(QStringLiteral("姓名")),
-            record.value(k数量)};
+            record.value(kQuantity)};
 }
 
 bool keepMarksWhere(data::数据库连接& connection, const QString& where,

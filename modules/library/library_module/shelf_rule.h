@@ -12,12 +12,12 @@
 namespace hv::library {
 
 // A quantity typed as a whole number greater than 0, or -1.
-qint64 册数(const QString& text);
+qint64 copiesOf(const QString& text);
 // A stored count as a number: a whole number, else its whole part (0 for a
 // text that names no number).
-qint64 数量值(const QString& text);
+qint64 quantityOf(const QString& text);
 
-inline const QString k数量无效 = QStringLiteral("数量必须是大于0的整数！");
+inline const QString kBadQuantity = QStringLiteral("数量必须是大于0的整数！");
 
 // A record of the stock, the lendings or the returns: fields by name, as
 // text.
@@ -67,7 +67,7 @@ struct ShelfRefusals {
 
 // What the lendings' corrections share with the rule.
 
-inline const QString k数量 = QStringLiteral("数量");
+inline const QString kQuantity = QStringLiteral("数量");
 
 // The first value of a query's first row as a whole number, or `none`.
 qint64 firstNumber(data::数据库连接& connection, const QString& sql, const QVariantList& params,
