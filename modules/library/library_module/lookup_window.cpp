@@ -1,0 +1,64 @@
+#include "modules/library/library_module/lookup_window.h"
+
+#include "modules/frame/edit_window.h"
+#include "modules/frame/main_window.h"
+#include "modules/kit/list_filling.h"
+#include "modules/library/library_module/library_layout.h"
+#include "runtime/forms/message_box.h"
+#include "runtime/forms/program.h"
+#include "runtime/forms/report_list.h"
+
+namespace hv::library {
+
+选书窗口::选书窗口(frame::增改窗口& editor, const LookupValues& values)
+    : QDialog(&editor), editor_(editor), values_(values), list_(nullptr) {
+    setObjectName(QStringLiteral("选书窗口"));
+    setWindowTitle(values.title);
+    setGeometry(50, 50, values.size.width(), values.size.height());
+    controls_ = forms::buildControls(this, values.controls);
+    list_ = controls_.get<forms::ReportList>(QStringLiteral("超级列表框1"));
+    connect(list_, &forms::ReportList::doubleClicked, this,
+            [this](const QModelIndex& index) { chooseBook(index.row()); });
+
+    // Created: the whole table, the categories, the trim; then every
+    // criterion searches again on each change.
+    frame::主窗口& owner = editor.mainWindow();
+    kit::通用_填充列表(owner.数据库连接1(), owner.记录集1(), values.table, data::OpenKind::Table,
+                       *list_, values.columns);
+    kit::fillPickers(controls_, owner.记录集1(), {图书_填充分类()});
+    forms::通用_整理内存();
+    kit::onCriteriaChanged(controls_, values.criteria, this, [this] { criteriaChanged(); });
+}
+
+void 选书窗口::criteriaChanged() {
+    const kit::BoundQuery query = kit::likeQuery(values_.table, values_.criteria, controls_);
+    if (kit::refusedForNul(query)) {
+        return;
+    }
+    frame::主窗口& owner = editor_.mainWindow();
+    kit::通用_填充列表(owner.数据库连接1(), owner.记录集1(), query.sql, data::OpenKind::Sql, *list_,
+                       values_.columns, query.values);
+}
+
+void 选书窗口::chooseBook(int row) {
+    if (row < 0 || row >= list_->rowCount()) {
+        return;
+    }
+    const QStringList captions = list_->columnCaptions();
+    if (values_.refuseReturned) {
+        for (int column = 1; column < captions.size(); ++column) {
+            if (list_->cell(row, column) == kReturnedMark) {
+                forms::messageBox(QStringLiteral("此书已经归还了！不能重复归还！"),
+                                  forms::MessageIcon::Stop);
+                return;
+            }
+        }
+    }
+    for (const QString& field : values_.copies) {
+        editor_.setText(frame::controlName(bookInput(field)),
+                        list_->cell(row, static_cast<int>(captions.indexOf(field))));
+    }
+    accept();
+}
+
+}  // namespace hv::library

@@ -1,0 +1,58 @@
+#pragma once
+
+// The lookup window of lendings and returns: a table searched by its
+// criteria, a double-clicked row copied into the edit window.
+
+#include <QDialog>
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include "modules/kit/bindings.h"
+#include "runtime/forms/form_builder.h"
+
+namespace hv::forms {
+class ReportList;
+}
+
+namespace hv::frame {
+class 增改窗口;
+}
+
+namespace hv::library {
+
+struct LookupValues {
+    QString title = {};
+    QSize size = {};
+    QList<forms::ControlSpec> controls = {};  // criteria and the list 超级列表框1
+    QString table = {};
+    QList<kit::ListColumn> columns = {};
+    QList<kit::FieldBinding> criteria = {};
+    // The fields a double click copies into the edit window's controls of
+    // the same names, read from the list's column of that caption.
+    QStringList copies = {};
+    // A row holding "√" is refused ("此书已经归还了！不能重复归还！").
+    bool refuseReturned = false;
+};
+
+// The lookup window ("选书窗口"), modal over an edit window and working on
+// its main window's connection and record set: the whole table, searched by
+// its criteria; a double click copies the row into the edit window and
+// closes it.
+class 选书窗口 : public QDialog {
+  public:
+    选书窗口(frame::增改窗口& editor, const LookupValues& values);
+
+    forms::ReportList& 超级列表框1() { return *list_; }
+    void criteriaChanged();
+    void chooseBook(int row);
+
+  private:
+    frame::增改窗口& editor_;
+    const LookupValues& values_;
+    forms::Controls controls_;
+    forms::ReportList* list_;
+};
+
+}  // namespace hv::library
