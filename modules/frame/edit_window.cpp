@@ -94,7 +94,7 @@ void 增改窗口::增改窗口_取新编号() {
     if (!controls_.contains(box)) {
         return;
     }
-    const QString number = nextNumber(owner_.数据库连接1(), owner_.记录集1(), module().表名);
+    const QString number = kit::nextNumber(owner_.数据库连接1(), owner_.记录集1(), module().表名);
     if (number.isEmpty()) {
         forms::messageBox(QStringLiteral("编号已达到最大值，不能生成新的编号！"),
                           MessageIcon::Stop);

@@ -168,7 +168,7 @@ void 查找窗口::查找窗口_填充结果() {
         forms::通用_整理内存();
         return;
     }
-    fillResults(*results_, records);
+    kit::fillResults(*results_, records);
     records.close();
     forms::通用_整理内存();
 }

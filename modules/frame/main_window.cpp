@@ -238,8 +238,8 @@ void 主窗口::主窗口_打开报表窗口() {
 // The rows of the query, in the order it gives, through the module's one
 // report object.
 void 主窗口::printReport(const QString& templateName, const QString& query) {
-    previewReport(*this, templateName, query,
-                  [this](report::Report& started) { 报表_初始化表头(started); });
+    kit::previewReport(*this, templateName, query,
+                       [this](report::Report& started) { 报表_初始化表头(started); });
 }
 
 void 主窗口::报表_初始化表头(report::Report& report) {
@@ -248,11 +248,12 @@ void 主窗口::报表_初始化表头(report::Report& report) {
 }
 
 void 主窗口::主窗口_导出数据() {
-    const QString workbook = forms::chooseFileToSave(this, kExcelFilter);
+    const QString workbook = forms::chooseFileToSave(this, kit::kExcelFilter);
     if (workbook.isEmpty()) {
         return;
     }
-    导出_数据表到Excel(数据库连接1_, databasePath(), databasePassword(), module_.表名, workbook);
+    kit::导出_数据表到Excel(数据库连接1_, databasePath(), databasePassword(), module_.表名,
+                            workbook);
 }
 
 void 主窗口::主窗口_退出() {

@@ -86,7 +86,7 @@ class 报表窗口 : public QDialog {
 
     ~报表窗口() override {
         // The report outlives the window: its event must not reach it.
-        moduleReport().setInitializeHandler({});
+        kit::moduleReport().setInitializeHandler({});
         记录集1_.close();
         数据库连接1_.close();
     }
@@ -95,7 +95,7 @@ class 报表窗口 : public QDialog {
     void 报表窗口_创建完毕() {
         数据库连接1_.open(databasePath(), databasePassword());
         报表窗口_填充年份();
-        report::Report& report = moduleReport();
+        report::Report& report = kit::moduleReport();
         kit::loadReportTemplate(report, owner_.module().printing.templateName,
                                 owner_.windowTitle());
         report.setInitializeHandler(
@@ -104,8 +104,8 @@ class 报表窗口 : public QDialog {
 
     void 报表窗口_填充年份() {
         记录集1_.bind(数据库连接1_);
-        通用_填充字典组合框(记录集1_, {.table = QStringLiteral("字典_年份"), .field = "年份"},
-                            *controls_.get<QComboBox>(kYear));
+        kit::通用_填充字典组合框(记录集1_, {.table = QStringLiteral("字典_年份"), .field = "年份"},
+                                 *controls_.get<QComboBox>(kYear));
     }
 
     // A type chosen from the list: the boxes, the range label and items.
@@ -175,7 +175,7 @@ class 报表窗口 : public QDialog {
         const PrintValues& print = owner_.module().printing;
         const QString query = kit::periodQuery(period, owner_.module().表名, print.dateField);
         forms::processPendingEvents();
-        report::Report& report = moduleReport();
+        report::Report& report = kit::moduleReport();
         report.setQuery(query);
         report.showPreview(this);
         for (const QString& box : {kRange, kYear}) {

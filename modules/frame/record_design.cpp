@@ -6,7 +6,7 @@ ModuleValues designValues(const RecordDesign& design) {
     return {
         .模块名称 = design.name,
         .表名 = design.table,
-        .mainList = listColumns(design.listWidths, design.dateColumns),
+        .mainList = kit::listColumns(design.listWidths, design.dateColumns),
         .deletedIcon = design.deleteIcon,
         .editWindow = {.addTitle = design.addTitle, .modifyTitle = design.modifyTitle},
         .findWindow = {.title = design.findTitle},

@@ -23,8 +23,15 @@ class ListRows;
 
 namespace hv::frame {
 
-// The frame is made of the kit: its names serve as the frame's.
-using namespace kit;
+// The kit's types that the frame's values are written in.
+using kit::BoundQuery;
+using kit::ColumnFormat;
+using kit::FieldBinding;
+using kit::ListColumn;
+using kit::ListRows;
+using kit::ModuleDefinition;
+using kit::Picker;
+using kit::PickerSource;
 
 class 主窗口;
 class 增改窗口;

@@ -55,11 +55,11 @@ const QList<Picker> kPickers = {
      .sources = {{.table = "人员管理_堂委人员管理", .field = 1},
                  {.table = "人员管理_诗班人员管理", .field = 1}}},
     {.control = "组合框_副组长", .sources = {{.table = "人员管理_证道人员管理", .field = "姓名"}}},
-    dictionaryPicker("组合框_聚会时间", "字典_聚会时间"),
+    kit::dictionaryPicker("组合框_聚会时间", "字典_聚会时间"),
 };
 
 ModuleValues values(PrintValues print, QList<ToolItem> tools, QList<MenuItem> menu, bool find) {
-    const QList<ListColumn> columns = listColumns({60, 100, 100, 100, 100, 100, 220}, {2});
+    const QList<ListColumn> columns = kit::listColumns({60, 100, 100, 100, 100, 100, 220}, {2});
     return {
         .模块名称 = "测试聚会点",
         .表名 = "小组管理_聚会点",
