@@ -30,7 +30,7 @@ bool 超出查找长度(const QVariantList& values) {
 // most a few milliseconds at each idle moment, so a key waits no longer (a
 // step of rows with photographs read cold takes about a millisecond).
 constexpr qint64 kWarmStep = 64;
-constexpr qint64 kWarmSliceNs = 4'000'000;
+constexpr qint64 kWarmSliceNs = 2'000'000;
 // A key typed during the idle read stops it until typing pauses, so that the
 // results are painted and the next key handled without a slice before them;
 // the working-set trim after a search waits for the same pause.
