@@ -19,7 +19,7 @@ namespace hv::frame {
 namespace {
 
 // A search text longer than the database's longest LIKE pattern.
-bool 超出查找长度(const QVariantList& values) {
+bool beyondSearchLength(const QVariantList& values) {
     return std::any_of(values.cbegin(), values.cend(), [](const QVariant& value) {
         return value.typeId() == QMetaType::QString &&
                value.toString().toUtf8().size() > data::likePatternLimit();
@@ -45,7 +45,7 @@ constexpr int kTypingPauseMs = 300;
       菜单_(new QMenu(this)),
       warmer_(new QTimer(this)),
       typingPaused_(new QTimer(this)) {
-    const FindWindowValues& values = 模块().查找;
+    const FindWindowValues& values = module().findWindow;
     setObjectName(QStringLiteral("查找窗口"));
     setWindowTitle(values.title);
     setGeometry(50, 50, values.size.width(), values.size.height());
@@ -62,8 +62,8 @@ constexpr int kTypingPauseMs = 300;
 
     // Created: pickers, the whole table, the trim; then every criterion
     // runs the search on each change.
-    填充选择列表(controls_, owner_.记录集1(), values.pickers);
-    通用_填充列表(owner_.数据库连接1(), owner_.记录集1(), 模块().表名, data::OpenKind::Table,
+    fillPickers(controls_, owner_.记录集1(), values.pickers);
+    通用_填充列表(owner_.数据库连接1(), owner_.记录集1(), module().表名, data::OpenKind::Table,
                   *results_, values.columns);
     // Every keystroke searches the table again: its pages stay decrypted (as
     // many as the bounded cache holds), and they are read in short slices
@@ -72,21 +72,21 @@ constexpr int kTypingPauseMs = 300;
     data::记录集 last;
     last.bind(owner_.数据库连接1());
     if (!values.criteria.isEmpty() &&
-        last.open(QStringLiteral("SELECT max(rowid) FROM ") + data::quoteName(模块().表名),
+        last.open(QStringLiteral("SELECT max(rowid) FROM ") + data::quoteName(module().表名),
                   data::OpenKind::Sql)) {
         lastRowid_ = last.integer(0);
     }
-    connect(warmer_, &QTimer::timeout, this, &查找窗口::预读一段);
+    connect(warmer_, &QTimer::timeout, this, &查找窗口::readAheadStep);
     typingPaused_->setSingleShot(true);
     typingPaused_->setInterval(kTypingPauseMs);
     connect(typingPaused_, &QTimer::timeout, this, [this] {
         forms::通用_整理内存();
-        if (!已预读()) {
+        if (!readAheadDone()) {
             warmedTo_ = 0;
             warmer_->start(0);
         }
     });
-    if (!已预读()) {
+    if (!readAheadDone()) {
         warmer_->start(0);
     }
     forms::通用_整理内存();
@@ -101,30 +101,30 @@ constexpr int kTypingPauseMs = 300;
     forms::通用_整理内存();
 }
 
-void 查找窗口::预读一段() {
+void 查找窗口::readAheadStep() {
     QStringList counts;
-    for (const FieldBinding& criterion : 模块().查找.criteria) {
+    for (const FieldBinding& criterion : module().findWindow.criteria) {
         counts << QStringLiteral("count(") + data::quoteName(criterion.field) + QLatin1Char(')');
     }
     const QString sql = QStringLiteral("SELECT ") + counts.join(QLatin1Char(',')) +
-                        QStringLiteral(" FROM ") + data::quoteName(模块().表名) +
+                        QStringLiteral(" FROM ") + data::quoteName(module().表名) +
                         QStringLiteral(" WHERE rowid > ? AND rowid <= ?");
     QElapsedTimer slice;
     slice.start();
-    while (!已预读() && slice.nsecsElapsed() < kWarmSliceNs) {
+    while (!readAheadDone() && slice.nsecsElapsed() < kWarmSliceNs) {
         data::记录集 step;
         step.bind(owner_.数据库连接1());
         const bool read = step.open(sql, data::OpenKind::Sql, {warmedTo_, warmedTo_ + kWarmStep});
         // A full cache would let the pages read first go for the next ones.
         warmedTo_ = read && !pages_->full() ? warmedTo_ + kWarmStep : lastRowid_;
     }
-    if (已预读()) {
+    if (readAheadDone()) {
         warmer_->stop();
     }
 }
 
-const 记录模块& 查找窗口::模块() const {
-    return owner_.模块();
+const RecordModule& 查找窗口::module() const {
+    return owner_.module();
 }
 
 void 查找窗口::查找窗口_条件改变() {
@@ -134,7 +134,7 @@ void 查找窗口::查找窗口_条件改变() {
     // from the start.
     struct IdleReadPaused {
         查找窗口& window;
-        const bool reading = !window.已预读();
+        const bool reading = !window.readAheadDone();
         explicit IdleReadPaused(查找窗口& w) : window(w) {
             if (reading) {
                 window.warmer_->stop();
@@ -148,7 +148,7 @@ void 查找窗口::查找窗口_条件改变() {
             window.typingPaused_->start();
         }
     } paused(*this);
-    const BoundQuery query = 模块().查询(*this);
+    const BoundQuery query = module().findQuery(*this);
     data::记录集& records = owner_.记录集1();
     if (kit::refusedForNul(query)) {
         records.close();
@@ -156,7 +156,7 @@ void 查找窗口::查找窗口_条件改变() {
         return;
     }
     records.bind(owner_.数据库连接1());
-    const FindWindowValues& values = 模块().查找;
+    const FindWindowValues& values = module().findWindow;
     if (records.open(query.sql, data::OpenKind::Sql, query.values)) {
         if (!values.noRowsFails || records.recordCount() > 0) {
             查找窗口_填充结果();
@@ -165,7 +165,7 @@ void 查找窗口::查找窗口_条件改变() {
         records.close();
     }
     const FindFailure failure = values.failure;
-    if (超出查找长度(query.values)) {
+    if (beyondSearchLength(query.values)) {
         forms::messageBox(QStringLiteral("查找内容过长，请缩短后再查找！"),
                           forms::MessageIcon::Stop);
     } else if (failure != FindFailure::Empty) {
@@ -178,7 +178,7 @@ void 查找窗口::查找窗口_条件改变() {
 
 void 查找窗口::查找窗口_填充结果() {
     data::记录集& records = owner_.记录集1();
-    const QList<ListColumn>& columns = 模块().查找.resultColumns;
+    const QList<ListColumn>& columns = module().findWindow.resultColumns;
     // The working-set trim comes once typing pauses (查找窗口_条件改变).
     if (!columns.isEmpty() && records.isOpen()) {
         listRecords(records, *results_, columns);
