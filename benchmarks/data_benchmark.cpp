@@ -105,10 +105,14 @@ void SelectRow(benchmark::State& state) {
             benchmark::DoNotOptimize(records.bytes(QStringLiteral("照片")).size());
         });
     }
-    // Plain: the rowids in stored order, then the one row's photograph.
+    // Plain: the count of the rows with their lowest and highest rowid (the
+    // table has no gaps, so the middle row's rowid follows), then the one
+    // row's photograph.
     PlainDatabase plain;
     report(state, loop, millisecondsOf(3, [&](int) {
-               plain.readAll(QStringLiteral("SELECT rowid FROM ") + kTable);
+               plain.readAll(QStringLiteral("SELECT (SELECT count(*) FROM %1), (SELECT "
+                                            "min(rowid) FROM %1), (SELECT max(rowid) FROM %1)")
+                                 .arg(kTable));
                plain.readAll(QStringLiteral("SELECT 照片 FROM ") + kTable +
                                  QStringLiteral(" WHERE rowid = ?"),
                              {static_cast<qint64>(state.range(0) / 2 + 1)});

@@ -104,11 +104,13 @@ class PlainFind {
     qint64 foundRows_ = -1;
 };
 
-// What a list reads to show a table: the rowids of every row, then the text
-// fields of the rows it shows first.
+// What a list reads to show a table: the count of its rows with their lowest
+// and highest rowid, then the text fields of the rows it shows first.
 double plainListRead(PlainDatabase& plain) {
     return millisecondsOf(3, [&](int) {
-        plain.readAll(QStringLiteral("SELECT rowid FROM ") + kBelievers);
+        plain.readAll(QStringLiteral("SELECT (SELECT count(*) FROM %1), (SELECT min(rowid) FROM "
+                                     "%1), (SELECT max(rowid) FROM %1)")
+                          .arg(kBelievers));
         plain.readAll(textFieldSelect() + QStringLiteral(" LIMIT 64"));
     });
 }
@@ -125,7 +127,7 @@ double openAndPaint(std::unique_ptr<hv::frame::主窗口>& window) {
 
 // Opening the roster as a user waits for it: from the click until its main
 // window is shown with the first rows of its list painted (offscreen).
-// Plain: what the list reads, the rowids and the first rows. fixed_ms is the
+// Plain: what the list reads, the count and the first rows. fixed_ms is the
 // window over no believers (its controls, toolbar and pictures), which no
 // row count changes.
 void OpenRoster(benchmark::State& state) {
@@ -151,7 +153,7 @@ void OpenRoster(benchmark::State& state) {
 }
 
 // A modify saved: the main window refills its list from the table and paints
-// it, standing on the same row. Plain: what the list reads, the rowids and
+// it, standing on the same row. Plain: what the list reads, the count and
 // the first rows.
 void RefillAfterModify(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));

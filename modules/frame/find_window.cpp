@@ -27,9 +27,14 @@ bool beyondSearchLength(const QVariantList& values) {
 }
 
 // The idle read of a find window: rows read a step at a time, steps for at
-// most a few milliseconds at each idle moment, so a key waits no longer.
-constexpr qint64 kWarmStep = 256;
-constexpr qint64 kWarmSliceNs = 4'000'000;
+// most a few milliseconds at each idle moment, so a key waits no longer (a
+// step of rows with photographs read cold takes about a millisecond).
+constexpr qint64 kWarmStep = 64;
+constexpr qint64 kWarmSliceNs = 2'000'000;
+// A key typed during the idle read stops it until typing pauses, so that the
+// results are painted and the next key handled without a slice before them;
+// the working-set trim after a search waits for the same pause.
+constexpr int kTypingPauseMs = 300;
 
 }  // namespace
 
@@ -38,7 +43,8 @@ constexpr qint64 kWarmSliceNs = 4'000'000;
       owner_(owner),
       results_(nullptr),
       菜单_(new QMenu(this)),
-      warmer_(new QTimer(this)) {
+      warmer_(new QTimer(this)),
+      typingPaused_(new QTimer(this)) {
     const FindWindowValues& values = module().findWindow;
     setObjectName(QStringLiteral("查找窗口"));
     setWindowTitle(values.title);
@@ -71,6 +77,15 @@ constexpr qint64 kWarmSliceNs = 4'000'000;
         lastRowid_ = last.integer(0);
     }
     connect(warmer_, &QTimer::timeout, this, &查找窗口::readAheadStep);
+    typingPaused_->setSingleShot(true);
+    typingPaused_->setInterval(kTypingPauseMs);
+    connect(typingPaused_, &QTimer::timeout, this, [this] {
+        forms::通用_整理内存();
+        if (!readAheadDone()) {
+            warmedTo_ = 0;
+            warmer_->start(0);
+        }
+    });
     if (!readAheadDone()) {
         warmer_->start(0);
     }
@@ -81,6 +96,7 @@ constexpr qint64 kWarmSliceNs = 4'000'000;
 查找窗口::~查找窗口() {
     // The cache's pages go with the window, their memory back to the system.
     warmer_->stop();
+    typingPaused_->stop();
     pages_.reset();
     forms::通用_整理内存();
 }
@@ -114,7 +130,8 @@ const RecordModule& 查找窗口::module() const {
 void 查找窗口::查找窗口_条件改变() {
     // A key that comes while the idle read runs is searched at once, over
     // the pages read so far, without taking memory for more (as a search
-    // over the usual cache does); the idle read then goes on from the start.
+    // over the usual cache does); once typing pauses the idle read goes on
+    // from the start.
     struct IdleReadPaused {
         查找窗口& window;
         const bool reading = !window.readAheadDone();
@@ -127,9 +144,8 @@ void 查找窗口::查找窗口_条件改变() {
         ~IdleReadPaused() {
             if (reading) {
                 window.pages_->resume();
-                window.warmedTo_ = 0;
-                window.warmer_->start(0);
             }
+            window.typingPaused_->start();
         }
     } paused(*this);
     const BoundQuery query = module().findQuery(*this);
@@ -163,14 +179,13 @@ void 查找窗口::查找窗口_条件改变() {
 void 查找窗口::查找窗口_填充结果() {
     data::记录集& records = owner_.记录集1();
     const QList<ListColumn>& columns = module().findWindow.resultColumns;
+    // The working-set trim comes once typing pauses (查找窗口_条件改变).
     if (!columns.isEmpty() && records.isOpen()) {
         listRecords(records, *results_, columns);
-        forms::通用_整理内存();
         return;
     }
     kit::fillResults(*results_, records);
     records.close();
-    forms::通用_整理内存();
 }
 
 void 查找窗口::查找窗口_导出结果() {

@@ -52,6 +52,8 @@ class 查找窗口 : public QDialog {
     QMenu* 菜单_;
     std::unique_ptr<data::PageCache> pages_;
     QTimer* warmer_;
+    // Runs once typing pauses after a search: the trim, the idle read again.
+    QTimer* typingPaused_;
     qint64 warmedTo_ = 0;
     qint64 lastRowid_ = 0;
 };

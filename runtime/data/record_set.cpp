@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/data/dialect.h"
+#include "runtime/data/row_keys.h"
 #include "runtime/data/sqlite.h"
 #include "runtime/text/dates.h"
 
@@ -85,6 +86,27 @@ std::optional<QVariant> storedValue(FieldKind type, const QVariant& value) {
     return std::nullopt;
 }
 
+// Whether a FROM clause names `table` alone: "FROM t", the name bare or
+// quoted, nothing after it.
+bool namesOnly(const QString& fromClause, const QString& table) {
+    QString rest = fromClause.trimmed();
+    if (rest.endsWith(QLatin1Char(';'))) {
+        rest.chop(1);
+    }
+    rest = rest.trimmed();
+    if (!rest.startsWith(QLatin1String("from"), Qt::CaseInsensitive) || table.isEmpty()) {
+        return false;
+    }
+    rest = rest.mid(4).trimmed();
+    for (const QString& name : {quoteIdentifier(table), QLatin1Char('[') + table + QLatin1Char(']'),
+                                QLatin1Char('`') + table + QLatin1Char('`'), table}) {
+        if (rest.compare(name, Qt::CaseInsensitive) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
 QString textOf(const QVariant& value) {
     switch (value.typeId()) {
         case QMetaType::UnknownType:
@@ -139,7 +161,7 @@ struct 记录集::Impl {
     // shared with the sets opened on the same rows until one changes them.
     bool keyed = false;
     QString table;
-    std::shared_ptr<std::vector<qint64>> rowids = std::make_shared<std::vector<qint64>>();
+    std::shared_ptr<RowKeys> keys = std::make_shared<RowKeys>(std::vector<qint64>());
     // The non-byte fields of the rows around the current one, read together.
     std::unique_ptr<Statement> rowQuery;
     mutable std::map<int, std::unique_ptr<Statement>> byteQueries;
@@ -157,16 +179,15 @@ struct 记录集::Impl {
     std::map<int, QVariant> pending;
     bool pendingRefused = false;  // a write named no field of this set
 
-    qint64 count() const {
-        return keyed ? static_cast<qint64>(rowids->size()) : static_cast<qint64>(rows->size());
-    }
-    qint64 rowidAt(qint64 position) const { return (*rowids)[static_cast<size_t>(position)]; }
+    qint64 count() const { return keyed ? keys->size() : static_cast<qint64>(rows->size()); }
+    // May read the rowids around the position (see RowKeys).
+    qint64 rowidAt(qint64 position) const { return keys->at(position); }
     // The rowids to change, no longer shared with another set.
-    std::vector<qint64>& ownRowids() {
-        if (rowids.use_count() > 1) {
-            rowids = std::make_shared<std::vector<qint64>>(*rowids);
+    RowKeys& ownKeys() {
+        if (keys.use_count() > 1) {
+            keys = std::make_shared<RowKeys>(*keys);
         }
-        return *rowids;
+        return *keys;
     }
     bool current() const { return open && db->generation() == generation; }
     bool onRecord() const { return current() && !currentDeleted && pos >= 0 && pos < count(); }
@@ -213,7 +234,9 @@ struct 记录集::Impl {
         }
         const QString source = statement.sourceTable();
         const SelectShape shape = analyseSelect(sql);
-        if (!source.isEmpty() && shape.keyable && openKeyed(source, shape, params)) {
+        const bool wholeTable = params.isEmpty() && !shape.ordered && !shape.limited &&
+                                namesOnly(shape.fromClause, source);
+        if (!source.isEmpty() && shape.keyable && openKeyed(source, shape, params, wholeTable)) {
             return true;
         }
         return readAll(statement);
@@ -234,8 +257,21 @@ struct 记录集::Impl {
         return !statement.failed();
     }
 
-    // Addresses the rows of the select by the rowids of `source`.
-    bool openKeyed(const QString& source, const SelectShape& shape, const QVariantList& params) {
+    // Addresses the rows of the select by the rowids of `source`: those of
+    // a whole table are counted now and read as positions are asked for.
+    bool openKeyed(const QString& source, const SelectShape& shape, const QVariantList& params,
+                   bool wholeTable) {
+        if (wholeTable && loadTypes(source)) {
+            if (std::shared_ptr<RowKeys> counted = RowKeys::ofTable(db, source)) {
+                if (!prepareRowQuery(source)) {
+                    return false;
+                }
+                keyed = true;
+                table = source;
+                keys = std::move(counted);
+                return true;
+            }
+        }
         std::unique_ptr<Statement> ids;
         for (const QString& column :
              {QStringLiteral("rowid"), quoteIdentifier(source) + QStringLiteral(".rowid")}) {
@@ -265,7 +301,7 @@ struct 记录集::Impl {
         }
         keyed = true;
         table = source;
-        rowids = std::make_shared<std::vector<qint64>>(std::move(found));
+        keys = std::make_shared<RowKeys>(std::move(found));
         return true;
     }
 
@@ -331,6 +367,9 @@ struct 记录集::Impl {
             return (*rows)[static_cast<size_t>(pos)][i];
         }
         const qint64 rowid = rowidAt(pos);
+        if (rowid == RowKeys::kGone) {
+            return {};  // deleted by another connection before its rowid was read
+        }
         auto row = window.find(rowid);
         if (row == window.end()) {
             readWindow();
@@ -447,7 +486,7 @@ struct 记录集::Impl {
                 error = db->lastError();
                 return false;
             }
-            ownRowids().push_back(db->lastInsertRowid());
+            ownKeys().append(db->lastInsertRowid());
             pos = count() - 1;
             currentDeleted = false;
             return true;
@@ -533,7 +572,7 @@ bool 记录集::openRows(const 记录集& source) {
     d_->fields = from.fields;
     d_->keyed = from.keyed;
     d_->table = from.table;
-    d_->rowids = from.rowids;
+    d_->keys = from.keys;
     d_->rows = from.rows;
     if (d_->keyed && !d_->prepareRowQuery(d_->table)) {
         return d_->failOpen(d_->db->engineError());
@@ -689,8 +728,7 @@ bool 记录集::remove() {
         d_->error = kNoRecord;
         return false;
     }
-    std::vector<qint64>& rowids = d_->ownRowids();
-    rowids.erase(rowids.begin() + d_->pos);
+    d_->ownKeys().erase(d_->pos);
     d_->currentDeleted = true;
     d_->window.clear();
     return true;

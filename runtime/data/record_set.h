@@ -42,8 +42,10 @@ class HV_API FieldRef {
 //
 // Opened by table name, or by a SELECT whose columns all come from one table,
 // its rows are addressed by their rowid: positions are 0-based in stored
-// order, only the rowids are held, and a row's values are read when the row
-// is visited (photographs only when asked for as bytes). Such a set can be
+// order, only the rowids are held (a whole table's only counted at open and
+// read a window at a time as positions are asked for), and a row's values
+// are read when the row is visited (photographs only when asked for as
+// bytes). Such a set can be
 // written. Any other SELECT (sums, joins, groups) is read whole and is read
 // only.
 //

@@ -641,6 +641,51 @@ TEST_F(FrameTest, ARowClickStandsOnThatRecordWhateverHappenedToOthers) {
     EXPECT_TRUE(rows().isEmpty());
 }
 
+// A long list whose rowids have gaps reads them as it shows its rows: the
+// last row, one far from both ends and one at the top are each the record
+// the list shows; once other windows deleted rows above, the last row is
+// still the record modified, twice, the list refilled between the saves.
+TEST_F(FrameTest, EveryRowOfALongListIsTheRecordItShows) {
+    ASSERT_TRUE(db().execute("BEGIN"));
+    for (int n = 1; n <= 5000; ++n) {
+        store(n, QStringLiteral("点%1").arg(n));
+    }
+    ASSERT_TRUE(db().execute("COMMIT"));
+    ASSERT_TRUE(db().execute("delete from 小组管理_聚会点 where 编号 % 7 = 0"));
+    const QStringList stored = values("select 聚会点名称 from 小组管理_聚会点 order by rowid");
+    ASSERT_NE(open(), nullptr);
+    ASSERT_EQ(list().rowCount(), stored.size());
+    const int last = list().rowCount() - 1;
+    for (int row : {last, last / 2, 3}) {
+        SCOPED_TRACE(row);
+        selectRow(row);
+        EXPECT_EQ(list().cell(row, 1), stored[row]);
+        QString shown;
+        inNextModal(
+            [&](QDialog& window) { shown = hv::forms::controlText(&window, "组合框_聚会点名称"); });
+        clickTool("修改");
+        EXPECT_EQ(shown, stored[row]);
+    }
+
+    selectRow(last);
+    ASSERT_TRUE(db().execute("delete from 小组管理_聚会点 where 编号 < 100"));
+    inNextModal([&](QDialog& window) {
+        EXPECT_EQ(hv::forms::controlText(&window, "组合框_聚会点名称"), stored[last]);
+        type(&window, "组合框_聚会点名称", "改");
+        click(&window, "超级按钮1");
+        type(&window, "组合框_聚会点名称", "再改");
+        click(&window, "超级按钮1");
+    });
+    clickTool("修改");
+    EXPECT_EQ(user.texts(),
+              QStringList({QStringLiteral("修改数据成功！"), QStringLiteral("修改数据成功！")}));
+    EXPECT_EQ(values("select 聚会点名称 from 小组管理_聚会点 where 编号 = 5000"),
+              QStringList{"再改"});
+    ASSERT_EQ(list().rowCount(), stored.size() - 85);
+    EXPECT_EQ(list().cell(list().rowCount() - 1, 1), QStringLiteral("再改"));
+    EXPECT_EQ(list().cell(0, 1), QStringLiteral("点100"));
+}
+
 TEST_F(FrameTest, RowsOfOneTableAreReadAsShownOthersAtOnce) {
     store(2, "乙", "2009-03-01", "甲");
     store(1, "甲", "2010-12-31", "甲");

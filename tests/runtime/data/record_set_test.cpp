@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <QDate>
 #include <QDir>
+#include <algorithm>
+#include <map>
+#include <vector>
 
 #include "runtime/data/connection.h"
 #include "runtime/data/connection_texts.h"
@@ -386,6 +389,126 @@ TEST_F(RecordSetTest, ASetOpensTheRowsOfAnotherWithoutReadingThemAgain) {
     EXPECT_FALSE(same.openRows(records));
     EXPECT_FALSE(same.isOpen());
     EXPECT_EQ(same.recordCount(), 0);
+}
+
+// A whole table's rowids are read a window at a time as positions are asked
+// for, in any order, while another connection deletes and adds rows: every
+// position keeps the row it was first read with, no row comes twice, the
+// order stays stored order, rows added after the open are not among the
+// positions, and a set opened on the same rows stands on the same records.
+TEST_F(RecordSetTest, AWholeTableKeepsItsPositionsWhileOthersWrite) {
+    const struct {
+        const char* name;
+        bool gaps;            // rows deleted before the open
+        QList<qint64> first;  // positions read before the other writes
+        bool fromTheEnd;      // the rest read last to first
+    } cases[] = {
+        {"in turn", true, {0}, false},
+        {"from the end", true, {4499, 4400}, true},
+        {"far jump first", true, {2250}, false},
+        {"no gaps", false, {0, 4999}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(connection.execute(QStringLiteral("delete from 小组管理_聚会点")));
+        ASSERT_TRUE(connection.execute(QStringLiteral("BEGIN")));
+        addPoints(1, 5000);
+        if (c.gaps) {
+            ASSERT_TRUE(connection.execute(
+                QStringLiteral("delete from 小组管理_聚会点 where 编号 % 10 = 0")));
+        }
+        ASSERT_TRUE(connection.execute(QStringLiteral("COMMIT")));
+        const qint64 count = c.gaps ? 4500 : 5000;
+
+        ASSERT_TRUE(records.open(kPoints, OpenKind::Table));
+        ASSERT_EQ(records.recordCount(), count);
+        // The rows around each first position, one of which goes meanwhile.
+        std::map<qint64, qint64> before;
+        for (qint64 around : c.first) {
+            for (qint64 p = std::max<qint64>(around - 20, 0); p < std::min(around + 20, count);
+                 ++p) {
+                ASSERT_TRUE(records.move(p));
+                before[p] = records.integer(0);
+            }
+        }
+        const qint64 goneRead = before[c.first[0] == 0 ? 3 : c.first[0] - 3];
+        // Another window writes: rows deleted in the middle, a row put back
+        // into a gap, a row added at the end.
+        数据库连接 other;
+        ASSERT_TRUE(other.open(folder() + QStringLiteral("\\Data\\Data.dll"), password()));
+        ASSERT_TRUE(other.execute(
+            QStringLiteral("delete from 小组管理_聚会点 where 编号 between 2001 and 2040")));
+        ASSERT_TRUE(other.execute(QStringLiteral("delete from 小组管理_聚会点 where 编号 = 3333")));
+        ASSERT_TRUE(other.execute(QStringLiteral("delete from 小组管理_聚会点 where 编号 = ?"),
+                                  {goneRead}));
+        ASSERT_TRUE(other.execute(QStringLiteral("delete from 小组管理_聚会点 where 编号 = 1500")));
+        ASSERT_TRUE(other.execute(
+            QStringLiteral("insert into 小组管理_聚会点 (rowid, 编号, 聚会点名称) values (1500, "
+                           "1500, '点1500')")));
+        ASSERT_TRUE(other.execute(QStringLiteral(
+            "insert into 小组管理_聚会点 (编号, 聚会点名称) values (9000, '点9000')")));
+        const QStringList stored = names(QStringLiteral("select * from 小组管理_聚会点"));
+
+        std::vector<qint64> shown(static_cast<size_t>(count), 0);
+        for (qint64 i = 0; i < count; ++i) {
+            const qint64 p = c.fromTheEnd ? count - 1 - i : i;
+            ASSERT_TRUE(records.move(p)) << p;
+            shown[static_cast<size_t>(p)] = records.integer(0);
+        }
+        EXPECT_EQ(records.recordCount(), count);
+        EXPECT_FALSE(records.move(count));
+        // The row gone meanwhile may still show what was read of it.
+        for (const auto& [p, number] : before) {
+            const qint64 now = shown[static_cast<size_t>(p)];
+            EXPECT_TRUE(now == number || (number == goneRead && now == 0)) << p << " " << now;
+        }
+        qint64 last = 0;
+        for (qint64 p = 0; p < count; ++p) {
+            const qint64 number = shown[static_cast<size_t>(p)];
+            if (number == 0) {
+                continue;  // a row gone meanwhile shows nothing
+            }
+            EXPECT_GT(number, last) << p;  // stored order, no row twice
+            EXPECT_TRUE(number == goneRead || stored.contains(QStringLiteral("点%1").arg(number)))
+                << p;
+            EXPECT_NE(number, 9000) << p;
+            last = number;
+        }
+        // The rows' own set, as a row click opens it, stands on the same rows.
+        记录集 click;
+        ASSERT_TRUE(click.openRows(records));
+        for (qint64 p : {qint64{0}, count / 3, count - 1}) {
+            ASSERT_TRUE(click.move(p));
+            EXPECT_EQ(click.integer(0), shown[static_cast<size_t>(p)]) << p;
+        }
+        records.close();
+
+        // Writes of a set whose rowids are read in part: a record added
+        // follows the last, a record deleted is followed by the next.
+        记录集 fresh;
+        fresh.bind(connection);
+        ASSERT_TRUE(fresh.open(kPoints, OpenKind::Table));
+        QStringList now = names(QStringLiteral("select * from 小组管理_聚会点"));
+        const qint64 rows = fresh.recordCount();
+        ASSERT_EQ(rows, now.size());
+        ASSERT_TRUE(fresh.add());
+        fresh.setText(1, QStringLiteral("新"));
+        ASSERT_TRUE(fresh.update());
+        EXPECT_EQ(fresh.position(), rows);
+        EXPECT_EQ(fresh.text(1), QStringLiteral("新"));
+        ASSERT_TRUE(fresh.previous());
+        EXPECT_EQ(fresh.text(1), now.last());
+        ASSERT_TRUE(fresh.move(rows / 2));
+        ASSERT_TRUE(fresh.remove());
+        ASSERT_TRUE(fresh.next());
+        EXPECT_EQ(fresh.text(1), now[rows / 2 + 1]);
+        EXPECT_EQ(fresh.recordCount(), rows);
+        ASSERT_TRUE(fresh.last());
+        EXPECT_EQ(fresh.text(1), QStringLiteral("新"));
+        now.removeAt(rows / 2);
+        now << QStringLiteral("新");
+        EXPECT_EQ(names(QStringLiteral("select * from 小组管理_聚会点")), now);
+    }
 }
 
 TEST_F(RecordSetTest, APageCacheHoldsTheFileWhileItLives) {
