@@ -24,33 +24,63 @@ constexpr qint64 subtotalItem(size_t group) {
 }
 
 // Column widths in mm that show every value whole where the page allows:
-// the template's widths (scaled down together when wider than the page),
-// then the room that columns do not need, and the page's free width, shared
-// out among the columns whose longest value or caption does not fit: the
-// columns that lack least get all they lack first, so one very long value
-// does not make every other column wrap. What still does not fit wraps in
-// its cell.
+// the template's widths (scaled down together when wider than the page);
+// then each column at least as wide as its widest word (`least`: a number,
+// a code or a date, which no line break splits), from the page's free width
+// and from the columns wider than their own least; then the room that
+// columns do not need, and the free width left, shared out among the
+// columns whose longest value or caption does not fit: the columns that
+// lack least get all they lack first, so one very long value does not make
+// every other column wrap. What still does not fit wraps in its cell.
 QList<double> fitColumns(const QList<Column>& columns, const QList<double>& needed,
-                         double pageWidth) {
+                         const QList<double>& least, double pageWidth) {
     double total = 0;
     for (const Column& column : columns) {
         total += column.width;
     }
     const double scale = total > 0 ? std::min(1.0, pageWidth / total) : 1.0;
-    const double free = pageWidth - total * scale;
+    double free = pageWidth - total * scale;
     QList<double> widths;
-    std::vector<std::pair<double, int>> lacking;  // what a column lacks, the column
-    double roomy = 0;
+    double under = 0;  // what the columns narrower than their least lack
+    double slack = 0;  // what the others have beyond theirs
     for (int c = 0; c < columns.size(); ++c) {
-        const double width = columns[c].width * scale;
-        widths << width;
+        widths << columns[c].width * scale;
         if (columns[c].kind == Column::Kind::Photo) {
             continue;
         }
-        if (needed[c] > width) {
-            lacking.push_back({needed[c] - width, c});
+        if (least[c] > widths[c]) {
+            under += least[c] - widths[c];
         } else {
-            roomy += width - needed[c];
+            slack += widths[c] - least[c];
+        }
+    }
+    if (under > 0) {
+        const double fromFree = std::min(free, under);
+        const double taken = std::min(under - fromFree, slack);
+        const double given = (fromFree + taken) / under;  // 1 unless the page is too narrow
+        free -= fromFree;
+        for (int c = 0; c < columns.size(); ++c) {
+            if (columns[c].kind == Column::Kind::Photo) {
+                continue;
+            }
+            if (least[c] > widths[c]) {
+                widths[c] += (least[c] - widths[c]) * given;
+            } else if (slack > 0) {
+                widths[c] -= (widths[c] - least[c]) * taken / slack;
+            }
+        }
+    }
+    const QList<double> base = widths;
+    std::vector<std::pair<double, int>> lacking;  // what a column lacks, the column
+    double roomy = 0;
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns[c].kind == Column::Kind::Photo) {
+            continue;
+        }
+        if (needed[c] > base[c]) {
+            lacking.push_back({needed[c] - base[c], c});
+        } else {
+            roomy += base[c] - needed[c];
         }
     }
     double spare = free + roomy;
@@ -70,7 +100,7 @@ QList<double> fitColumns(const QList<Column>& columns, const QList<double>& need
     // from the columns with room to spare, in proportion to their room.
     const double taken = std::max(0.0, given - free);
     for (int c = 0; c < columns.size() && roomy > 0; ++c) {
-        if (columns[c].kind != Column::Kind::Photo && needed[c] <= columns[c].width * scale) {
+        if (columns[c].kind != Column::Kind::Photo && needed[c] <= base[c]) {
             widths[c] -= (widths[c] - needed[c]) * taken / roomy;
         }
     }
@@ -80,8 +110,8 @@ QList<double> fitColumns(const QList<Column>& columns, const QList<double>& need
 // The widths of fitColumns, the page's width still free shared out among the
 // text columns in proportion to their widths, so the table spans the page.
 QList<double> spanColumns(const QList<Column>& columns, const QList<double>& needed,
-                          double pageWidth) {
-    QList<double> widths = fitColumns(columns, needed, pageWidth);
+                          const QList<double>& least, double pageWidth) {
+    QList<double> widths = fitColumns(columns, needed, least, pageWidth);
     double used = 0;
     double text = 0;
     for (int c = 0; c < columns.size(); ++c) {
@@ -99,11 +129,29 @@ QList<double> spanColumns(const QList<Column>& columns, const QList<double>& nee
     return widths;
 }
 
+// The characters of a date written in Chinese, 2001年12月31日.
+bool datePart(QChar c) {
+    return c == u'年' || c == u'月' || c == u'日';
+}
+
 // Whether a line may break before `at`: beside a space or a Chinese
-// character, never inside a number, a date's digits or a code.
+// character, never inside a number, a code or a date (2001-12-31, and
+// 2001年12月31日, whose 年月日 hold to the digits beside them).
 bool breaksBefore(QStringView text, qsizetype at) {
+    if (at <= 0) {
+        return false;
+    }
+    const QChar before = text[at - 1];
+    const QChar here = text[at];
+    if (datePart(here) && before.isDigit()) {
+        return false;
+    }
+    if (here.isDigit() && (before == u'年' || before == u'月') && at >= 2 &&
+        text[at - 2].isDigit()) {
+        return false;
+    }
     const auto loose = [](QChar c) { return c.isSpace() || c.unicode() >= 0x2E80; };
-    return at > 0 && (loose(text[at]) || loose(text[at - 1]));
+    return loose(here) || loose(before);
 }
 
 // One CJK face for Chinese and Latin alike, so that digits match the text.
@@ -179,6 +227,23 @@ double TextMeasure::widest(QStringView text) const {
     return widest;
 }
 
+double TextMeasure::widestPiece(QStringView text) const {
+    double widest = 0;
+    double piece = 0;
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype length = characterLength(text, at);
+        if (text[at] == QLatin1Char('\n') || breaksBefore(text, at)) {
+            piece = 0;
+        }
+        if (text[at] != QLatin1Char('\n')) {
+            piece += advance(text.mid(at, length));
+            widest = std::max(widest, piece);
+        }
+        at += length;
+    }
+    return widest;
+}
+
 int TextMeasure::lines(QStringView text, double width,
                        const std::function<void(QStringView)>& line) const {
     if (text.isEmpty()) {
@@ -247,27 +312,36 @@ PageLayout::PageLayout(const ReportTemplate& layout, ReportRows* rows, const QSt
     area_.moveTo(0, 0);
 
     // Each column as wide as its caption and the first rows' values need,
-    // where the page allows.
+    // where the page allows, and at least as wide as its widest word.
     if (rows_) {
         rows_->readUpTo(kMeasuredRows);
     }
     const qint64 measured = rows_ ? std::min(rows_->rowCount(), kMeasuredRows) : 0;
     const QList<Column>& columns = layout_.columns;
+    const double pageWidth = page.paintRect(QPageLayout::Millimeter).width();
     QList<double> needed;
+    QList<double> least;
     for (int c = 0; c < columns.size(); ++c) {
         double widest = bold_.widest(columns[c].caption);
+        double piece = bold_.widestPiece(columns[c].caption);
+        const auto measure = [&](const QString& value) {
+            widest = std::max(widest, text_.widest(value));
+            piece = std::max(piece, text_.widestPiece(value));
+        };
         for (qint64 row = 0; row < measured; ++row) {
-            widest = std::max(widest, text_.widest(rows_->cell(row, c)));
+            measure(rows_->cell(row, c));
         }
         if (rows_ && c < rows_->longestValues().size()) {
             for (const QString& value : rows_->longestValues()[c]) {
-                widest = std::max(widest, text_.widest(value));
+                measure(value);
             }
         }
-        needed << widest / dpmm_ + 2.5;  // 1 mm inside each border, and a little more
+        // 1 mm inside each border, and a little more; a word wider than a
+        // quarter of the page wraps like text.
+        needed << widest / dpmm_ + 2.5;
+        least << std::min(piece / dpmm_ + 2.5, pageWidth / 4);
     }
-    for (double width :
-         spanColumns(columns, needed, page.paintRect(QPageLayout::Millimeter).width())) {
+    for (double width : spanColumns(columns, needed, least, pageWidth)) {
         widths_ << width * dpmm_;
     }
 

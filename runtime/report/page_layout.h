@@ -25,10 +25,10 @@ namespace hv::report {
 // The widths of a font's characters, measured once each, and the lines a
 // text takes in a given width: a new line at each line break and before the
 // word that would pass the width, a word being a run of characters other
-// than spaces and Chinese (a number, a date's digits, a code); a word wider
-// than a whole line breaks where its next character would pass the width (a
-// line holds at least one).
-class TextMeasure {
+// than spaces and Chinese (a number, a code, a date, 年月日 included); a word
+// wider than a whole line breaks where its next character would pass the
+// width (a line holds at least one).
+class HV_API TextMeasure {
   public:
     TextMeasure(const QFont& font, const QPaintDevice* device);
 
@@ -37,6 +37,9 @@ class TextMeasure {
     double ascent() const { return ascent_; }
     // The width of the widest line of `text`.
     double widest(QStringView text) const;
+    // The width of the widest word of `text`, which no line break splits
+    // in a cell at least that wide.
+    double widestPiece(QStringView text) const;
     // Calls `line(text of the line)` for each line; gives how many there are.
     int lines(QStringView text, double width,
               const std::function<void(QStringView)>& line = {}) const;

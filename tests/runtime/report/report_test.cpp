@@ -20,6 +20,7 @@
 #include "runtime/forms/file_dialog.h"
 #include "runtime/forms/message_box.h"
 #include "runtime/forms/program.h"
+#include "runtime/report/page_layout.h"
 #include "runtime/report/report.h"
 #include "tests/support/forms_harness.h"
 #include "tests/support/full_disk.h"
@@ -423,6 +424,88 @@ TEST_F(ReportTest, LateLongValuesWidenTheirColumns) {
     }
     const double pointsPerMm = 72 / 25.4;
     EXPECT_GT(right, (297 - 10 - 20) * pointsPerMm);
+}
+
+// Where a cell's lines break: beside a space or a Chinese character, never
+// inside a number, a code or a date, 年月日 included; only a word wider
+// than the whole line breaks inside.
+TEST(ReportLines, BreakBesideWordsNeverInsideNumbersCodesOrDates) {
+    QImage device(1, 1, QImage::Format_RGB32);
+    QFont font(QStringLiteral("WenQuanYi Zen Hei"));
+    font.setPixelSize(40);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    const hv::report::TextMeasure measure(font, &device);
+    const struct {
+        const char* text;
+        const char* width;  // the line is as wide as this text
+        QStringList lines;
+    } cases[] = {
+        {"受洗2001年12月31日", "受洗2001年12月31", {"受洗", "2001年12月31日"}},
+        {"生于1999年1月", "生于1999年", {"生于", "1999年1月"}},
+        {"受洗于2001-12-31", "受洗于2001-12", {"受洗于", "2001-12-31"}},
+        {"合计12345678元", "合计1234567", {"合计", "12345678元"}},
+        {"编号甲乙HV-2020-0001", "编号甲乙HV-2020", {"编号甲乙", "HV-2020-0001"}},
+        {"中山北路二百号", "中山北路", {"中山北路", "二百号"}},
+        {"2001年12月31日", "2001年12", {"2001年12", "月31日"}},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        SCOPED_TRACE(c.text);
+        QStringList lines;
+        measure.lines(text, measure.widest(QString::fromUtf8(c.width)),
+                      [&](QStringView line) { lines << line.toString(); });
+        EXPECT_EQ(lines, c.lines) << lines.join(QLatin1Char('|')).toStdString();
+    }
+    // The widest word: what a column must hold for no line to split it.
+    EXPECT_EQ(measure.widestPiece(QStringLiteral("受洗于2001年12月31日上午")),
+              measure.widest(QStringLiteral("2001年12月31日")));
+}
+
+// A full page of long values: a date written in Chinese and a long number
+// print whole in their columns, each column holding its widest word; the
+// category summary's subtotal and totals labels print whole, wrapped in
+// their room, their rows grown.
+TEST_F(ReportTest, DatesNumbersAndSumLabelsPrintWhole) {
+    const QString date = QStringLiteral("2001年12月31日");
+    const QString phone = QStringLiteral("008613800138000");
+    const QString wide = QStringLiteral("南京市鼓楼区中山北路");
+    ASSERT_TRUE(db.execute(QStringLiteral("BEGIN")));
+    for (int n = 1; n <= 30; ++n) {
+        ASSERT_TRUE(db.execute(
+            QStringLiteral(
+                "insert into 人员管理_诗班人员管理 (编号, 姓名, 性别, 职务, 年龄, 联系电话, "
+                "家庭住址, 婚姻情况, 籍贯, 学历, 职业, 侍奉类别, 侍奉岗位, 受洗情况, 受洗时间) "
+                "values (?, ?, '男', ?, '40', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {n, QStringLiteral("信徒%1").arg(n), wide, n == 30 ? phone : QStringLiteral("139"),
+             wide.repeated(3), wide, wide, wide, wide, wide, wide, wide,
+             n == 30 ? date : QStringLiteral("2001年1月1日")}));
+    }
+    for (int n = 1; n <= 12; ++n) {
+        ASSERT_TRUE(db.execute(
+            QStringLiteral("insert into 收入管理 (编号, 收入日期, 收入金额, 收入来源, 经手人, "
+                           "审核, 备注) values (?, '2009-03-01', ?, '奉献', ?, ?, ?)"),
+            {n, n <= 10 ? QStringLiteral("无") : QStringLiteral("5"), wide, wide,
+             wide.repeated(8)}));
+    }
+    ASSERT_TRUE(db.execute(QStringLiteral("COMMIT")));
+    {
+        Report report;
+        ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/诗班人员信息表.grf")));
+        const QString text = render(report, QStringLiteral("select * from 人员管理_诗班人员管理"));
+        for (const QString& whole : {date, phone, QStringLiteral("2001年1月1日")}) {
+            EXPECT_TRUE(text.contains(whole)) << whole.toStdString() << "\n" << text.toStdString();
+        }
+    }
+    Report report;
+    ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/财务收入分类汇总表.grf")));
+    render(report, QStringLiteral("select * from 收入管理 order by 收入来源"));
+    QString flat = hv::test::pdfText(pdf, QStringLiteral("-raw"));
+    flat.remove(QRegularExpression(QStringLiteral("\\s")));
+    for (const QString& label : {QStringLiteral("奉献小计（其中10笔金额不是数字，未计入）"),
+                                 QStringLiteral("合计：12条（其中10笔金额不是数字，未计入）")}) {
+        EXPECT_TRUE(flat.contains(label)) << label.toStdString() << "\n" << flat.toStdString();
+    }
+    EXPECT_FALSE(flat.contains(QStringLiteral("…")));
 }
 
 // A value far taller than a page continues on the pages after, every
