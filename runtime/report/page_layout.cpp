@@ -10,6 +10,7 @@
 
 #include "runtime/core/atomic_file.h"
 #include "runtime/forms/program.h"
+#include "runtime/report/pdf_photos.h"
 
 namespace hv::report {
 namespace {
@@ -604,24 +605,46 @@ void PageLayout::drawBand(QPainter& painter, const Band& band, const std::vector
     }
 }
 
-// The picture is decoded, fitted into its cell and drawn, then let go. The
-// painter scales it to the page; only a picture far finer than the cell can
-// show is first made smaller (to about 300 dots an inch).
+// The picture is fitted into its cell and drawn, then let go. Into a PDF,
+// a JPEG goes as its own bytes; otherwise it is decoded and the painter
+// scales it to the page. A picture far finer than the cell can show is first
+// made smaller (to about 300 dots an inch).
 void PageLayout::drawPhoto(QPainter& painter, const QRectF& cell, qint64 row) const {
     const QByteArray bytes = rows_ ? rows_->photo(row) : QByteArray();
-    QImage picture;
-    if (bytes.isEmpty() || !picture.loadFromData(bytes)) {
+    if (bytes.isEmpty()) {
         return;
     }
     const QRectF inner = cell.adjusted(dpmm_, dpmm_, -dpmm_, -dpmm_);
-    const QSizeF fitted = QSizeF(picture.size()).scaled(inner.size(), Qt::KeepAspectRatio);
-    const QSize finest = (fitted / dpmm_ * (300 / 25.4)).toSize();
-    if (picture.width() > 2 * finest.width()) {
-        picture = picture.scaled(finest, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const auto target = [&](const QSize& size) {
+        const QSizeF fitted = QSizeF(size).scaled(inner.size(), Qt::KeepAspectRatio);
+        return QRectF(inner.x() + (inner.width() - fitted.width()) / 2, inner.y(), fitted.width(),
+                      fitted.height());
+    };
+    const auto finest = [&](const QSize& size) {
+        return (target(size).size() / dpmm_ * (300 / 25.4)).toSize();
+    };
+    if (photos_) {
+        const JpegFrame frame = jpegFrame(bytes);
+        if (frame.valid() && frame.size.width() <= 2 * finest(frame.size).width()) {
+            // A stand-in of one pixel, whose image object takes the JPEG.
+            QImage standIn(1, 1, QImage::Format_RGB32);
+            standIn.fill(qRgb(0x80, 0x90, 0xa0));
+            photos_->photo(bytes, frame);
+            painter.drawImage(target(frame.size), standIn);
+            photos_->photoDrawn();
+            return;
+        }
     }
-    const QRectF target(inner.x() + (inner.width() - fitted.width()) / 2, inner.y(), fitted.width(),
-                        fitted.height());
-    painter.drawImage(target, picture);
+    QImage picture;
+    if (!picture.loadFromData(bytes)) {
+        return;
+    }
+    const QRectF place = target(picture.size());
+    if (picture.width() > 2 * finest(picture.size()).width()) {
+        picture =
+            picture.scaled(finest(picture.size()), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    painter.drawImage(place, picture);
 }
 
 void PageLayout::paint(QPainter& painter, int index) const {
@@ -665,17 +688,45 @@ bool drawPages(PageLayout& pages, QPagedPaintDevice& device, const PrintProgress
     return painter.end();
 }
 
-bool savePagesAsPdf(PageLayout& pages, const QString& path, int dotsPerInch, const QString& title,
-                    const QString& creator, const PrintProgress& progress) {
+namespace {
+
+enum class Saved { Done, Failed, Again };
+
+// Saves the PDF, with the JPEG photographs as their own bytes when
+// `photosAsTheyAre`; Again when the engine's output was not as that
+// expects, and the file is to be written without it.
+Saved savePdf(PageLayout& pages, const QString& path, int dotsPerInch, const QString& title,
+              const QString& creator, const PrintProgress& progress, bool photosAsTheyAre) {
     AtomicFile file(path);
     if (!file.open()) {
-        return false;
+        return Saved::Failed;
     }
-    QPdfWriter writer(&file);
+    PdfPhotoPassThrough photos(&file);
+    photos.open(QIODevice::WriteOnly);
+    QPdfWriter writer(photosAsTheyAre ? static_cast<QIODevice*>(&photos) : &file);
     writer.setResolution(dotsPerInch);
     writer.setTitle(title);
     writer.setCreator(creator);
-    return drawPages(pages, writer, progress) && file.commit();
+    pages.passPhotosThrough(photosAsTheyAre ? &photos : nullptr);
+    const bool drawn = drawPages(pages, writer, [&](int done, int count, bool complete) {
+        return !photos.failed() && (!progress || progress(done, count, complete));
+    });
+    pages.passPhotosThrough(nullptr);
+    if (photosAsTheyAre && (photos.failed() || (drawn && !photos.complete()))) {
+        return Saved::Again;
+    }
+    return drawn && file.commit() ? Saved::Done : Saved::Failed;
+}
+
+}  // namespace
+
+bool savePagesAsPdf(PageLayout& pages, const QString& path, int dotsPerInch, const QString& title,
+                    const QString& creator, const PrintProgress& progress) {
+    Saved saved = savePdf(pages, path, dotsPerInch, title, creator, progress, true);
+    if (saved == Saved::Again) {
+        saved = savePdf(pages, path, dotsPerInch, title, creator, progress, false);
+    }
+    return saved == Saved::Done;
 }
 
 bool printPages(PageLayout& pages, QPrinter& printer, const PrintProgress& progress) {

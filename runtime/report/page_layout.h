@@ -22,6 +22,8 @@ class QPrinter;
 
 namespace hv::report {
 
+class PdfPhotoPassThrough;
+
 // The widths of a font's characters, measured once each, and the lines a
 // text takes in a given width: a new line at each line break and before the
 // word that would pass the width, a word being a run of characters other
@@ -83,6 +85,9 @@ class HV_API PageLayout {
     double dotsPerInch() const { return dpi_; }
     // Draws page `index` with a painter in this layout's dots.
     void paint(QPainter& painter, int index) const;
+    // While set, a JPEG photograph drawn into the PDF goes through `photos`
+    // as its own bytes.
+    void passPhotosThrough(PdfPhotoPassThrough* photos) { photos_ = photos; }
 
   private:
     // Where a page starts: an item (a row, a subtotal, the totals) and the
@@ -124,6 +129,7 @@ class HV_API PageLayout {
 
     const ReportTemplate& layout_;
     ReportRows* rows_;  // none when the query could not be read
+    PdfPhotoPassThrough* photos_ = nullptr;
     QPageLayout page_;
     double dpi_ = 1200;
     double dpmm_ = 1;
