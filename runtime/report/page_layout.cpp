@@ -1,10 +1,12 @@
 #include "runtime/report/page_layout.h"
 
+#include <malloc.h>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <algorithm>
+
 #include <climits>
 #include <cmath>
 
@@ -559,24 +561,39 @@ PageLayout::Start PageLayout::layPage(int index, Start start, QPainter* painter)
     return next;
 }
 
+// The borders of the band's cells first, then their photographs and texts:
+// the pen and the font are set once a band, each change costing the PDF
+// engine a state of its own.
 void PageLayout::drawBand(QPainter& painter, const Band& band, const std::vector<int>& counts,
                           int line, int shown, double y, double height, bool centred) const {
-    const QColor border(0xb0, 0xb0, 0xb0);
+    const auto area = [&](const Cell& cell) { return QRectF(cell.x, y, cell.width, height); };
     double right = 0;
+    for (const Cell& cell : band.cells) {
+        right = std::max(right, area(cell).right());
+    }
+    if (band.kind == BandKind::Sums) {
+        painter.setPen(Qt::black);
+        painter.drawLine(QPointF(0, y), QPointF(right, y));
+    } else {
+        QList<QRectF> borders;
+        borders.reserve(static_cast<qsizetype>(band.cells.size()));
+        for (const Cell& cell : band.cells) {
+            if (band.kind == BandKind::Captions) {
+                painter.fillRect(area(cell), QColor(0xe4, 0xea, 0xf2));
+            }
+            borders << area(cell);
+        }
+        painter.setPen(QColor(0xb0, 0xb0, 0xb0));
+        painter.drawRects(borders);
+    }
+    painter.setFont(band.measure->font());
+    painter.setPen(Qt::black);
+    const double spacing = band.measure->lineSpacing();
     for (size_t c = 0; c < band.cells.size(); ++c) {
         const Cell& cell = band.cells[c];
-        const QRectF area(cell.x, y, cell.width, height);
-        right = std::max(right, area.right());
-        if (band.kind != BandKind::Sums) {
-            if (band.kind == BandKind::Captions) {
-                painter.fillRect(area, QColor(0xe4, 0xea, 0xf2));
-            }
-            painter.setPen(border);
-            painter.drawRect(area);
-        }
         if (cell.photo) {
             if (line == 0) {
-                drawPhoto(painter, area, band.row);
+                drawPhoto(painter, area(cell), band.row);
             }
             continue;
         }
@@ -584,10 +601,13 @@ void PageLayout::drawBand(QPainter& painter, const Band& band, const std::vector
         if (last <= line) {
             continue;
         }
-        const double spacing = band.measure->lineSpacing();
         const double top = centred ? y + (height - (last - line) * spacing) / 2 : y + dpmm_ / 2;
-        painter.setFont(band.measure->font());
-        painter.setPen(Qt::black);
+        if (counts[c] == 1 && !cell.text.contains(QLatin1Char('\n')) &&
+            !cell.text.endsWith(QLatin1Char('\r'))) {
+            // One line, the whole text: most cells.
+            painter.drawText(QPointF(cell.x + dpmm_, top + band.measure->ascent()), cell.text);
+            continue;
+        }
         int at = 0;
         band.measure->lines(
             cell.text, std::max(cell.width - 2 * dpmm_, 1.0), [&](QStringView text) {
@@ -598,10 +618,6 @@ void PageLayout::drawBand(QPainter& painter, const Band& band, const std::vector
                 }
                 ++at;
             });
-    }
-    if (band.kind == BandKind::Sums) {
-        painter.setPen(Qt::black);
-        painter.drawLine(QPointF(0, y), QPointF(right, y));
     }
 }
 
@@ -629,9 +645,13 @@ void PageLayout::drawPhoto(QPainter& painter, const QRectF& cell, qint64 row) co
             // A stand-in of one pixel, whose image object takes the JPEG.
             QImage standIn(1, 1, QImage::Format_RGB32);
             standIn.fill(qRgb(0x80, 0x90, 0xa0));
+            // Losslessly: the engine need not start a JPEG encoder for it.
+            painter.save();
+            painter.setRenderHint(QPainter::LosslessImageRendering);
             photos_->photo(bytes, frame);
             painter.drawImage(target(frame.size), standIn);
             photos_->photoDrawn();
+            painter.restore();
             return;
         }
     }
@@ -656,7 +676,34 @@ void PageLayout::paint(QPainter& painter, int index) const {
     painter.restore();
 }
 
+namespace {
+
+// Qt's PDF engine (a saved PDF, and printing, which sends the printer a PDF)
+// compresses each page's content reading it back in blocks of 10 MB: with
+// glibc's defaults every page then grows the heap by that much and gives it
+// back to the system (brk, page faults), more than half the time of a
+// report of photographs. While pages are drawn the heap keeps what is freed;
+// then large blocks are mapped again as the defaults did, and what is free
+// goes back.
+class HeapKept {
+  public:
+    HeapKept() {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    }
+    ~HeapKept() {
+        mallopt(M_MMAP_THRESHOLD, 128 << 10);
+        mallopt(M_TRIM_THRESHOLD, 128 << 10);
+        malloc_trim(0);
+    }
+    HeapKept(const HeapKept&) = delete;
+    HeapKept& operator=(const HeapKept&) = delete;
+};
+
+}  // namespace
+
 bool drawPages(PageLayout& pages, QPagedPaintDevice& device, const PrintProgress& progress) {
+    const HeapKept heap;
     device.setPageLayout(pages.page());
     QPainter painter;
     if (!painter.begin(&device)) {

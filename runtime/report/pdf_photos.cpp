@@ -192,17 +192,29 @@ qint64 PdfPhotoPassThrough::writeData(const char* data, qint64 size) {
     if (tail_ == Tail::Body) {
         // The table follows the last object; the marker may span two writes.
         const QByteArrayView written(data, size);
-        const QByteArray joined =
-            recent_ + written.first(std::min<qsizetype>(size, 16)).toByteArray();
-        qsizetype found = joined.indexOf(kTableStart);
+        const qsizetype edge = std::min<qsizetype>(size, kTableStart.size() - 1);
+        char joined[2 * kTableStart.size()];
+        std::copy_n(recent_, recentSize_, joined);
+        std::copy_n(data, edge, joined + recentSize_);
+        qsizetype found = QByteArrayView(joined, recentSize_ + edge).indexOf(kTableStart);
         if (found >= 0) {
-            found += kTableStart.size() - recent_.size();
+            found += kTableStart.size() - recentSize_;
         } else if ((found = written.indexOf(kTableStart)) >= 0) {
             found += kTableStart.size();
         }
         if (found < 0) {
-            recent_ =
-                (recent_ + written.last(std::min<qsizetype>(size, 16)).toByteArray()).right(16);
+            // The last bytes, for a marker that the next write ends.
+            const qsizetype keep = kTableStart.size() - 1;
+            if (size >= keep) {
+                std::copy_n(data + size - keep, keep, recent_);
+                recentSize_ = keep;
+            } else {
+                const qsizetype old = std::min<qsizetype>(recentSize_, keep - size);
+                std::copy_n(recent_ + recentSize_ - old, old, joined);
+                std::copy_n(data, size, joined + old);
+                recentSize_ = old + size;
+                std::copy_n(joined, recentSize_, recent_);
+            }
             put(data, size);
             return size;
         }

@@ -75,8 +75,9 @@ class HV_API PdfPhotoPassThrough : public QIODevice {
     qint64 photos_ = 0;
     bool failed_ = false;
     Tail tail_ = Tail::Body;
-    QByteArray recent_;  // the last bytes of the body, to find the table
-    QByteArray line_;    // a line of the table or the trailer, until it ends
+    char recent_[16] = {};  // the last bytes of the body, to find the table
+    qsizetype recentSize_ = 0;
+    QByteArray line_;  // a line of the table or the trailer, until it ends
     qint64 entries_ = -1;
 };
 
