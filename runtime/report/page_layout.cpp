@@ -646,12 +646,11 @@ void PageLayout::drawPhoto(QPainter& painter, const QRectF& cell, qint64 row) co
             QImage standIn(1, 1, QImage::Format_RGB32);
             standIn.fill(qRgb(0x80, 0x90, 0xa0));
             // Losslessly: the engine need not start a JPEG encoder for it.
-            painter.save();
             painter.setRenderHint(QPainter::LosslessImageRendering);
             photos_->photo(bytes, frame);
             painter.drawImage(target(frame.size), standIn);
             photos_->photoDrawn();
-            painter.restore();
+            painter.setRenderHint(QPainter::LosslessImageRendering, false);
             return;
         }
     }
@@ -759,6 +758,7 @@ Saved savePdf(PageLayout& pages, const QString& path, int dotsPerInch, const QSt
         return !photos.failed() && (!progress || progress(done, count, complete));
     });
     pages.passPhotosThrough(nullptr);
+    photos.close();
     if (photosAsTheyAre && (photos.failed() || (drawn && !photos.complete()))) {
         return Saved::Again;
     }

@@ -69,7 +69,9 @@ JpegFrame jpegFrame(const QByteArray& bytes) {
     return {};
 }
 
-PdfPhotoPassThrough::PdfPhotoPassThrough(QIODevice* out) : out_(out) {}
+PdfPhotoPassThrough::PdfPhotoPassThrough(QIODevice* out) : out_(out) {
+    outHeld_.reserve(64 * 1024);
+}
 
 void PdfPhotoPassThrough::photo(const QByteArray& jpeg, const JpegFrame& frame) {
     holding_ = true;
@@ -173,9 +175,36 @@ bool PdfPhotoPassThrough::put(const QByteArray& bytes) {
     return put(bytes.constData(), bytes.size());
 }
 
+// Small writes go out together, 64 KB at a time: the engine writes a few
+// bytes at a time. A failed write fails the file below (AtomicFile), which
+// is checked.
 bool PdfPhotoPassThrough::put(const char* data, qint64 size) {
-    // A failed write fails the file below (AtomicFile), which is checked.
-    return size == 0 || out_->write(data, size) == size;
+    constexpr qsizetype kHeld = 64 * 1024;
+    if (outHeld_.size() + size > kHeld) {
+        if (!flushHeld()) {
+            return false;
+        }
+    }
+    if (size >= kHeld) {
+        return out_->write(data, size) == size;
+    }
+    outHeld_.append(data, size);
+    return true;
+}
+
+bool PdfPhotoPassThrough::flushHeld() {
+    const bool written = outHeld_.isEmpty() || out_->write(outHeld_) == outHeld_.size();
+    outHeld_.resize(0);  // the room is kept
+    return written;
+}
+
+void PdfPhotoPassThrough::close() {
+    flushHeld();
+    QIODevice::close();
+}
+
+PdfPhotoPassThrough::~PdfPhotoPassThrough() {
+    flushHeld();
 }
 
 qint64 PdfPhotoPassThrough::readData(char*, qint64) {

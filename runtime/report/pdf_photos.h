@@ -37,8 +37,13 @@ HV_API JpegFrame jpegFrame(const QByteArray& bytes);
 class HV_API PdfPhotoPassThrough : public QIODevice {
   public:
     explicit PdfPhotoPassThrough(QIODevice* out);
+    ~PdfPhotoPassThrough() override;
+    PdfPhotoPassThrough(const PdfPhotoPassThrough&) = delete;
+    PdfPhotoPassThrough& operator=(const PdfPhotoPassThrough&) = delete;
 
     bool isSequential() const override { return true; }
+    // Writes out what is held.
+    void close() override;
     // The image object written until photoDrawn() is `jpeg`'s stand-in.
     void photo(const QByteArray& jpeg, const JpegFrame& frame);
     void photoDrawn();
@@ -58,13 +63,15 @@ class HV_API PdfPhotoPassThrough : public QIODevice {
 
     bool put(const QByteArray& bytes);
     bool put(const char* data, qint64 size);
+    bool flushHeld();
     bool swapped(const QByteArray& written, QByteArray* image, QByteArray* length,
                  qsizetype* imageEnd) const;
     qint64 moved(qint64 offset) const;
     bool tailLine(const QByteArray& line);
 
     QIODevice* out_;
-    qint64 in_ = 0;  // bytes the engine wrote, its offsets
+    qint64 in_ = 0;       // bytes the engine wrote, its offsets
+    QByteArray outHeld_;  // written out together
     bool holding_ = false;
     qint64 heldAt_ = 0;
     QByteArray held_;

@@ -264,6 +264,7 @@ TEST(PdfPhotoPassThrough, SwapsKnownImageObjectsAndMovesTheTable) {
         for (qsizetype at = 0; at < tail.size(); at += 5) {
             photos.write(tail.mid(at, 5));
         }
+        photos.close();
         out.close();
         EXPECT_EQ(photos.failed(), !c.swapped);
         EXPECT_EQ(photos.complete(), c.swapped);
