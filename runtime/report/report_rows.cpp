@@ -81,7 +81,13 @@ bool ReportRows::open(const QString& connectionText, const QString& query,
                       const ReportTemplate& layout) {
     reading_ = std::make_unique<Reading>();
     Reading& r = *reading_;
-    if (!r.connection.openText(connectionText) || !r.stream.open(r.connection, query)) {
+    QStringList photos;  // read by key when their page is drawn
+    for (const Column& column : layout.columns) {
+        if (column.kind == Column::Kind::Photo) {
+            photos << column.field;
+        }
+    }
+    if (!r.connection.openText(connectionText) || !r.stream.open(r.connection, query, photos)) {
         reading_.reset();
         return false;
     }
