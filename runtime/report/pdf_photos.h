@@ -30,7 +30,7 @@ HV_API JpegFrame jpegFrame(const QByteArray& bytes);
 // out with the JPEG's bytes and size instead. The objects after it move;
 // the cross-reference table and startxref the engine writes at the end are
 // read line by line and their offsets moved too. Nothing else is held but
-// two numbers per photograph.
+// two offsets a photograph and 64 KB of output written out together.
 //
 // What does not match the engine's known output marks the device failed:
 // its file is then to be written again without it.
