@@ -1,6 +1,7 @@
 #include "runtime/report/page_layout.h"
 
 #include <malloc.h>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -196,7 +197,43 @@ TextMeasure::TextMeasure(const QFont& font, const QPaintDevice* device)
       metrics_(font, device),
       lineSpacing_(metrics_.lineSpacing()),
       ascent_(metrics_.ascent()),
-      basic_(0x10000, -1.0f) {}
+      basic_(0x10000, -1.0f) {
+    if (!font.bold()) {
+        raw_ = QRawFont::fromFont(font);
+    }
+}
+
+// The text's glyphs straight from the face, placed as advance() measures
+// them: the engine then need not lay the text out again. A text with a
+// character the face lacks (drawn from another face), or beyond U+FFFF, is
+// drawn as text.
+void TextMeasure::draw(QPainter& painter, const QPointF& at, const QString& text) const {
+    QList<quint32> glyphs;
+    bool plain = raw_.isValid();
+    for (const QChar c : text) {
+        plain = plain && !c.isSurrogate();
+    }
+    if (plain) {
+        glyphs = raw_.glyphIndexesForString(text);
+        plain = glyphs.size() == text.size() && !glyphs.contains(0);
+    }
+    if (!plain) {
+        painter.drawText(at, text);
+        return;
+    }
+    QList<QPointF> positions;
+    positions.reserve(text.size());
+    double x = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        positions << QPointF(x, 0);
+        x += advance(QStringView(text).mid(i, 1));
+    }
+    QGlyphRun run;
+    run.setRawFont(raw_);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter.drawGlyphRun(at, run);
+}
 
 double TextMeasure::advance(QStringView character) const {
     if (character.size() == 1) {
@@ -605,16 +642,18 @@ void PageLayout::drawBand(QPainter& painter, const Band& band, const std::vector
         if (counts[c] == 1 && !cell.text.contains(QLatin1Char('\n')) &&
             !cell.text.endsWith(QLatin1Char('\r'))) {
             // One line, the whole text: most cells.
-            painter.drawText(QPointF(cell.x + dpmm_, top + band.measure->ascent()), cell.text);
+            band.measure->draw(painter, QPointF(cell.x + dpmm_, top + band.measure->ascent()),
+                               cell.text);
             continue;
         }
         int at = 0;
         band.measure->lines(
             cell.text, std::max(cell.width - 2 * dpmm_, 1.0), [&](QStringView text) {
                 if (at >= line && at < last) {
-                    painter.drawText(QPointF(cell.x + dpmm_,
-                                             top + (at - line) * spacing + band.measure->ascent()),
-                                     text.toString());
+                    band.measure->draw(painter,
+                                       QPointF(cell.x + dpmm_, top + (at - line) * spacing +
+                                                                   band.measure->ascent()),
+                                       text.toString());
                 }
                 ++at;
             });

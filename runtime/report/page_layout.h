@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QPageLayout>
+#include <QRawFont>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -45,11 +46,15 @@ class HV_API TextMeasure {
     // Calls `line(text of the line)` for each line; gives how many there are.
     int lines(QStringView text, double width,
               const std::function<void(QStringView)>& line = {}) const;
+    // Draws one line of text with its baseline at `at`, each character
+    // where the widths above place it.
+    void draw(QPainter& painter, const QPointF& at, const QString& text) const;
 
   private:
     double advance(QStringView character) const;
 
     QFont font_;
+    QRawFont raw_;  // for a regular face: its glyphs drawn without shaping
     QFontMetricsF metrics_;
     double lineSpacing_ = 0;
     double ascent_ = 0;
