@@ -47,14 +47,14 @@ using hv::bench::textFieldSelect;
 
 // The believer roster as the frame sees it: the believer layout over the
 // believer table.
-const hv::frame::记录模块& roster() {
-    static const hv::rosters::服务名册 module(
+const hv::frame::RecordModule& roster() {
+    static const hv::rosters::ServiceRoster module(
         {.design = {.name = QStringLiteral("信徒人员管理"),
                     .table = kBelievers,
                     .addTitle = QStringLiteral("信徒人员增加"),
                     .modifyTitle = QStringLiteral("信徒人员修改"),
                     .findTitle = QStringLiteral("信徒人员信息查找")},
-         .信息 = QStringLiteral("信徒人员信息")});
+         .groupTitle = QStringLiteral("信徒人员信息")});
     return module;
 }
 
@@ -67,7 +67,7 @@ void reportAgainstPlain(benchmark::State& state, double frameMs, double plainMs)
 // text fields of the rows it shows first).
 class PlainFind {
   public:
-    explicit PlainFind(const hv::frame::查找窗口& find) : query_(roster().查询(find)) {
+    explicit PlainFind(const hv::frame::查找窗口& find) : query_(roster().findQuery(find)) {
         const QString from =
             query_.sql.mid(query_.sql.indexOf(QStringLiteral(" FROM "), Qt::CaseInsensitive));
         found_ = QStringLiteral("SELECT rowid") + from;
@@ -220,13 +220,13 @@ void FindKeystroke(benchmark::State& state) {
     hv::bench::useBelieverFolder(static_cast<int>(state.range(0)));
     hv::frame::主窗口 window(roster());
     hv::frame::查找窗口 find(window);
-    auto* name = find.控件().get<QLineEdit>(QStringLiteral("编辑框_姓名"));
+    auto* name = find.controls().get<QLineEdit>(QStringLiteral("编辑框_姓名"));
     // The window reads the searched fields into its page cache while it
     // waits for the first key: the idle time a user takes to type.
     const double before = residentMegabytes();
     QElapsedTimer warm;
     warm.start();
-    while (!find.已预读()) {
+    while (!find.readAheadDone()) {
         QCoreApplication::processEvents();
     }
     state.counters["warm_ms"] = millisecondsSince(warm);
@@ -276,7 +276,7 @@ void FindKeystrokeDuringReadAhead(benchmark::State& state) {
             hv::frame::查找窗口 find(window);
             find.show();
             find.grab();
-            auto* name = find.控件().get<QLineEdit>(QStringLiteral("编辑框_姓名"));
+            auto* name = find.controls().get<QLineEdit>(QStringLiteral("编辑框_姓名"));
             // The key comes from outside while the window is busy with
             // whatever it does then, as a user's does.
             QElapsedTimer clock;
@@ -292,7 +292,7 @@ void FindKeystrokeDuringReadAhead(benchmark::State& state) {
             });
             bool readingAhead = true;
             while (name->text().isEmpty()) {
-                readingAhead = !find.已预读();
+                readingAhead = !find.readAheadDone();
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             }
             find.超级列表框1().grab();

@@ -84,7 +84,7 @@ bool 主窗口::主程序_创建完毕() {
     }
     const int handle = 外部数据库1_.query(QStringLiteral("select * from 用户管理"));
     bool ended = false;
-    当前用户名_ = signIn(handle, &ended);
+    currentUserName_ = signIn(handle, &ended);
     data::外部数据库::closeQuery(handle);
     外部数据库1_.close();
     if (ended || forms::programEnded()) {
@@ -95,12 +95,12 @@ bool 主窗口::主程序_创建完毕() {
         forms::endProgram();
         return false;
     }
-    if (当前用户名_.isEmpty()) {
+    if (currentUserName_.isEmpty()) {
         forms::endProgram();
         return false;
     }
     主程序_载入背景图片();
-    状态条_->setPaneText(0, paneText(QStringLiteral("当前操作员：") + 当前用户名_));
+    状态条_->setPaneText(0, paneText(QStringLiteral("当前操作员：") + currentUserName_));
     状态条_->setPaneText(2, paneText(QStringLiteral("当前数据库为：【本地数据库】")));
     状态条_->setPaneText(3, paneText(kAuthorLine));
     数据库连接_.open(databasePath(), password);
@@ -120,7 +120,7 @@ bool 主窗口::主程序_创建完毕() {
 // with the file it concerns, and the program ends.
 QString 主窗口::signIn(int handle, bool* ended) {
     const QString library = programFolder() + QStringLiteral("/mod_login.so");
-    auto* entry = reinterpret_cast<用户登录函数>(bindEntry(library, k用户登录));
+    auto* entry = reinterpret_cast<SignInEntry>(bindEntry(library, kSignInEntry));
     if (entry == nullptr) {
         showStop(QStringLiteral("无法载入用户登录模块：") + library +
                  QStringLiteral("（或其中没有“外部接口_用户登录”）！"));
@@ -172,7 +172,7 @@ void 主窗口::主程序_载入背景图片() {
 
 void 主窗口::主程序_加载工具条() {
     记录集_.open(QStringLiteral("select 权限 from 用户管理 where 用户名=?"), OpenKind::Sql,
-                 {当前用户名_});
+                 {currentUserName_});
     权限文本_ = 记录集_.text(0);
     记录集_.close();
     工具条_->setImageList(styleImages("大图片组.eil"));
@@ -193,7 +193,7 @@ void 主窗口::主程序_加载工具条() {
     权限文本_ = permission::hostTrimmed(权限文本_);
     for (const QString& code : codes) {
         if (!permission::isToolbarCode(code)) {
-            允许的卷帘项目_.append(code);
+            allowedRollupItems_.append(code);
             continue;
         }
         if (记录集_.open(QStringLiteral("select * from 菜单表 where 编号 =?"), OpenKind::Sql,
@@ -243,7 +243,7 @@ void 主窗口::卷帘菜单_加载项目(const QString& caption) {
         记录集_.close();
         return;
     }
-    for (const QString& code : std::as_const(允许的卷帘项目_)) {
+    for (const QString& code : std::as_const(allowedRollupItems_)) {
         记录集_.open(QStringLiteral("select * from 菜单表 where 编号 =? and 上级编号 =?"),
                      OpenKind::Sql, {code, parent});
         addCurrent();
@@ -273,14 +273,14 @@ void 主窗口::主程序_调用模块(const QString& path) {
         return;
     }
     const QString file = resolvePath(folder, relative);
-    if (!QFileInfo(file).isFile() || !libraryHasEntry(file, k统一调用接口)) {
+    if (!QFileInfo(file).isFile() || !libraryHasEntry(file, kUnifiedCallEntry)) {
         return;
     }
-    auto* entry = reinterpret_cast<统一调用接口函数>(bindEntry(file, k统一调用接口));
+    auto* entry = reinterpret_cast<UnifiedCallEntry>(bindEntry(file, kUnifiedCallEntry));
     if (entry == nullptr) {
         return;
     }
-    const QByteArray user = toGb18030(当前用户名_).value_or(QByteArray());
+    const QByteArray user = toGb18030(currentUserName_).value_or(QByteArray());
     entry(0, static_cast<std::int32_t>(图片框_->winId()), user.constData(), 0);
 }
 

@@ -40,7 +40,7 @@ class 主窗口 : public QWidget {
     static void 主程序_标记存款到期(data::数据库连接& connection, const QString& table,
                                     const QString& dateField, const QString& markField);
 
-    const QString& currentUser() const { return 当前用户名_; }
+    const QString& currentUser() const { return currentUserName_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -58,9 +58,9 @@ class 主窗口 : public QWidget {
     data::记录集 记录集_;
     data::外部数据库 外部数据库1_;
 
-    QString 当前用户名_;
+    QString currentUserName_;
     QString 权限文本_;
-    QStringList 允许的卷帘项目_;
+    QStringList allowedRollupItems_;
 };
 
 }  // namespace hv::host

@@ -25,7 +25,7 @@ QByteArray defaultPhoto() {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QHash<QString, QString> 记录文本(const data::记录集& records) {
+QHash<QString, QString> recordTexts(const data::记录集& records) {
     QHash<QString, QString> fields;
     for (int j = 0; j < records.fieldCount(); ++j) {
         fields.insert(records.fieldName(j), records.text(j));
@@ -34,13 +34,13 @@ QHash<QString, QString> 记录文本(const data::记录集& records) {
 }
 
 增改窗口::增改窗口(主窗口& owner, EditMode mode) : QDialog(&owner), owner_(owner), mode_(mode) {
-    const EditWindowValues& values = 模块().增改;
+    const EditWindowValues& values = module().editWindow;
     setObjectName(QStringLiteral("增改窗口"));
     setGeometry(50, 50, values.size.width(), values.size.height());
     controls_ = forms::buildControls(this, values.controls, values.buttonFaces);
     auto* save = controls_.get<QAbstractButton>(QStringLiteral("超级按钮1"));
     if (save != nullptr) {
-        connect(save, &QAbstractButton::clicked, this, &增改窗口::保存);
+        connect(save, &QAbstractButton::clicked, this, &增改窗口::save);
     }
     if (auto* back = controls_.get<QAbstractButton>(QStringLiteral("超级按钮2"))) {
         connect(back, &QAbstractButton::clicked, this, &QDialog::reject);
@@ -50,7 +50,7 @@ QHash<QString, QString> 记录文本(const data::记录集& records) {
     }
     if (forms::PictureBox* photo = 图片框1()) {
         connect(photo, &forms::PictureBox::doubleClicked, this,
-                [this] { 模块().照片被双击(*this); });
+                [this] { module().photoDoubleClicked(*this); });
     }
 
     // Created: faces and default photograph, then mode, then the pickers.
@@ -63,19 +63,19 @@ QHash<QString, QString> 记录文本(const data::记录集& records) {
     if (modifying) {
         // The record to modify, held for the window's life: the list is
         // refilled after every save and then has no selected row.
-        本记录_.openRows(owner_.记录集1());
-        本记录_.move(owner_.记录集1().position());
-        模块().填充修改数据(*this, owner_.记录集1());
+        modifiedRecord_.openRows(owner_.记录集1());
+        modifiedRecord_.move(owner_.记录集1().position());
+        module().loadForModify(*this, owner_.记录集1());
         owner_.记录集1().close();
     } else {
         增改窗口_取新编号();
     }
-    填充选择列表(controls_, owner_.记录集1(), values.pickers);
-    模块().增改窗口_创建完毕(*this);
+    fillPickers(controls_, owner_.记录集1(), values.pickers);
+    module().增改窗口_创建完毕(*this);
 }
 
-const 记录模块& 增改窗口::模块() const {
-    return owner_.模块();
+const RecordModule& 增改窗口::module() const {
+    return owner_.module();
 }
 
 forms::PictureBox* 增改窗口::图片框1() const {
@@ -83,7 +83,7 @@ forms::PictureBox* 增改窗口::图片框1() const {
 }
 
 void 增改窗口::增改窗口_载入按钮图片() {
-    if (模块().增改.hasPhoto) {
+    if (module().editWindow.hasPhoto) {
         增改窗口_默认照片();
     }
 }
@@ -94,7 +94,7 @@ void 增改窗口::增改窗口_取新编号() {
     if (!controls_.contains(box)) {
         return;
     }
-    const QString number = 下一个编号(owner_.数据库连接1(), owner_.记录集1(), 模块().表名);
+    const QString number = nextNumber(owner_.数据库连接1(), owner_.记录集1(), module().表名);
     if (number.isEmpty()) {
         forms::messageBox(QStringLiteral("编号已达到最大值，不能生成新的编号！"),
                           MessageIcon::Stop);
@@ -113,16 +113,17 @@ void 增改窗口::增改窗口_默认照片() {
 // click), the module's check, then the record and what the module writes
 // beside it, in one transaction. Success is reported only when all of it
 // was stored.
-void 增改窗口::保存() {
+void 增改窗口::save() {
     const bool adding = mode_ == EditMode::Add;
-    for (const QString& control : 模块().增改.required) {
+    for (const QString& control : module().editWindow.required) {
         if (text(control).isEmpty()) {
-            forms::messageBox(adding ? messages::kEmptyInput : 模块().增改.emptyInputOnModify,
-                              MessageIcon::Stop);
+            forms::messageBox(
+                adding ? messages::kEmptyInput : module().editWindow.emptyInputOnModify,
+                MessageIcon::Stop);
             return;
         }
     }
-    if (!adding && !本记录_.hasRecord()) {
+    if (!adding && !modifiedRecord_.hasRecord()) {
         forms::messageBox(messages::kSelectToModify, MessageIcon::Stop);
         return;
     }
@@ -137,11 +138,11 @@ void 增改窗口::保存() {
         forms::messageBox(adding ? messages::kAddFailed : messages::kModifyFailed,
                           MessageIcon::Stop);
     };
-    if (!adding && !读取原记录()) {
+    if (!adding && !readStoredRecord()) {
         logFailure(step, records);
         return notStored();
     }
-    HookResult check = 模块().保存前检查(*this, records);
+    HookResult check = module().checkBeforeSave(*this, records);
     records.close();
     if (check.isOk()) {
         if (const QString unreadable = unreadableInput(); !unreadable.isEmpty()) {
@@ -152,11 +153,11 @@ void 增改窗口::保存() {
         transaction.rollback();
         return sayRefusal(QStringLiteral("保存前检查"), check);
     }
-    if (!(adding ? 添加() : 修改())) {
+    if (!(adding ? add() : modify())) {
         logFailure(step, records);
         return notStored();
     }
-    const HookResult after = 模块().保存之后(*this, records, mode_);
+    const HookResult after = module().afterSave(*this, records, mode_);
     records.close();
     if (!after.isOk()) {
         transaction.rollback();
@@ -170,27 +171,28 @@ void 增改窗口::保存() {
     owner_.主窗口_恢复显示();
 }
 
-bool 增改窗口::站到本记录() {
+bool 增改窗口::standOnModifiedRecord() {
     data::记录集& records = owner_.记录集1();
     records.bind(owner_.数据库连接1());
-    return records.openRows(本记录_) && records.move(本记录_.position()) && records.hasRecord();
+    return records.openRows(modifiedRecord_) && records.move(modifiedRecord_.position()) &&
+           records.hasRecord();
 }
 
-bool 增改窗口::读取原记录() {
-    原记录_.clear();
+bool 增改窗口::readStoredRecord() {
+    storedRecord_.clear();
     data::记录集& records = owner_.记录集1();
-    if (!站到本记录()) {
+    if (!standOnModifiedRecord()) {
         return false;
     }
-    原记录_ = 记录文本(records);
+    storedRecord_ = recordTexts(records);
     records.close();
     return true;
 }
 
 QString 增改窗口::unreadableInput() const {
     const QHash<QString, data::FieldKind> kinds =
-        data::fieldKindsByName(owner_.数据库连接1(), 模块().表名);
-    for (const FieldBinding& binding : 模块().增改.fields) {
+        data::fieldKindsByName(owner_.数据库连接1(), module().表名);
+    for (const FieldBinding& binding : module().editWindow.fields) {
         const data::FieldKind kind = kinds.value(binding.field, data::FieldKind::Text);
         const QString typed = text(binding.control);
         if (kind == data::FieldKind::Bytes || data::storesText(kind, typed)) {
@@ -206,22 +208,22 @@ QString 增改窗口::unreadableInput() const {
     return {};
 }
 
-bool 增改窗口::添加() {
+bool 增改窗口::add() {
     data::记录集& records = owner_.记录集1();
     records.bind(owner_.数据库连接1());
-    if (!records.open(模块().表名, data::OpenKind::Table) || !records.add()) {
+    if (!records.open(module().表名, data::OpenKind::Table) || !records.add()) {
         return false;
     }
-    模块().写入字段(*this, records);
+    module().writeFields(*this, records);
     return records.update();
 }
 
-bool 增改窗口::修改() {
+bool 增改窗口::modify() {
     data::记录集& records = owner_.记录集1();
-    if (!站到本记录()) {
+    if (!standOnModifiedRecord()) {
         return false;
     }
-    模块().写入字段(*this, records);
+    module().writeFields(*this, records);
     return records.update();
 }
 

@@ -24,10 +24,10 @@ class 增改窗口 : public QDialog {
   public:
     增改窗口(主窗口& owner, EditMode mode);
 
-    主窗口& 主() const { return owner_; }
-    const 记录模块& 模块() const;
-    EditMode 模式() const { return mode_; }
-    const forms::Controls& 控件() const { return controls_; }
+    主窗口& mainWindow() const { return owner_; }
+    const RecordModule& module() const;
+    EditMode mode() const { return mode_; }
+    const forms::Controls& controls() const { return controls_; }
     QString text(const QString& control) const { return controls_.text(control); }
     void setText(const QString& control, const QString& value) {
         controls_.setText(control, value);
@@ -35,28 +35,28 @@ class 增改窗口 : public QDialog {
     forms::PictureBox* 图片框1() const;
     // In a modify save: the fields of the record as stored before this save
     // (by name, as text; photographs left out). Empty in add mode.
-    const QHash<QString, QString>& 原记录() const { return 原记录_; }
+    const QHash<QString, QString>& storedRecord() const { return storedRecord_; }
 
     void 增改窗口_取新编号();
     void 增改窗口_默认照片();
-    void 保存();
+    void save();
 
   private:
     void 增改窗口_载入按钮图片();
-    bool 添加();
-    bool 修改();
-    bool 读取原记录();
+    bool add();
+    bool modify();
+    bool readStoredRecord();
     // The refusal of the first input whose text its field cannot store (a
     // date or a whole number that cannot be read); "" when there is none.
     QString unreadableInput() const;
     // Stands the main window's 记录集1 on the record this window modifies.
-    bool 站到本记录();
+    bool standOnModifiedRecord();
 
     主窗口& owner_;
     const EditMode mode_;
     forms::Controls controls_;
-    QHash<QString, QString> 原记录_;
-    data::记录集 本记录_;  // modify mode: stands on the record modified
+    QHash<QString, QString> storedRecord_;
+    data::记录集 modifiedRecord_;  // modify mode: stands on the record modified
 };
 
 }  // namespace hv::frame

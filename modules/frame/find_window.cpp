@@ -19,7 +19,7 @@ namespace hv::frame {
 namespace {
 
 // A search text longer than the database's longest LIKE pattern.
-bool 超出查找长度(const QVariantList& values) {
+bool beyondSearchLength(const QVariantList& values) {
     return std::any_of(values.cbegin(), values.cend(), [](const QVariant& value) {
         return value.typeId() == QMetaType::QString &&
                value.toString().toUtf8().size() > data::likePatternLimit();
@@ -39,7 +39,7 @@ constexpr qint64 kWarmSliceNs = 4'000'000;
       results_(nullptr),
       菜单_(new QMenu(this)),
       warmer_(new QTimer(this)) {
-    const FindWindowValues& values = 模块().查找;
+    const FindWindowValues& values = module().findWindow;
     setObjectName(QStringLiteral("查找窗口"));
     setWindowTitle(values.title);
     setGeometry(50, 50, values.size.width(), values.size.height());
@@ -56,8 +56,8 @@ constexpr qint64 kWarmSliceNs = 4'000'000;
 
     // Created: pickers, the whole table, the trim; then every criterion
     // runs the search on each change.
-    填充选择列表(controls_, owner_.记录集1(), values.pickers);
-    通用_填充列表(owner_.数据库连接1(), owner_.记录集1(), 模块().表名, data::OpenKind::Table,
+    fillPickers(controls_, owner_.记录集1(), values.pickers);
+    通用_填充列表(owner_.数据库连接1(), owner_.记录集1(), module().表名, data::OpenKind::Table,
                   *results_, values.columns);
     // Every keystroke searches the table again: its pages stay decrypted (as
     // many as the bounded cache holds), and they are read in short slices
@@ -66,12 +66,12 @@ constexpr qint64 kWarmSliceNs = 4'000'000;
     data::记录集 last;
     last.bind(owner_.数据库连接1());
     if (!values.criteria.isEmpty() &&
-        last.open(QStringLiteral("SELECT max(rowid) FROM ") + data::quoteName(模块().表名),
+        last.open(QStringLiteral("SELECT max(rowid) FROM ") + data::quoteName(module().表名),
                   data::OpenKind::Sql)) {
         lastRowid_ = last.integer(0);
     }
-    connect(warmer_, &QTimer::timeout, this, &查找窗口::预读一段);
-    if (!已预读()) {
+    connect(warmer_, &QTimer::timeout, this, &查找窗口::readAheadStep);
+    if (!readAheadDone()) {
         warmer_->start(0);
     }
     forms::通用_整理内存();
@@ -85,30 +85,30 @@ constexpr qint64 kWarmSliceNs = 4'000'000;
     forms::通用_整理内存();
 }
 
-void 查找窗口::预读一段() {
+void 查找窗口::readAheadStep() {
     QStringList counts;
-    for (const FieldBinding& criterion : 模块().查找.criteria) {
+    for (const FieldBinding& criterion : module().findWindow.criteria) {
         counts << QStringLiteral("count(") + data::quoteName(criterion.field) + QLatin1Char(')');
     }
     const QString sql = QStringLiteral("SELECT ") + counts.join(QLatin1Char(',')) +
-                        QStringLiteral(" FROM ") + data::quoteName(模块().表名) +
+                        QStringLiteral(" FROM ") + data::quoteName(module().表名) +
                         QStringLiteral(" WHERE rowid > ? AND rowid <= ?");
     QElapsedTimer slice;
     slice.start();
-    while (!已预读() && slice.nsecsElapsed() < kWarmSliceNs) {
+    while (!readAheadDone() && slice.nsecsElapsed() < kWarmSliceNs) {
         data::记录集 step;
         step.bind(owner_.数据库连接1());
         const bool read = step.open(sql, data::OpenKind::Sql, {warmedTo_, warmedTo_ + kWarmStep});
         // A full cache would let the pages read first go for the next ones.
         warmedTo_ = read && !pages_->full() ? warmedTo_ + kWarmStep : lastRowid_;
     }
-    if (已预读()) {
+    if (readAheadDone()) {
         warmer_->stop();
     }
 }
 
-const 记录模块& 查找窗口::模块() const {
-    return owner_.模块();
+const RecordModule& 查找窗口::module() const {
+    return owner_.module();
 }
 
 void 查找窗口::查找窗口_条件改变() {
@@ -117,7 +117,7 @@ void 查找窗口::查找窗口_条件改变() {
     // over the usual cache does); the idle read then goes on from the start.
     struct IdleReadPaused {
         查找窗口& window;
-        const bool reading = !window.已预读();
+        const bool reading = !window.readAheadDone();
         explicit IdleReadPaused(查找窗口& w) : window(w) {
             if (reading) {
                 window.warmer_->stop();
@@ -132,7 +132,7 @@ void 查找窗口::查找窗口_条件改变() {
             }
         }
     } paused(*this);
-    const BoundQuery query = 模块().查询(*this);
+    const BoundQuery query = module().findQuery(*this);
     data::记录集& records = owner_.记录集1();
     if (kit::refusedForNul(query)) {
         records.close();
@@ -140,7 +140,7 @@ void 查找窗口::查找窗口_条件改变() {
         return;
     }
     records.bind(owner_.数据库连接1());
-    const FindWindowValues& values = 模块().查找;
+    const FindWindowValues& values = module().findWindow;
     if (records.open(query.sql, data::OpenKind::Sql, query.values)) {
         if (!values.noRowsFails || records.recordCount() > 0) {
             查找窗口_填充结果();
@@ -149,7 +149,7 @@ void 查找窗口::查找窗口_条件改变() {
         records.close();
     }
     const FindFailure failure = values.failure;
-    if (超出查找长度(query.values)) {
+    if (beyondSearchLength(query.values)) {
         forms::messageBox(QStringLiteral("查找内容过长，请缩短后再查找！"),
                           forms::MessageIcon::Stop);
     } else if (failure != FindFailure::Empty) {
@@ -162,7 +162,7 @@ void 查找窗口::查找窗口_条件改变() {
 
 void 查找窗口::查找窗口_填充结果() {
     data::记录集& records = owner_.记录集1();
-    const QList<ListColumn>& columns = 模块().查找.resultColumns;
+    const QList<ListColumn>& columns = module().findWindow.resultColumns;
     if (!columns.isEmpty() && records.isOpen()) {
         listRecords(records, *results_, columns);
         forms::通用_整理内存();

@@ -17,7 +17,7 @@ class ReportList;
 namespace hv::frame {
 
 class 主窗口;
-class 记录模块;
+class RecordModule;
 
 // The find window: criteria above a result list; every change of a
 // criterion runs the search again. Works on the main window's connection
@@ -30,8 +30,8 @@ class 查找窗口 : public QDialog {
     // The most memory the window's page cache takes.
     static constexpr qint64 kPageCacheBytes = 32 * 1024 * 1024;
 
-    const 记录模块& 模块() const;
-    const forms::Controls& 控件() const { return controls_; }
+    const RecordModule& module() const;
+    const forms::Controls& controls() const { return controls_; }
     QString text(const QString& control) const { return controls_.text(control); }
     forms::ReportList& 超级列表框1() { return *results_; }
 
@@ -41,10 +41,10 @@ class 查找窗口 : public QDialog {
     void 查找窗口_导出结果();
     // True once the searched fields of every row have been read into the
     // page cache, which the window does in slices while nothing else runs.
-    bool 已预读() const { return warmedTo_ >= lastRowid_; }
+    bool readAheadDone() const { return warmedTo_ >= lastRowid_; }
 
   private:
-    void 预读一段();
+    void readAheadStep();
 
     主窗口& owner_;
     forms::Controls controls_;

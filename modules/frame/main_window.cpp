@@ -27,13 +27,13 @@
 
 namespace hv::frame {
 
-const ModuleDefinition& 记录模块定义(const QString& number, const 记录模块& module) {
+const ModuleDefinition& recordModuleDefinition(const QString& number, const RecordModule& module) {
     static const ModuleDefinition definition{number, module.模块名称,
                                              [&module] { return new 主窗口(module); }};
     return definition;
 }
 
-主窗口::主窗口(const 记录模块& module, QWidget* parent)
+主窗口::主窗口(const RecordModule& module, QWidget* parent)
     : QWidget(parent),
       module_(module),
       工具条_(new forms::ToolBar(this)),
@@ -48,7 +48,7 @@ const ModuleDefinition& 记录模块定义(const QString& number, const 记录�
     超级列表框1_->setGeometry(5, 61, 785, 505);
     菜单_->setObjectName(QStringLiteral("菜单"));
     for (const MenuItem& item : module.菜单) {
-        菜单_->addAction(item.caption, this, [this, command = item.command] { 执行(command); });
+        菜单_->addAction(item.caption, this, [this, command = item.command] { run(command); });
     }
     connect(工具条_, &forms::ToolBar::buttonClicked, this, &主窗口::主窗口_工具条被单击);
     connect(超级列表框1_, &forms::ReportList::selectedRowChanged, this, [this](int row) {
@@ -61,7 +61,7 @@ const ModuleDefinition& 记录模块定义(const QString& number, const 记录�
 
     // Created: toolbar, the list of every record, the trim.
     主窗口_初始化工具条();
-    listedRows_ = module_.填充主列表(*this);
+    listedRows_ = module_.fillMainList(*this);
     module_.主窗口_创建完毕(*this);
     forms::通用_整理内存();
 }
@@ -80,11 +80,11 @@ void 主窗口::主窗口_初始化工具条() {
 
 void 主窗口::主窗口_工具条被单击(int index) {
     if (index >= 0 && index < module_.工具条.size()) {
-        执行(module_.工具条[index].command);
+        run(module_.工具条[index].command);
     }
 }
 
-void 主窗口::执行(Command command) {
+void 主窗口::run(Command command) {
     switch (command) {
         case Command::Add:
             return 主窗口_增加数据();
@@ -153,13 +153,13 @@ void 主窗口::主窗口_删除数据() {
     const auto closeRecords = qScopeGuard([this] { 记录集1_.close(); });
     // The record and what the module writes beside it go together.
     data::Transaction transaction(数据库连接1_);
-    const HookResult before = module_.删除之前(*this, 记录集1_);
+    const HookResult before = module_.beforeDelete(*this, 记录集1_);
     if (!before.isOk()) {
         transaction.rollback();
         sayRefusal(QStringLiteral("删除之前"), before);
         return;
     }
-    const QHash<QString, QString> deleted = 记录文本(记录集1_);
+    const QHash<QString, QString> deleted = recordTexts(记录集1_);
     if (!记录集1_.remove()) {
         // Gone meanwhile (another window deleted it) or refused by the database.
         logFailure(QStringLiteral("删除"), 记录集1_);
@@ -167,7 +167,7 @@ void 主窗口::主窗口_删除数据() {
         forms::messageBox(messages::kDeleteFailed, forms::MessageIcon::Stop);
         return;
     }
-    const HookResult after = module_.删除之后(*this, deleted);
+    const HookResult after = module_.afterDelete(*this, deleted);
     if (!after.isOk()) {
         transaction.rollback();
         sayRefusal(QStringLiteral("删除之后"), after);
@@ -179,7 +179,7 @@ void 主窗口::主窗口_删除数据() {
         return;
     }
     记录集1_.update();
-    forms::messageBox(messages::kDeleted, module_.删除成功图标);
+    forms::messageBox(messages::kDeleted, module_.deletedIcon);
     记录集1_.first();
     超级列表框1_->clearRows();
     主窗口_恢复显示();
@@ -187,7 +187,7 @@ void 主窗口::主窗口_删除数据() {
 
 void 主窗口::主窗口_查找数据() {
     const forms::BusyScope busy(this);
-    if (!module_.有查找窗口) {
+    if (!module_.hasFindWindow) {
         return;
     }
     查找窗口 window(*this);
@@ -199,11 +199,11 @@ void 主窗口::主窗口_缩放显示() {
 }
 
 void 主窗口::主窗口_恢复显示() {
-    listedRows_ = module_.填充主列表(*this);
+    listedRows_ = module_.fillMainList(*this);
 }
 
 void 主窗口::主窗口_打印报表() {
-    switch (module_.打印.mode) {
+    switch (module_.printing.mode) {
         case PrintMode::None:
             return;
         case PrintMode::PhotoChoice:
@@ -219,15 +219,15 @@ void 主窗口::主窗口_打印报表() {
 }
 
 void 主窗口::通用_打印报表(bool withPhotos) {
-    const PrintValues& print = module_.打印;
-    通用_打印(withPhotos ? print.photoTemplate : print.templateName, 全部记录查询());
+    const PrintValues& print = module_.printing;
+    printReport(withPhotos ? print.photoTemplate : print.templateName, allRecordsQuery());
 }
 
 void 主窗口::通用_打印单一报表() {
-    通用_打印(module_.打印.templateName, 全部记录查询());
+    printReport(module_.printing.templateName, allRecordsQuery());
 }
 
-QString 主窗口::全部记录查询() const {
+QString 主窗口::allRecordsQuery() const {
     return QStringLiteral("select * from ") + module_.表名 + QStringLiteral(" ");
 }
 
@@ -237,7 +237,7 @@ void 主窗口::主窗口_打开报表窗口() {
 
 // The rows of the query, in the order it gives, through the module's one
 // report object.
-void 主窗口::通用_打印(const QString& templateName, const QString& query) {
+void 主窗口::printReport(const QString& templateName, const QString& query) {
     previewReport(*this, templateName, query,
                   [this](report::Report& started) { 报表_初始化表头(started); });
 }

@@ -25,17 +25,17 @@ namespace hv::frame {
 // fills the list.
 class 主窗口 : public QWidget {
   public:
-    explicit 主窗口(const 记录模块& module, QWidget* parent = nullptr);
+    explicit 主窗口(const RecordModule& module, QWidget* parent = nullptr);
     ~主窗口() override;
 
-    const 记录模块& 模块() const { return module_; }
+    const RecordModule& module() const { return module_; }
     data::数据库连接& 数据库连接1() { return 数据库连接1_; }
     data::记录集& 记录集1() { return 记录集1_; }
     forms::ReportList& 超级列表框1() { return *超级列表框1_; }
     forms::ToolBar& 工具条() { return *工具条_; }
 
     // What a toolbar button or popup item does, by its command.
-    void 执行(Command command);
+    void run(Command command);
     void 主窗口_工具条被单击(int index);
     void 主窗口_定位记录(int row);
     void 主窗口_增加数据();
@@ -50,9 +50,9 @@ class 主窗口 : public QWidget {
     void 通用_打印单一报表();
     void 主窗口_打开报表窗口();
     // Every row of the module table, as the reports ask for them.
-    QString 全部记录查询() const;
+    QString allRecordsQuery() const;
     // Prints a template over the rows of a query, with the church line.
-    void 通用_打印(const QString& templateName, const QString& query);
+    void printReport(const QString& templateName, const QString& query);
     void 主窗口_导出数据();
     // The church line of every report, into the static box "系统信息".
     void 报表_初始化表头(report::Report& report);
@@ -65,7 +65,7 @@ class 主窗口 : public QWidget {
     void 主窗口_初始化工具条();
     void 主窗口_将被销毁();
 
-    const 记录模块& module_;
+    const RecordModule& module_;
     forms::ToolBar* 工具条_;
     forms::ReportList* 超级列表框1_;
     QMenu* 菜单_;

@@ -40,8 +40,7 @@ QList<forms::ControlSpec> controls() {
         {ControlKind::Label, QStringLiteral("透明标签1"), QStringLiteral("报表类型："),
          QRect(8, 20, 55, 18), kGroup},
         {ControlKind::Combo, kType,
-         kit::k按月份生成 + QLatin1Char('\n') + kit::k按季度生成 + QLatin1Char('\n') +
-             kit::k全部生成,
+         kit::kByMonth + QLatin1Char('\n') + kit::kByQuarter + QLatin1Char('\n') + kit::kAllRows,
          QRect(71, 20, 80, 20), kGroup},
         {ControlKind::Label, QStringLiteral("透明标签3"), QStringLiteral("年份："),
          QRect(159, 20, 30, 18), kGroup},
@@ -87,7 +86,7 @@ class 报表窗口 : public QDialog {
 
     ~报表窗口() override {
         // The report outlives the window: its event must not reach it.
-        模块报表().setInitializeHandler({});
+        moduleReport().setInitializeHandler({});
         记录集1_.close();
         数据库连接1_.close();
     }
@@ -96,8 +95,9 @@ class 报表窗口 : public QDialog {
     void 报表窗口_创建完毕() {
         数据库连接1_.open(databasePath(), databasePassword());
         报表窗口_填充年份();
-        report::Report& report = 模块报表();
-        kit::loadReportTemplate(report, owner_.模块().打印.templateName, owner_.windowTitle());
+        report::Report& report = moduleReport();
+        kit::loadReportTemplate(report, owner_.module().printing.templateName,
+                                owner_.windowTitle());
         report.setInitializeHandler(
             [this](report::Report& started) { 报表_初始化副标题和表头(started); });
     }
@@ -112,8 +112,8 @@ class 报表窗口 : public QDialog {
     void 报表窗口_选择类型() {
         const QString type = controls_.text(kType);
         报表窗口_类型文本改变();
-        const bool byMonth = type == kit::k按月份生成;
-        if (!byMonth && type != kit::k按季度生成) {
+        const bool byMonth = type == kit::kByMonth;
+        if (!byMonth && type != kit::kByQuarter) {
             return;
         }
         controls_.setText(kRangeLabel,
@@ -131,9 +131,9 @@ class 报表窗口 : public QDialog {
     void 报表窗口_类型文本改变() {
         const QString type = controls_.text(kType);
         bool enabled = true;
-        if (type == kit::k全部生成) {
+        if (type == kit::kAllRows) {
             enabled = false;
-        } else if (type != kit::k按月份生成 && type != kit::k按季度生成) {
+        } else if (type != kit::kByMonth && type != kit::kByQuarter) {
             return;
         }
         controls_.get<QComboBox>(kYear)->setEnabled(enabled);
@@ -152,12 +152,12 @@ class 报表窗口 : public QDialog {
     // The period's subtitle and query, the preview; then the year and range
     // are to be chosen again.
     void 报表_按期间生成(const QString& type) {
-        const kit::报表期间 period =
+        const kit::ReportPeriod period =
             kit::periodOf(type, controls_.text(kYear), controls_.text(kRange));
-        using Outcome = kit::报表期间::Outcome;
+        using Outcome = kit::ReportPeriod::Outcome;
         switch (period.outcome) {
             case Outcome::BadYear:
-                forms::messageBox(kit::k年份无效, forms::MessageIcon::Stop);
+                forms::messageBox(kit::kBadYear, forms::MessageIcon::Stop);
                 controls_.get<QComboBox>(kYear)->setFocus();
                 return;
             case Outcome::Bounds:
@@ -172,10 +172,10 @@ class 报表窗口 : public QDialog {
             case Outcome::UnknownType:
                 break;
         }
-        const PrintValues& print = owner_.模块().打印;
-        const QString query = kit::periodQuery(period, owner_.模块().表名, print.dateField);
+        const PrintValues& print = owner_.module().printing;
+        const QString query = kit::periodQuery(period, owner_.module().表名, print.dateField);
         forms::processPendingEvents();
-        report::Report& report = 模块报表();
+        report::Report& report = moduleReport();
         report.setQuery(query);
         report.showPreview(this);
         for (const QString& box : {kRange, kYear}) {

@@ -6,11 +6,11 @@ ModuleValues designValues(const RecordDesign& design) {
     return {
         .模块名称 = design.name,
         .表名 = design.table,
-        .主列表 = 列表列(design.listWidths, design.dateColumns),
-        .删除成功图标 = design.deleteIcon,
-        .增改 = {.addTitle = design.addTitle, .modifyTitle = design.modifyTitle},
-        .查找 = {.title = design.findTitle},
-        .打印 = {.mode = PrintMode::Single, .templateName = design.reportTemplate},
+        .mainList = listColumns(design.listWidths, design.dateColumns),
+        .deletedIcon = design.deleteIcon,
+        .editWindow = {.addTitle = design.addTitle, .modifyTitle = design.modifyTitle},
+        .findWindow = {.title = design.findTitle},
+        .printing = {.mode = PrintMode::Single, .templateName = design.reportTemplate},
     };
 }
 

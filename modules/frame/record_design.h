@@ -33,7 +33,7 @@ ModuleValues designValues(const RecordDesign& design);
 template <class Module>
 const ModuleDefinition& designedModule(const typename Module::Values& values) {
     static const Module module(values);
-    return 记录模块定义(values.design.number, module);
+    return recordModuleDefinition(values.design.number, module);
 }
 
 }  // namespace hv::frame

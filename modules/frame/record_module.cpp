@@ -14,7 +14,7 @@ QList<Item> withoutCommand(QList<Item> items, Command command) {
 
 }  // namespace
 
-QList<ToolItem> 标准工具条() {
+QList<ToolItem> standardToolbar() {
     return {
         {Command::Add, QStringLiteral("增加"), 51},
         {Command::Modify, QStringLiteral("修改"), 52},
@@ -28,7 +28,7 @@ QList<ToolItem> 标准工具条() {
     };
 }
 
-QList<MenuItem> 标准菜单() {
+QList<MenuItem> standardMenu() {
     return {
         {Command::Add, QStringLiteral("增加数据")},
         {Command::Modify, QStringLiteral("修改数据")},
@@ -42,15 +42,15 @@ QList<MenuItem> 标准菜单() {
     };
 }
 
-QList<ToolItem> 去掉(QList<ToolItem> items, Command command) {
+QList<ToolItem> without(QList<ToolItem> items, Command command) {
     return withoutCommand(std::move(items), command);
 }
 
-QList<MenuItem> 去掉(QList<MenuItem> items, Command command) {
+QList<MenuItem> without(QList<MenuItem> items, Command command) {
     return withoutCommand(std::move(items), command);
 }
 
-QList<MenuItem> 改名(QList<MenuItem> items, Command command, const QString& caption) {
+QList<MenuItem> renamed(QList<MenuItem> items, Command command, const QString& caption) {
     for (MenuItem& item : items) {
         if (item.command == command) {
             item.caption = caption;
@@ -64,9 +64,9 @@ void sayRefusal(const QString& hook, const HookResult& result) {
     forms::messageBox(result.message(), forms::MessageIcon::Stop);
 }
 
-void 修改后聚焦编号(增改窗口& window) {
-    auto* number = window.控件().find<QWidget>(QStringLiteral("编辑框_编号"));
-    if (window.模式() == EditMode::Modify && number != nullptr) {
+void focusNumberAfterModify(增改窗口& window) {
+    auto* number = window.controls().find<QWidget>(QStringLiteral("编辑框_编号"));
+    if (window.mode() == EditMode::Modify && number != nullptr) {
         number->setFocus();
     }
 }

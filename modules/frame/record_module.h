@@ -2,7 +2,7 @@
 
 // What a record module tells the frame: its table of values (`ModuleValues`, an
 // aggregate written with designated initializers), and the few routines in
-// which it differs from the frame's own (the virtual members of `记录模块`).
+// which it differs from the frame's own (the virtual members of `RecordModule`).
 
 #include <QHash>
 #include <QList>
@@ -46,14 +46,14 @@ struct MenuItem {
 
 // The frame's nine toolbar buttons ("增加" … "退出") and nine popup items
 // ("增加数据" … "退出"), in their order.
-QList<ToolItem> 标准工具条();
-QList<MenuItem> 标准菜单();
+QList<ToolItem> standardToolbar();
+QList<MenuItem> standardMenu();
 // The items without those of `command` (e.g. no "查找" where there is no
 // find window).
-QList<ToolItem> 去掉(QList<ToolItem> items, Command command);
-QList<MenuItem> 去掉(QList<MenuItem> items, Command command);
+QList<ToolItem> without(QList<ToolItem> items, Command command);
+QList<MenuItem> without(QList<MenuItem> items, Command command);
 // The items with the caption of `command`'s item changed (e.g. "打印数据").
-QList<MenuItem> 改名(QList<MenuItem> items, Command command, const QString& caption);
+QList<MenuItem> renamed(QList<MenuItem> items, Command command, const QString& caption);
 
 // What 打印 does.
 enum class PrintMode {
@@ -115,16 +115,16 @@ struct FindWindowValues {
 
 // The table of values of a record module.
 struct ModuleValues {
-    QString 模块名称 = {};          // title of the main window and of its reports
-    QString 表名 = {};              // the module table, opened by name
-    QList<ListColumn> 主列表 = {};  // the main list's columns, one per field
-    forms::MessageIcon 删除成功图标 = forms::MessageIcon::Question;
-    QList<ToolItem> 工具条 = 标准工具条();
-    QList<MenuItem> 菜单 = 标准菜单();
-    EditWindowValues 增改 = {};
-    bool 有查找窗口 = true;  // false: no find window; 查找 does nothing (drop it: 去掉)
-    FindWindowValues 查找 = {};
-    PrintValues 打印 = {};
+    QString 模块名称 = {};            // title of the main window and of its reports
+    QString 表名 = {};                // the module table, opened by name
+    QList<ListColumn> mainList = {};  // the main list's columns, one per field
+    forms::MessageIcon deletedIcon = forms::MessageIcon::Question;
+    QList<ToolItem> 工具条 = standardToolbar();
+    QList<MenuItem> 菜单 = standardMenu();
+    EditWindowValues editWindow = {};
+    bool hasFindWindow = true;  // false: no find window; 查找 does nothing (drop it: 去掉)
+    FindWindowValues findWindow = {};
+    PrintValues printing = {};
 };
 
 // What a hook that can fail answers: ok, or the message the frame shows
@@ -151,17 +151,17 @@ void sayRefusal(const QString& hook, const HookResult& result);
 
 // The routines in which a record module differs from the frame. Every
 // record set a hook is given is the frame's: the frame closes it once the
-// hook returns (the one 删除之前 stands on, once the delete is done or
+// hook returns (the one beforeDelete stands on, once the delete is done or
 // refused).
-class 记录模块 : public ModuleValues {
+class RecordModule : public ModuleValues {
   public:
-    explicit 记录模块(ModuleValues values) : ModuleValues(std::move(values)) {}
-    virtual ~记录模块() = default;
+    explicit RecordModule(ModuleValues values) : ModuleValues(std::move(values)) {}
+    virtual ~RecordModule() = default;
 
     // The list of the main window: every record of the module table. The
     // rows it answers are the ones a row click stands on; none (a list
     // filled at once) has the click open the module table.
-    virtual ListRows 填充主列表(主窗口& window) const;
+    virtual ListRows fillMainList(主窗口& window) const;
     // After the main window's first fill, before its trim: what only the
     // opening shows (a totals line), the list's own size.
     virtual void 主窗口_创建完毕(主窗口& /*window*/) const {}
@@ -169,50 +169,51 @@ class 记录模块 : public ModuleValues {
     // pickers): the module's own connections, e.g. enabled states.
     virtual void 增改窗口_创建完毕(增改窗口& /*window*/) const {}
     // Modify-load: the controls from the record `records` stands on.
-    virtual void 填充修改数据(增改窗口& window, data::记录集& records) const;
+    virtual void loadForModify(增改窗口& window, data::记录集& records) const;
     // After the required inputs, before anything is written: a refusal
     // stops the save.
-    virtual HookResult 保存前检查(增改窗口& /*window*/, data::记录集& /*records*/) const {
+    virtual HookResult checkBeforeSave(增改窗口& /*window*/, data::记录集& /*records*/) const {
         return HookResult::ok();
     }
     // Writes the record being added or modified from the controls.
-    virtual void 写入字段(const 增改窗口& window, data::记录集& records) const;
+    virtual void writeFields(const 增改窗口& window, data::记录集& records) const;
     // After the record was stored, in either mode, before the success
     // message: the writes to other tables that the save implies (copies,
     // stock). `records` is free for them. The record, the check before it
     // and these writes are one transaction: a refusal rolls it all back.
-    virtual HookResult 保存之后(增改窗口& /*window*/, data::记录集& /*records*/,
-                                EditMode /*mode*/) const {
+    virtual HookResult afterSave(增改窗口& /*window*/, data::记录集& /*records*/,
+                                 EditMode /*mode*/) const {
         return HookResult::ok();
     }
     // Before the record `records` stands on is deleted, in the delete's
     // transaction: the writes to other tables that the delete implies
     // (through sets of their own: `records` is read, never moved). A
     // refusal stops the delete and nothing is written.
-    virtual HookResult 删除之前(主窗口& /*window*/, data::记录集& /*records*/) const {
+    virtual HookResult beforeDelete(主窗口& /*window*/, data::记录集& /*records*/) const {
         return HookResult::ok();
     }
     // After the record `deleted` (its fields by name, as text) was deleted,
     // in the delete's transaction: a refusal rolls the delete back.
-    virtual HookResult 删除之后(主窗口& /*window*/,
-                                const QHash<QString, QString>& /*deleted*/) const {
+    virtual HookResult afterDelete(主窗口& /*window*/,
+                                   const QHash<QString, QString>& /*deleted*/) const {
         return HookResult::ok();
     }
     // The photo box was double-clicked.
-    virtual void 照片被双击(增改窗口& /*window*/) const {}
+    virtual void photoDoubleClicked(增改窗口& /*window*/) const {}
     // The search of the find window, from its criteria.
-    virtual BoundQuery 查询(const 查找窗口& window) const;
+    virtual BoundQuery findQuery(const 查找窗口& window) const;
 };
 
 // The fields of the record `records` stands on, by name, as text.
-QHash<QString, QString> 记录文本(const data::记录集& records);
+QHash<QString, QString> recordTexts(const data::记录集& records);
 
 // After a modify-load the focus stands on 编辑框_编号 (nothing in an add).
-void 修改后聚焦编号(增改窗口& window);
+void focusNumberAfterModify(增改窗口& window);
 
 // The definition of a record module's library: its number, the module's
 // name, and its main window over `module`, which lives as long as the library.
 // Made at the first call: a library has one record module.
-const kit::ModuleDefinition& 记录模块定义(const QString& number, const 记录模块& module);
+const kit::ModuleDefinition& recordModuleDefinition(const QString& number,
+                                                    const RecordModule& module);
 
 }  // namespace hv::frame

@@ -11,8 +11,8 @@
 
 namespace hv::kit {
 
-BoundQuery 模糊查询(const QString& table, const QList<FieldBinding>& criteria,
-                    const forms::Controls& controls) {
+BoundQuery likeQuery(const QString& table, const QList<FieldBinding>& criteria,
+                     const forms::Controls& controls) {
     QStringList tests;
     QVariantList values;
     for (const FieldBinding& criterion : criteria) {
@@ -45,7 +45,7 @@ void onCriteriaChanged(const forms::Controls& controls, const QList<FieldBinding
     }
 }
 
-QList<ListColumn> 列表列(const QList<int>& widths, const QList<int>& dateColumns) {
+QList<ListColumn> listColumns(const QList<int>& widths, const QList<int>& dateColumns) {
     QList<ListColumn> columns;
     for (int j = 0; j < widths.size(); ++j) {
         columns.append(
@@ -55,7 +55,7 @@ QList<ListColumn> 列表列(const QList<int>& widths, const QList<int>& dateColu
     return columns;
 }
 
-Picker 字典选择(const QString& control, const QString& table) {
+Picker dictionaryPicker(const QString& control, const QString& table) {
     return {.control = control, .sources = {{.table = table}}};
 }
 

@@ -26,7 +26,7 @@ struct ListColumn {
 };
 
 // One column per width; the columns at `dateColumns` show dates.
-QList<ListColumn> 列表列(const QList<int>& widths, const QList<int>& dateColumns = {});
+QList<ListColumn> listColumns(const QList<int>& widths, const QList<int>& dateColumns = {});
 
 // A field of the module table and the control that edits or searches it.
 struct FieldBinding {
@@ -48,7 +48,7 @@ struct Picker {
 };
 
 // The common picker: field 0 of one (dictionary) table.
-Picker 字典选择(const QString& control, const QString& table);
+Picker dictionaryPicker(const QString& control, const QString& table);
 
 // A query with its values bound to the "?" places in order.
 struct BoundQuery {
@@ -59,8 +59,8 @@ struct BoundQuery {
 // The search over `table` by criteria in `controls`: `field like ?` tests
 // joined by " and ", each value bound as a substring pattern of its
 // control's text.
-BoundQuery 模糊查询(const QString& table, const QList<FieldBinding>& criteria,
-                    const forms::Controls& controls);
+BoundQuery likeQuery(const QString& table, const QList<FieldBinding>& criteria,
+                     const forms::Controls& controls);
 
 // Says "查找内容不能含有空字符！" (stop icon) when a value of the query holds
 // a NUL character, which the database's LIKE reads as the pattern's end (it

@@ -19,9 +19,9 @@
 
 namespace hv::kit {
 
-QByteArray 解开空白数据库模板() {
-    const QByteArray block(reinterpret_cast<const char*>(k空白数据库模板),
-                           static_cast<qsizetype>(k空白数据库模板长度));
+QByteArray unpackBlankDatabaseTemplate() {
+    const QByteArray block(reinterpret_cast<const char*>(kBlankDatabaseTemplate),
+                           static_cast<qsizetype>(kBlankDatabaseTemplateSize));
     if (block.size() < 8 || !block.startsWith(QByteArray::fromHex("0d0f3e03"))) {
         return {};
     }
@@ -36,8 +36,9 @@ QByteArray 解开空白数据库模板() {
     return database;
 }
 
-临时数据库::临时数据库() : folder_(QDir::tempPath() + QStringLiteral("/halvorin-XXXXXX")) {
-    const QByteArray blank = 解开空白数据库模板();
+TemporaryDatabase::TemporaryDatabase()
+    : folder_(QDir::tempPath() + QStringLiteral("/halvorin-XXXXXX")) {
+    const QByteArray blank = unpackBlankDatabaseTemplate();
     written_ = folder_.isValid() && !blank.isEmpty() && writeNewPrivateFile(path(), blank);
 }
 
@@ -69,7 +70,7 @@ void 导出_数据表到Excel(data::数据库连接& /*connection*/, const QStri
 
 bool 导出_列表到Excel(const forms::ReportList& list, const QString& workbook, const QString& sheet,
                       bool useSheet, int* cutCells) {
-    const 临时数据库 scratch;
+    const TemporaryDatabase scratch;
     if (!scratch.isValid()) {
         return false;
     }

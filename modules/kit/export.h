@@ -40,9 +40,9 @@ QString cutCellsNote(int cutCells);
 // template, open to the user only (mode 600) in a fresh folder of the user's
 // own (mode 700) in the temporary folder. Nothing already there is written
 // into or followed. Removed with its folder when destroyed.
-class 临时数据库 {
+class TemporaryDatabase {
   public:
-    临时数据库();
+    TemporaryDatabase();
     bool isValid() const { return written_; }
     QString path() const { return folder_.filePath(QStringLiteral("db.tmp")); }
 

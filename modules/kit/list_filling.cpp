@@ -61,8 +61,8 @@ class RecordRows : public forms::RowSource {
 
 // Shows the rows `records` has open: a keyed set's as they are shown (the
 // rows answered), any other set's now.
-ListRows 显示记录(forms::ReportList& list, const data::记录集& records,
-                  const QList<FieldColumn>& columns, const QString& table) {
+ListRows showRecords(forms::ReportList& list, const data::记录集& records,
+                     const QList<FieldColumn>& columns, const QString& table) {
     if (records.isKeyed()) {
         ListRows shown(records, table);
         list.setRowSource(std::make_unique<RecordRows>(shown, columns));
@@ -118,7 +118,7 @@ ListRows listRecords(data::记录集& records, forms::ReportList& list,
         list.addColumn(records.fieldName(j), width);
         fields.append({j, column.format == ColumnFormat::Date});
     }
-    ListRows shown = 显示记录(list, records, fields, table);
+    ListRows shown = showRecords(list, records, fields, table);
     records.close();
     return shown;
 }
@@ -128,7 +128,7 @@ void fillResults(forms::ReportList& list, const data::记录集& records) {
     for (const QString& caption : list.columnCaptions()) {
         fields.append({records.fieldIndex(caption), false});
     }
-    显示记录(list, records, fields, QString());
+    showRecords(list, records, fields, QString());
 }
 
 QString 通用_取字段最大值(data::数据库连接& connection, data::记录集& records, const QString& table,
@@ -141,7 +141,7 @@ QString 通用_取字段最大值(data::数据库连接& connection, data::记�
     return largest;
 }
 
-QString 下一个编号(data::数据库连接& connection, data::记录集& records, const QString& table) {
+QString nextNumber(data::数据库连接& connection, data::记录集& records, const QString& table) {
     const QString largest = 通用_取字段最大值(connection, records, table, QStringLiteral("编号"));
     const qint64 number = largest.toLongLong();
     if (number == std::numeric_limits<qint64>::max()) {
@@ -165,8 +165,8 @@ void 通用_填充字典组合框(data::记录集& records, const PickerSource& 
     records.close();
 }
 
-void 填充选择列表(const forms::Controls& controls, data::记录集& records,
-                  const QList<Picker>& pickers) {
+void fillPickers(const forms::Controls& controls, data::记录集& records,
+                 const QList<Picker>& pickers) {
     for (const Picker& picker : pickers) {
         if (auto* combo = controls.get<QComboBox>(picker.control)) {
             for (const PickerSource& source : picker.sources) {

@@ -75,7 +75,7 @@ QString 通用_取字段最大值(data::数据库连接& connection, data::记�
 
 // The next running number of a table: max(编号) + 1, "1" for an empty table,
 // "" when max(编号) is the largest number a record can hold.
-QString 下一个编号(data::数据库连接& connection, data::记录集& records, const QString& table);
+QString nextNumber(data::数据库连接& connection, data::记录集& records, const QString& table);
 
 // Appends the source's field of every record of its table to a combo box's
 // list, in stored order; the list is not cleared first and the box keeps the
@@ -83,8 +83,8 @@ QString 下一个编号(data::数据库连接& connection, data::记录集& reco
 void 通用_填充字典组合框(data::记录集& records, const PickerSource& source, QComboBox& combo);
 
 // Fills each picker's combo box among `controls` from its sources in order.
-void 填充选择列表(const forms::Controls& controls, data::记录集& records,
-                  const QList<Picker>& pickers);
+void fillPickers(const forms::Controls& controls, data::记录集& records,
+                 const QList<Picker>& pickers);
 
 // The LIKE pattern of a typed search value: a substring anywhere.
 QString 查询_模糊条件(const QString& value);

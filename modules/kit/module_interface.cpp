@@ -102,7 +102,7 @@ HV_MODULE_EXPORT std::int32_t 外部接口_统一调用接口(std::int32_t 参�
         open->activateWindow();
         return 1;
     }
-    QWidget* window = hv::kit::模块定义().创建主窗口();
+    QWidget* window = hv::kit::moduleDefinition().makeMainWindow();
     if (window == nullptr) {
         return 0;
     }
@@ -120,7 +120,7 @@ HV_MODULE_EXPORT void 外部接口_统一移动窗口(std::int32_t 参数_宽度
 
 HV_MODULE_EXPORT const char* 系统接口_取版本信息() {
     state().versionText =
-        hv::toGb18030(hv::kit::模块信息文本(hv::kit::模块定义())).value_or(QByteArray());
+        hv::toGb18030(hv::kit::模块信息文本(hv::kit::moduleDefinition())).value_or(QByteArray());
     return state().versionText.constData();
 }
 

@@ -2,7 +2,7 @@
 
 // The four entries every module library exports, written once here and
 // compiled into each library. A library says who it is and how its main
-// window is made through 模块定义().
+// window is made through moduleDefinition().
 
 #include <QString>
 #include <functional>
@@ -17,11 +17,11 @@ struct ModuleDefinition {
     // Makes the module's main window, whose creation does the module's first
     // work (connect, fill). Modules that do all their work at creation and
     // close again may return nullptr.
-    std::function<QWidget*()> 创建主窗口;
+    std::function<QWidget*()> makeMainWindow;
 };
 
 // Defined by each module library.
-const ModuleDefinition& 模块定义();
+const ModuleDefinition& moduleDefinition();
 
 // The four values of the last 外部接口_统一调用接口 call.
 struct CallValues {

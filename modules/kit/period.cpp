@@ -11,7 +11,7 @@ QString literal(const QDate& date) {
 }
 
 // The months from `first` to `last` of `year`.
-期间界限 months(int year, int first, int last) {
+PeriodBounds months(int year, int first, int last) {
     const QDate start(year, first, 1);
     return {literal(start.addDays(-1)), literal(QDate(year, last, 1).addMonths(1))};
 }
@@ -33,28 +33,28 @@ QString 查询_日期字面量(int year, int month, int day) {
     return QStringLiteral("#%1-%2-%3#").arg(year).arg(month).arg(day);
 }
 
-期间界限 月份界限(int year, int month) {
+PeriodBounds monthBounds(int year, int month) {
     return months(year, month, month);
 }
 
-期间界限 季度界限(int year, int quarter) {
+PeriodBounds quarterBounds(int year, int quarter) {
     return months(year, quarter * 3 - 2, quarter * 3);
 }
 
-期间界限 全年界限(int year) {
+PeriodBounds yearBounds(int year) {
     return months(year, 1, 12);
 }
 
-报表期间 periodOf(const QString& type, const QString& yearText, const QString& rangeText) {
-    using Outcome = 报表期间::Outcome;
-    报表期间 period;
-    if (type == k全部生成) {
+ReportPeriod periodOf(const QString& type, const QString& yearText, const QString& rangeText) {
+    using Outcome = ReportPeriod::Outcome;
+    ReportPeriod period;
+    if (type == kAllRows) {
         period.outcome = Outcome::All;
         period.subtitle = QStringLiteral("全部记录");
         return period;
     }
-    const bool byMonth = type == k按月份生成;
-    if (!byMonth && type != k按季度生成) {
+    const bool byMonth = type == kByMonth;
+    if (!byMonth && type != kByQuarter) {
         return period;
     }
     period.year = QString(yearText).remove(QStringLiteral("年"));
@@ -71,25 +71,25 @@ QString 查询_日期字面量(int year, int month, int day) {
     for (int number = 1; number <= last; ++number) {
         if (period.range == QString::number(number)) {
             period.outcome = Outcome::Bounds;
-            period.bounds = byMonth ? 月份界限(year, number) : 季度界限(year, number);
+            period.bounds = byMonth ? monthBounds(year, number) : quarterBounds(year, number);
             return period;
         }
     }
     if (period.range.isEmpty()) {
         period.outcome = Outcome::Bounds;
-        period.bounds = 全年界限(year);
+        period.bounds = yearBounds(year);
         return period;
     }
     period.outcome = Outcome::UnknownRange;
     return period;
 }
 
-QString periodQuery(const 报表期间& period, const QString& table, const QString& dateField) {
+QString periodQuery(const ReportPeriod& period, const QString& table, const QString& dateField) {
     const QString all = QStringLiteral("select * from ") + table + QStringLiteral(" ");
     switch (period.outcome) {
-        case 报表期间::Outcome::All:
+        case ReportPeriod::Outcome::All:
             return all;
-        case 报表期间::Outcome::Bounds:
+        case ReportPeriod::Outcome::Bounds:
             return all + QStringLiteral("where ") + dateField + QStringLiteral(" >") +
                    period.bounds.lower + QStringLiteral(" and ") + dateField +
                    QStringLiteral(" <") + period.bounds.upper;

@@ -16,25 +16,25 @@ QString 查询_日期字面量(int year, int month, int day);
 // lie after `lower` and before `upper`. `lower` is the last day of the month
 // before the period (29 February in a leap year), `upper` the first day of
 // the month after it.
-struct 期间界限 {
+struct PeriodBounds {
     QString lower;
     QString upper;
 };
 
-期间界限 月份界限(int year, int month);    // month 1 to 12
-期间界限 季度界限(int year, int quarter);  // quarter 1 to 4
-期间界限 全年界限(int year);
+PeriodBounds monthBounds(int year, int month);      // month 1 to 12
+PeriodBounds quarterBounds(int year, int quarter);  // quarter 1 to 4
+PeriodBounds yearBounds(int year);
 
 // The report types of the period-report window, as its type box offers them.
-inline const QString k按月份生成 = QStringLiteral("按月份生成");
-inline const QString k按季度生成 = QStringLiteral("按季度生成");
-inline const QString k全部生成 = QStringLiteral("全部生成");
+inline const QString kByMonth = QStringLiteral("按月份生成");
+inline const QString kByQuarter = QStringLiteral("按季度生成");
+inline const QString kAllRows = QStringLiteral("全部生成");
 
 // The refusal of a year text that is not a whole year, for a stop-icon box.
-inline const QString k年份无效 = QStringLiteral("“年份”必须是整数年份，如“2009”或“2009年”！");
+inline const QString kBadYear = QStringLiteral("“年份”必须是整数年份，如“2009”或“2009年”！");
 
 // What a report type, a year text and a range text ask for.
-struct 报表期间 {
+struct ReportPeriod {
     enum class Outcome {
         Bounds,        // the rows between `bounds`
         All,           // every row ("全部生成")
@@ -43,7 +43,7 @@ struct 报表期间 {
         UnknownType,   // a type the window does not offer: nothing changes
     };
     Outcome outcome = Outcome::UnknownType;
-    期间界限 bounds;
+    PeriodBounds bounds;
     // The report's subtitle (Bounds, All, UnknownRange): the year and range
     // texts as given, or "全部记录".
     QString subtitle;
@@ -56,11 +56,11 @@ struct 报表期间 {
 
 // A month or quarter type with an empty range asks for the whole year. The
 // year must be a whole number from 2 to 9998 once every "年" is removed.
-报表期间 periodOf(const QString& type, const QString& yearText, const QString& rangeText);
+ReportPeriod periodOf(const QString& type, const QString& yearText, const QString& rangeText);
 
 // The query of a period over a table and its date field: every row for
 // All, the rows between the bounds for Bounds, "" for anything else. No
 // order is given: rows come as the database returns them.
-QString periodQuery(const 报表期间& period, const QString& table, const QString& dateField);
+QString periodQuery(const ReportPeriod& period, const QString& table, const QString& dateField);
 
 }  // namespace hv::kit

@@ -29,14 +29,14 @@ void fillSystemInfo(report::Report& report, data::数据库连接& connection, d
     report.setStaticBoxText(QStringLiteral("系统信息"), churchInfo(connection, records));
 }
 
-report::Report& 模块报表() {
+report::Report& moduleReport() {
     static report::Report report;
     return report;
 }
 
 void previewReport(QWidget& owner, const QString& templateName, const QString& query,
                    const std::function<void(report::Report&)>& initialize) {
-    report::Report& report = 模块报表();
+    report::Report& report = moduleReport();
     kit::loadReportTemplate(report, templateName, owner.windowTitle());
     report.setInitializeHandler(initialize);
     report.setQuery(query);

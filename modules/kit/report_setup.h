@@ -30,7 +30,7 @@ QString churchInfo(data::数据库连接& connection, data::记录集& records);
 void fillSystemInfo(report::Report& report, data::数据库连接& connection, data::记录集& records);
 
 // The module's one report object, kept while the library is loaded.
-report::Report& 模块报表();
+report::Report& moduleReport();
 
 // Shows the print preview of a template (below 报表) over the rows of a
 // query, titled with the owner's title, through the module's one report

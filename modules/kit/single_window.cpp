@@ -11,18 +11,18 @@
 
 namespace hv::kit {
 
-单窗口::单窗口(const QString& title, QSize size) {
+SingleWindow::SingleWindow(const QString& title, QSize size) {
     setObjectName(QStringLiteral("窗口"));
     setWindowTitle(title);
     setGeometry(50, 50, size.width(), size.height());
 }
 
-单窗口::~单窗口() {
+SingleWindow::~SingleWindow() {
     数据库连接1_.close();
     记录集1_.close();
 }
 
-bool 单窗口::通用_创建时连接数据库(const QList<std::function<void()>>& setUp) {
+bool SingleWindow::通用_创建时连接数据库(const QList<std::function<void()>>& setUp) {
     if (!数据库连接1_.open(databasePath(), databasePassword())) {
         forms::messageBox(messages::kConnectFailed, forms::MessageIcon::Stop);
         failed_ = true;
@@ -36,7 +36,7 @@ bool 单窗口::通用_创建时连接数据库(const QList<std::function<void()
     return true;
 }
 
-void 单窗口::closeEvent(QCloseEvent* event) {
+void SingleWindow::closeEvent(QCloseEvent* event) {
     数据库连接1_.close();
     记录集1_.close();
     QWidget::closeEvent(event);

@@ -11,10 +11,10 @@ namespace hv::kit {
 // The window of a single-window module (no record-module frame): its own
 // connection and record set, connected when the window is created and
 // closed with it.
-class 单窗口 : public QWidget {
+class SingleWindow : public QWidget {
   public:
-    单窗口(const QString& title, QSize size);
-    ~单窗口() override;
+    SingleWindow(const QString& title, QSize size);
+    ~SingleWindow() override;
 
     data::数据库连接& 数据库连接1() { return 数据库连接1_; }
     data::记录集& 记录集1() { return 记录集1_; }
@@ -37,7 +37,7 @@ class 单窗口 : public QWidget {
 // Makes a window that may fail at creation (its failed() tells): nullptr
 // then, so that the module interface shows nothing.
 template <typename Window>
-QWidget* 创建窗口() {
+QWidget* makeWindow() {
     auto* window = new Window();
     if (window->failed()) {
         delete window;

@@ -506,7 +506,7 @@ TEST_F(HostAdministrationTest, MenusFollowRightsJustSaved) {
     // The super administrator changes the rights in the permission window.
     void* rights = dlopen(HV_APP_DIR "/mod_rights.so", RTLD_NOW | RTLD_NODELETE);
     ASSERT_NE(rights, nullptr);
-    auto* open = reinterpret_cast<hv::统一调用接口函数>(dlsym(rights, hv::k统一调用接口));
+    auto* open = reinterpret_cast<hv::UnifiedCallEntry>(dlsym(rights, hv::kUnifiedCallEntry));
     ASSERT_EQ(open(0, 0, hv::toGb18030(kAdmin)->constData(), 0), 1);
     QWidget* editor = openWindow(QStringLiteral("权限管理"));
     ASSERT_NE(editor, nullptr);

@@ -79,7 +79,7 @@ class WindowTextsTest : public hv::test::EveryModuleTest {
     // Opens the module as the host does: the sign-in entry where the
     // library has one, else the unified entry.
     QWidget* open() {
-        if (auto* signIn = reinterpret_cast<hv::用户登录函数>(entry(hv::k用户登录))) {
+        if (auto* signIn = reinterpret_cast<hv::SignInEntry>(entry(hv::kSignInEntry))) {
             hv::data::外部数据库 users;
             users.open(databasePath(), password());
             const int handle = users.query(QStringLiteral("select * from 用户管理"));

@@ -68,7 +68,7 @@ QWidget* ModuleTest::openModule(const char* otherLibrary) {
             return nullptr;
         }
     }
-    auto* open = reinterpret_cast<统一调用接口函数>(dlsym(library, k统一调用接口));
+    auto* open = reinterpret_cast<UnifiedCallEntry>(dlsym(library, kUnifiedCallEntry));
     const QByteArray user = toGb18030(currentUser).value_or(QByteArray());
     QList<QWidget*> before;
     for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -91,7 +91,7 @@ QWidget* ModuleTest::openModule(const char* otherLibrary) {
 }
 
 QString ModuleTest::versionText() const {
-    auto* version = reinterpret_cast<取文本函数>(entry(k取版本信息));
+    auto* version = reinterpret_cast<TextEntry>(entry(kVersionInfoEntry));
     return version == nullptr ? QString() : fromGb18030(QByteArray(version()));
 }
 
@@ -316,7 +316,7 @@ void EveryModuleTest::SetUp() {
 }
 
 QWidget* EveryModuleTest::openAsHost() {
-    auto* unified = reinterpret_cast<统一调用接口函数>(entry(k统一调用接口));
+    auto* unified = reinterpret_cast<UnifiedCallEntry>(entry(kUnifiedCallEntry));
     if (unified == nullptr) {
         return nullptr;
     }

@@ -54,13 +54,14 @@ int main(int argc, char** argv) {
     }
     out.write("// Made by tools/blanktemplate: the packed empty database.\n");
     out.write("#include \"modules/kit/blank_template.h\"\n\n");
-    out.write("namespace hv::kit {\n\nconst unsigned char k空白数据库模板[] = {");
+    out.write("namespace hv::kit {\n\nconst unsigned char kBlankDatabaseTemplate[] = {");
     for (qsizetype i = 0; i < block.size(); ++i) {
         out.write(i % 16 == 0 ? "\n    " : " ");
         out.write(QByteArray::number(static_cast<unsigned char>(block[i])) + ",");
     }
     out.write(
-        "\n};\n\nconst unsigned long k空白数据库模板长度 = sizeof k空白数据库模板;\n\n}  // "
+        "\n};\n\nconst unsigned long kBlankDatabaseTemplateSize = sizeof "
+        "kBlankDatabaseTemplate;\n\n}  // "
         "namespace hv::kit\n");
     return 0;
 }

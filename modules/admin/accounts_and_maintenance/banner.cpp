@@ -7,7 +7,7 @@
 
 namespace hv::admin {
 
-QByteArray 标题图片(const QString& caption, QSize size) {
+QByteArray bannerPicture(const QString& caption, QSize size) {
     QPixmap banner(size);
     QPainter p(&banner);
     QLinearGradient sky(0, 0, size.width(), 0);

@@ -8,6 +8,6 @@ namespace hv::admin {
 
 // The banner picture stored with an administration window: a caption on a
 // blue gradient, as PNG bytes.
-QByteArray 标题图片(const QString& caption, QSize size);
+QByteArray bannerPicture(const QString& caption, QSize size);
 
 }  // namespace hv::admin

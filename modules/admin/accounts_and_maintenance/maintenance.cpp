@@ -7,7 +7,7 @@
 
 namespace hv::admin {
 
-QString 数据文件夹() {
+QString dataFolder() {
     return programPath(QStringLiteral("\\data"));
 }
 

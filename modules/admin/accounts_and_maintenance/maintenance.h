@@ -10,7 +10,7 @@
 namespace hv::admin {
 
 // The folder of the live database file and its backups.
-QString 数据文件夹();
+QString dataFolder();
 
 // Asks a Yes/No question titled "提示"; true only for Yes.
 bool confirmMaintenance(const QString& question);

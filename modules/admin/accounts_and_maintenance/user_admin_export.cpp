@@ -22,7 +22,7 @@ HV_MODULE_EXPORT const char* 外部接口_用户管理(std::int32_t 参数_数�
         hv::forms::messageBox(QStringLiteral("数据库句柄不可为0！"), hv::forms::MessageIcon::Stop);
         return returned.constData();
     }
-    QPointer<QWidget> window = hv::kit::模块定义().创建主窗口();
+    QPointer<QWidget> window = hv::kit::moduleDefinition().makeMainWindow();
     if (window != nullptr) {
         // The window lives in a modal dialog of its size, which ends when
         // the window closes.

@@ -6,17 +6,17 @@
 
 namespace hv::admin {
 
-bool 是管理员组(const QString& group) {
+bool isAdministratorGroup(const QString& group) {
     return group.contains(QStringLiteral("管理员"));
 }
 
-void 设置用户列表列(forms::ReportList& list) {
+void setUserListColumns(forms::ReportList& list) {
     list.addColumn(QStringLiteral("编号"), 40);
     list.addColumn(QStringLiteral("用户名"), 80);
     list.addColumn(QStringLiteral("用户组"), 80);
 }
 
-void 加载用户列表(data::记录集& records, forms::ReportList& list) {
+void loadUserList(data::记录集& records, forms::ReportList& list) {
     list.clearRows();
     if (records.open(QStringLiteral("select * from 用户管理 ORDER BY id ASC "),
                      data::OpenKind::Sql)) {

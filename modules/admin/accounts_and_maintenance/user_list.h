@@ -14,13 +14,13 @@ class ReportList;
 namespace hv::admin {
 
 // A group counts as administrators when it holds "管理员" anywhere.
-bool 是管理员组(const QString& group);
+bool isAdministratorGroup(const QString& group);
 
 // The columns "编号", "用户名", "用户组" of a user list.
-void 设置用户列表列(forms::ReportList& list);
+void setUserListColumns(forms::ReportList& list);
 
 // Refills the list with every user in ascending id: id, 用户名 and 用户组
 // (fields 0, 1 and 3). The record set must be bound; it is closed after.
-void 加载用户列表(data::记录集& records, forms::ReportList& list);
+void loadUserList(data::记录集& records, forms::ReportList& list);
 
 }  // namespace hv::admin

@@ -46,7 +46,7 @@ QString backupName(const QString& scratch, const QString& folder) {
 }
 
 void 备份_执行备份() {
-    const QString folder = 数据文件夹();
+    const QString folder = dataFolder();
     // The folder of the records and their copies is its owner's alone.
     QFile::setPermissions(folder,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
@@ -70,7 +70,7 @@ void 备份_执行备份() {
 }  // namespace
 }  // namespace hv::admin
 
-const hv::kit::ModuleDefinition& hv::kit::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
     static const ModuleDefinition definition{QStringLiteral("021"), QStringLiteral("备份数据库"),
                                              [] {
                                                  hv::admin::备份_执行备份();

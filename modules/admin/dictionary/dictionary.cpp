@@ -26,9 +26,9 @@ using forms::MessageIcon;
 
 constexpr int kRecordRole = Qt::UserRole;
 
-class 字典窗口 : public kit::单窗口 {
+class 字典窗口 : public kit::SingleWindow {
   public:
-    字典窗口() : 单窗口(QStringLiteral("数据字典"), QSize(600, 350)) {
+    字典窗口() : SingleWindow(QStringLiteral("数据字典"), QSize(600, 350)) {
         forms::buildControls(
             this, {
                       {ControlKind::Group, QStringLiteral("分组框1"), QStringLiteral("字典列表"),
@@ -208,8 +208,8 @@ class 字典窗口 : public kit::单窗口 {
 }  // namespace
 }  // namespace hv::admin
 
-const hv::kit::ModuleDefinition& hv::kit::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
     static const ModuleDefinition definition{QStringLiteral("020"), QStringLiteral("数据字典"),
-                                             hv::kit::创建窗口<hv::admin::字典窗口>};
+                                             hv::kit::makeWindow<hv::admin::字典窗口>};
     return definition;
 }

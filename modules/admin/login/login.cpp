@@ -80,7 +80,7 @@ class 登录窗口 : public QDialog {
         auto* banner = new forms::PictureBox(this);
         banner->setObjectName(QStringLiteral("图片框1"));
         banner->setGeometry(0, 0, 353, 52);
-        banner->setBytes(标题图片(QStringLiteral("Halvorin  用户登录"), QSize(353, 52)));
+        banner->setBytes(bannerPicture(QStringLiteral("Halvorin  用户登录"), QSize(353, 52)));
         auto* tabs = new QTabWidget(this);
         tabs->setObjectName(QStringLiteral("高级选择夹1"));
         tabs->setGeometry(8, 61, 330, 150);
@@ -108,7 +108,7 @@ class 登录窗口 : public QDialog {
         connect(button("超级按钮_登录"), &QAbstractButton::clicked, this, [this] { 登录_确定(); });
         // Enter in the password box signs in, as the button does.
         connect(password(), &QLineEdit::returnPressed, this, [this] { 登录_确定(); });
-        connect(button("超级按钮_取消"), &QAbstractButton::clicked, this, [this] { 取消(); });
+        connect(button("超级按钮_取消"), &QAbstractButton::clicked, this, [this] { cancel(); });
         connect(button("超级按钮_软件说明"), &QAbstractButton::clicked, this,
                 [this] { showDescription(this); });
         登录窗口_创建完毕();
@@ -185,7 +185,7 @@ class 登录窗口 : public QDialog {
         accept();
     }
 
-    void 取消() {
+    void cancel() {
         forms::endProgram();
         reject();
     }
@@ -197,7 +197,7 @@ class 登录窗口 : public QDialog {
 }  // namespace
 }  // namespace hv::admin
 
-const hv::kit::ModuleDefinition& hv::kit::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
     static const ModuleDefinition definition{QStringLiteral("001"), QStringLiteral("用户登录"), [] {
                                                  hv::admin::state().signedIn = lastCall().当前用户;
                                                  auto* window = new hv::admin::登录窗口();

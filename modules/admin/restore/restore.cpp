@@ -47,9 +47,9 @@ QString liveFile() {
     return hv::resolvePath(QString(), hv::databasePath());
 }
 
-class 恢复窗口 : public kit::单窗口 {
+class 恢复窗口 : public kit::SingleWindow {
   public:
-    恢复窗口() : 单窗口(QStringLiteral("恢复数据库"), QSize(380, 250)) {
+    恢复窗口() : SingleWindow(QStringLiteral("恢复数据库"), QSize(380, 250)) {
         const QString group = QStringLiteral("分组框1");
         forms::buildControls(
             this,
@@ -92,7 +92,7 @@ class 恢复窗口 : public kit::单窗口 {
     void 恢复_刷新备份列表() {
         列表框1_->clear();
         const QStringList names =
-            QDir(数据文件夹()).entryList({QStringLiteral("*.dll")}, QDir::Files, QDir::Name);
+            QDir(dataFolder()).entryList({QStringLiteral("*.dll")}, QDir::Files, QDir::Name);
         for (const QString& name : names) {
             if (name == kLiveName) {
                 break;
@@ -108,10 +108,10 @@ class 恢复窗口 : public kit::单窗口 {
         return chosen.isEmpty() ? QString() : chosen.first()->text();
     }
 
-    static QString pathOf(const QString& name) { return 数据文件夹() + QLatin1Char('/') + name; }
+    static QString pathOf(const QString& name) { return dataFolder() + QLatin1Char('/') + name; }
 
     // A question about the chosen backup, which it names.
-    static bool 确认备份(const QString& question, const QString& name) {
+    static bool confirmBackup(const QString& question, const QString& name) {
         return confirmMaintenance(question + QStringLiteral("\n备份文件：") + name);
     }
 
@@ -123,7 +123,7 @@ class 恢复窗口 : public kit::单窗口 {
         }
         const QString backup = pathOf(name);
         if (sameFile(backup, liveFile()) ||
-            !确认备份(QStringLiteral("您确定要此数据库备份文件吗？"), name)) {
+            !confirmBackup(QStringLiteral("您确定要此数据库备份文件吗？"), name)) {
             return;
         }
         if (QFile::remove(backup)) {
@@ -149,17 +149,17 @@ class 恢复窗口 : public kit::单窗口 {
             forms::messageBox(QStringLiteral("请选择要恢复的数据库备份文件！"), MessageIcon::Stop);
             return;
         }
-        if (!确认备份(QStringLiteral("您确定要恢复数据库吗？"), name)) {
+        if (!confirmBackup(QStringLiteral("您确定要恢复数据库吗？"), name)) {
             return;
         }
         const QString backup = pathOf(name);
-        data::数据库连接 备份连接;
-        const QString refusal = checkBackup(备份连接, backup);
+        data::数据库连接 backupConnection;
+        const QString refusal = checkBackup(backupConnection, backup);
         if (!refusal.isEmpty()) {
             forms::messageBox(refusal, MessageIcon::Stop);
             return;
         }
-        const bool restored = 恢复_从备份复制数据(备份连接, backup);
+        const bool restored = 恢复_从备份复制数据(backupConnection, backup);
         const QString why = 数据库连接1().lastError();
         数据库连接1().close();
         forms::通用_整理内存();
@@ -228,8 +228,8 @@ class 恢复窗口 : public kit::单窗口 {
 }  // namespace
 }  // namespace hv::admin
 
-const hv::kit::ModuleDefinition& hv::kit::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
     static const ModuleDefinition definition{QStringLiteral("022"), QStringLiteral("恢复数据库"),
-                                             hv::kit::创建窗口<hv::admin::恢复窗口>};
+                                             hv::kit::makeWindow<hv::admin::恢复窗口>};
     return definition;
 }

@@ -49,35 +49,35 @@ forms::ImageList markImages(const forms::ImageList& toolbarImages) {
     return forms::ImageList::fromBytes(forms::ImageList::encode(pngs));
 }
 
-class 权限管理窗口 : public kit::单窗口 {
+class RightsWindow : public kit::SingleWindow {
   public:
-    权限管理窗口()
-        : 单窗口(QStringLiteral("权限管理"), QSize(550, 400)),
-          当前用户_(kit::lastCall().当前用户),
+    RightsWindow()
+        : SingleWindow(QStringLiteral("权限管理"), QSize(550, 400)),
+          currentUser_(kit::lastCall().当前用户),
           工具条_(new forms::ToolBar(this)),
           状态条_(new forms::StatusBar({260, 0}, this)),
-          人员_(new forms::ReportList(this)),
-          权限树_(new TreeBox(this)),
+          userList_(new forms::ReportList(this)),
+          rightsTree_(new TreeBox(this)),
           菜单_(new QMenu(this)) {
         // Smaller, the status text would run into the lists.
         setMinimumSize(size());
         工具条_->setObjectName(QStringLiteral("工具条_导航"));
         工具条_->setGeometry(0, 5, 500, 55);
         状态条_->setObjectName(QStringLiteral("状态条_状态"));
-        人员_->setObjectName(QStringLiteral("超级列表框_人员"));
-        人员_->setGeometry(5, 64, 180, 264);
-        设置用户列表列(*人员_);
-        权限树_->setObjectName(QStringLiteral("树型框_权限列表"));
-        权限树_->setGeometry(190, 64, 312, 272);
+        userList_->setObjectName(QStringLiteral("超级列表框_人员"));
+        userList_->setGeometry(5, 64, 180, 264);
+        setUserListColumns(*userList_);
+        rightsTree_->setObjectName(QStringLiteral("树型框_权限列表"));
+        rightsTree_->setGeometry(190, 64, 312, 272);
         菜单_->setObjectName(QStringLiteral("菜单"));
         菜单_->addAction(QStringLiteral("允许操作"), this, [this] { 权限管理_允许操作(); });
         菜单_->addAction(QStringLiteral("禁止操作"), this, [this] { 权限管理_禁止操作(); });
         菜单_->addAction(QStringLiteral("全部展开"), this, [this] { 权限管理_全部展开(); });
-        connect(权限树_, &TreeBox::rightClicked, this,
+        connect(rightsTree_, &TreeBox::rightClicked, this,
                 [this](const QPoint& at) { 菜单_->popup(at); });
-        权限树_->setExpandHandler(
+        rightsTree_->setExpandHandler(
             [this](QTreeWidgetItem* item) { return 权限管理_展开项目(item); });
-        connect(人员_, &forms::ReportList::selectedRowChanged, this, [this](int row) {
+        connect(userList_, &forms::ReportList::selectedRowChanged, this, [this](int row) {
             if (row >= 0) {
                 权限管理_加载权限树();
             }
@@ -89,50 +89,50 @@ class 权限管理窗口 : public kit::单窗口 {
 
   protected:
     void resizeEvent(QResizeEvent* event) override {
-        单窗口::resizeEvent(event);
+        SingleWindow::resizeEvent(event);
         权限管理_尺寸被改变();
     }
 
   private:
     void 权限管理_创建完毕() {
-        记录集2_.bind(数据库连接1());
+        records2_.bind(数据库连接1());
         记录集1().open(QStringLiteral("select * from 用户管理 where 用户名=?"), OpenKind::Sql,
-                       {当前用户_});
-        所在用户组_ = 记录集1().text(QStringLiteral("用户组"));
+                       {currentUser_});
+        userGroup_ = 记录集1().text(QStringLiteral("用户组"));
         记录集1().close();
-        状态条_->setPaneText(0, QStringLiteral("  当前操作员：") + 当前用户_ +
-                                    QStringLiteral(" ｜ 所在用户组：") + 所在用户组_);
+        状态条_->setPaneText(0, QStringLiteral("  当前操作员：") + currentUser_ +
+                                    QStringLiteral(" ｜ 所在用户组：") + userGroup_);
         状态条_->setPaneText(1, QStringLiteral("  当前数据库为：【本地数据库】"));
         const auto images =
             forms::ImageList::fromFile(programPath(QStringLiteral("style/大图片组.eil")));
         工具条_->setImageList(images);
-        权限树_->setImageList(markImages(images));
+        rightsTree_->setImageList(markImages(images));
         for (const auto& [caption, image] :
              {std::pair{"允许操作", 17}, {"禁止操作", 16}, {"保存设置", 171}, {"退出", 207}}) {
             工具条_->addButton(QString::fromUtf8(caption), image);
         }
-        加载用户列表(记录集1(), *人员_);
+        loadUserList(记录集1(), *userList_);
         权限管理_尺寸被改变();
     }
 
     void 权限管理_尺寸被改变() {
         const int listHeight = height() - 工具条_->height() - 65;
-        人员_->resize(人员_->width(), listHeight);
-        权限树_->resize(width() - 人员_->width() - 22, listHeight);
+        userList_->resize(userList_->width(), listHeight);
+        rightsTree_->resize(width() - userList_->width() - 22, listHeight);
         状态条_->setGeometry(0, height() - 20, width(), 20);
     }
 
     // The chosen row's name and group; empty when no row is chosen.
     QString chosen(int column) const {
-        const int row = 人员_->selectedRow();
-        return row < 0 ? QString() : 人员_->cell(row, column);
+        const int row = userList_->selectedRow();
+        return row < 0 ? QString() : userList_->cell(row, column);
     }
 
     void 权限管理_加载权限树() {
-        权限树_->removeChildren(nullptr);
+        rightsTree_->removeChildren(nullptr);
         记录集1().open(QStringLiteral("select * from 用户管理 where 用户名=?"), OpenKind::Sql,
                        {chosen(1)});
-        选中权限_ = 记录集1().text(QStringLiteral("权限"));
+        selectedRights_ = 记录集1().text(QStringLiteral("权限"));
         记录集1().close();
         权限管理_加载子项目(QStringLiteral("0"), nullptr);
     }
@@ -157,26 +157,26 @@ class 权限管理窗口 : public kit::单窗口 {
     // Replaces the items below `parent` (the root when nullptr) with the
     // entries whose 上级编号 is `code`.
     bool 权限管理_加载子项目(const QString& code, QTreeWidgetItem* parent) {
-        权限树_->removeChildren(parent);
+        rightsTree_->removeChildren(parent);
         if (!readParentNumbers() ||
-            !记录集2_.open(
+            !records2_.open(
                 QStringLiteral("select * from 菜单表  where 上级编号 =? ORDER BY 编号 ASC"),
                 OpenKind::Sql, {code})) {
-            记录集2_.close();
+            records2_.close();
             stop(kQueryFailed);
             return false;
         }
-        for (; !记录集2_.eof(); 记录集2_.next()) {
-            const QString entry = 记录集2_.text(QStringLiteral("编号"));
-            QTreeWidgetItem* item =
-                权限树_->addItem(parent, 记录集2_.text(QStringLiteral("菜单名")),
-                                 permission::grants(选中权限_, entry) ? kAllowed : kForbidden,
-                                 记录集2_.integer(QStringLiteral("id")));
+        for (; !records2_.eof(); records2_.next()) {
+            const QString entry = records2_.text(QStringLiteral("编号"));
+            QTreeWidgetItem* item = rightsTree_->addItem(
+                parent, records2_.text(QStringLiteral("菜单名")),
+                permission::grants(selectedRights_, entry) ? kAllowed : kForbidden,
+                records2_.integer(QStringLiteral("id")));
             if (权限管理_有无子项目(entry)) {
-                权限树_->addPlaceholder(item);
+                rightsTree_->addPlaceholder(item);
             }
         }
-        记录集2_.close();
+        records2_.close();
         return true;
     }
 
@@ -194,7 +194,7 @@ class 权限管理窗口 : public kit::单窗口 {
 
     // The selected entry; placeholders carry no mark.
     QTreeWidgetItem* selectedEntry() const {
-        QTreeWidgetItem* item = 权限树_->currentItem();
+        QTreeWidgetItem* item = rightsTree_->currentItem();
         return item == nullptr || TreeBox::isPlaceholder(item) ? nullptr : item;
     }
 
@@ -202,7 +202,7 @@ class 权限管理窗口 : public kit::单窗口 {
         for (int i = 0; i < item->childCount(); ++i) {
             QTreeWidgetItem* child = item->child(i);
             if (!TreeBox::isPlaceholder(child)) {
-                权限树_->setImage(child, mark);
+                rightsTree_->setImage(child, mark);
                 权限管理_设置子项目状态(child, mark);
             }
         }
@@ -210,7 +210,7 @@ class 权限管理窗口 : public kit::单窗口 {
 
     void 权限管理_禁止操作() {
         if (QTreeWidgetItem* item = selectedEntry()) {
-            权限树_->setImage(item, kForbidden);
+            rightsTree_->setImage(item, kForbidden);
             权限管理_设置子项目状态(item, kForbidden);
         }
     }
@@ -222,9 +222,9 @@ class 权限管理窗口 : public kit::单窗口 {
         if (item == nullptr) {
             return;
         }
-        权限树_->setImage(item, kAllowed);
+        rightsTree_->setImage(item, kAllowed);
         if (item->parent() != nullptr && TreeBox::image(item->parent()) != kAllowed) {
-            权限树_->setImage(item->parent(), kAllowed);
+            rightsTree_->setImage(item->parent(), kAllowed);
         }
         权限管理_设置子项目状态(item, kAllowed);
     }
@@ -235,7 +235,7 @@ class 权限管理窗口 : public kit::单窗口 {
         记录集1().open(QStringLiteral("select count(*) from 菜单表"), OpenKind::Sql);
         const auto rows = static_cast<int>(记录集1().integer(0));
         记录集1().close();
-        权限树_->expandEverything(rows);
+        rightsTree_->expandEverything(rows);
     }
 
     void 权限管理_工具条被单击(const QString& caption) {
@@ -261,7 +261,7 @@ class 权限管理窗口 : public kit::单窗口 {
         }
         记录集1().close();
         QStringList allowed;
-        for (const QTreeWidgetItem* item : 权限树_->itemsInOrder()) {
+        for (const QTreeWidgetItem* item : rightsTree_->itemsInOrder()) {
             const auto code = codes.constFind(TreeBox::value(item));
             if (TreeBox::image(item) == kAllowed && code != codes.cend()) {
                 allowed << *code;
@@ -283,12 +283,12 @@ class 权限管理窗口 : public kit::单窗口 {
             stop(QStringLiteral("超级管理员为最高权限，你无权给他设置权限！"));
             return;
         }
-        if (!是管理员组(所在用户组_)) {
+        if (!isAdministratorGroup(userGroup_)) {
             stop(QStringLiteral(
                 "当前用户所在用户组没有权限管理的操作权！请联系超级管理员提升你的用户权限！"));
             return;
         }
-        if (所在用户组_ == rowGroup) {
+        if (userGroup_ == rowGroup) {
             stop(
                 QStringLiteral("你无权给自己或其它管理员设置权限，只能给普通用户设置权限！"
                                "若要给管理员设置权限，请联系超级管理员！"));
@@ -305,27 +305,27 @@ class 权限管理窗口 : public kit::单窗口 {
             return;
         }
         // Later expansions mark by what was saved.
-        选中权限_ = text;
+        selectedRights_ = text;
         forms::messageBox(QStringLiteral("设置保存成功！"), MessageIcon::Information);
     }
 
-    QString 当前用户_;
-    QString 所在用户组_;
-    QString 选中权限_;
+    QString currentUser_;
+    QString userGroup_;
+    QString selectedRights_;
     QSet<QString> 上级编号_;
     forms::ToolBar* 工具条_;
     forms::StatusBar* 状态条_;
-    forms::ReportList* 人员_;
-    TreeBox* 权限树_;
+    forms::ReportList* userList_;
+    TreeBox* rightsTree_;
     QMenu* 菜单_;
-    data::记录集 记录集2_;
+    data::记录集 records2_;
 };
 
 }  // namespace
 }  // namespace hv::admin
 
-const hv::kit::ModuleDefinition& hv::kit::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
     static const ModuleDefinition definition{QStringLiteral("027"), QStringLiteral("权限管理"),
-                                             hv::kit::创建窗口<hv::admin::权限管理窗口>};
+                                             hv::kit::makeWindow<hv::admin::RightsWindow>};
     return definition;
 }

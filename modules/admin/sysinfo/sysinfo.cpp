@@ -16,9 +16,9 @@ using forms::ControlKind;
 const QString kTable = QStringLiteral("系统信息表");
 const QStringList kFields = {"教会名称", "教会地址", "联系电话"};
 
-class 系统信息窗口 : public kit::单窗口 {
+class 系统信息窗口 : public kit::SingleWindow {
   public:
-    系统信息窗口() : 单窗口(QStringLiteral("系统信息设置"), QSize(320, 175)) {
+    系统信息窗口() : SingleWindow(QStringLiteral("系统信息设置"), QSize(320, 175)) {
         const QString group = QStringLiteral("分组框3");
         QList<forms::ControlSpec> controls = {
             {ControlKind::Group, group, QStringLiteral("教会默认信息"), QRect(8, 8, 300, 130)},
@@ -83,8 +83,8 @@ class 系统信息窗口 : public kit::单窗口 {
 }  // namespace
 }  // namespace hv::admin
 
-const hv::kit::ModuleDefinition& hv::kit::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
     static const ModuleDefinition definition{QStringLiteral("030"), QStringLiteral("系统信息"),
-                                             hv::kit::创建窗口<hv::admin::系统信息窗口>};
+                                             hv::kit::makeWindow<hv::admin::系统信息窗口>};
     return definition;
 }

@@ -66,10 +66,11 @@ QList<forms::ControlSpec> tabControls(const QString& tab, const QList<const char
     return controls;
 }
 
-class 用户管理窗口 : public kit::单窗口 {
+class UsersWindow : public kit::SingleWindow {
   public:
-    用户管理窗口()
-        : 单窗口(QStringLiteral("用户管理"), QSize(353, 250)), 当前用户_(kit::lastCall().当前用户) {
+    UsersWindow()
+        : SingleWindow(QStringLiteral("用户管理"), QSize(353, 250)),
+          currentUser_(kit::lastCall().当前用户) {
         const QString tabs = QStringLiteral("高级选择夹1");
         QList<forms::ControlSpec> controls = {
             {ControlKind::Picture, QStringLiteral("图片框1"), QString(), QRect(0, 0, 353, 52)},
@@ -96,18 +97,18 @@ class 用户管理窗口 : public kit::单窗口 {
         };
         forms::buildControls(this, controls);
         findChild<forms::PictureBox*>(QStringLiteral("图片框1"))
-            ->setBytes(标题图片(QStringLiteral("Halvorin  用户管理"), QSize(353, 52)));
-        人员_ = findChild<forms::ReportList*>(QStringLiteral("超级列表框_人员"));
-        设置用户列表列(*人员_);
+            ->setBytes(bannerPicture(QStringLiteral("Halvorin  用户管理"), QSize(353, 52)));
+        userList_ = findChild<forms::ReportList*>(QStringLiteral("超级列表框_人员"));
+        setUserListColumns(*userList_);
         connect(findChild<forms::TabBox*>(tabs), &forms::TabBox::currentCaptionChanged, this,
                 [this](const QString& caption) { 用户管理_选择夹被改变(caption); });
-        const QList<std::pair<const char*, void (用户管理窗口::*)()>> buttons = {
-            {"超级按钮1", &用户管理窗口::用户管理_修改密码},
-            {"超级按钮2", &用户管理窗口::用户管理_取消},
-            {"超级按钮3", &用户管理窗口::用户管理_添加用户},
-            {"超级按钮4", &用户管理窗口::用户管理_取消},
-            {"超级按钮5", &用户管理窗口::用户管理_删除用户},
-            {"超级按钮6", &用户管理窗口::用户管理_取消},
+        const QList<std::pair<const char*, void (UsersWindow::*)()>> buttons = {
+            {"超级按钮1", &UsersWindow::用户管理_修改密码},
+            {"超级按钮2", &UsersWindow::用户管理_取消},
+            {"超级按钮3", &UsersWindow::用户管理_添加用户},
+            {"超级按钮4", &UsersWindow::用户管理_取消},
+            {"超级按钮5", &UsersWindow::用户管理_删除用户},
+            {"超级按钮6", &UsersWindow::用户管理_取消},
         };
         for (const auto& [name, handler] : buttons) {
             connect(findChild<QAbstractButton*>(QString::fromUtf8(name)), &QAbstractButton::clicked,
@@ -137,7 +138,7 @@ class 用户管理窗口 : public kit::单窗口 {
             return;
         }
         auto* name = findChild<QLineEdit*>(QStringLiteral("编辑框_修改密码_用户名"));
-        name->setText(当前用户_);
+        name->setText(currentUser_);
         name->setReadOnly(true);
         forms::通用_整理内存();
     }
@@ -152,21 +153,21 @@ class 用户管理窗口 : public kit::单窗口 {
             return;
         }
         记录集1().bind(数据库连接1());
-        加载用户列表(记录集1(), *人员_);
+        loadUserList(记录集1(), *userList_);
         数据库连接1().close();
     }
 
     // The current user's 用户组; empty when he has no row.
-    QString 所在用户组() {
+    QString userGroup() {
         const int handle = 外部数据库1_.query(
-            QStringLiteral("select 用户组 from 用户管理 where 用户管理.用户名=?"), {当前用户_});
+            QStringLiteral("select 用户组 from 用户管理 where 用户管理.用户名=?"), {currentUser_});
         const QString group = 外部数据库::text(handle, 0);
         外部数据库::closeQuery(handle);
         return group;
     }
 
     void 用户管理_修改密码() {
-        const QString user = QString(当前用户_).remove(QLatin1Char('\''));
+        const QString user = QString(currentUser_).remove(QLatin1Char('\''));
         const int handle =
             外部数据库1_.query(QStringLiteral("select * from 用户管理  where 用户名=?"), {user});
         const QString stored = 外部数据库::text(handle, QStringLiteral("用户密码"));
@@ -195,7 +196,7 @@ class 用户管理窗口 : public kit::单窗口 {
 
     // A name is taken when a stored name equals it without blanks around
     // both; the super administrator's in any spacing.
-    QString 重名提示(const QString& name) {
+    QString nameTakenMessage(const QString& name) {
         QString compact = name;
         compact.remove(QRegularExpression(QStringLiteral("\\s")));
         if (compact == kSuperAdmin) {
@@ -221,7 +222,7 @@ class 用户管理窗口 : public kit::单窗口 {
             stop(QStringLiteral("超级管理员已经存在不能再添加！"));
             return;
         }
-        if (!是管理员组(所在用户组())) {
+        if (!isAdministratorGroup(userGroup())) {
             stop(QStringLiteral(
                 "当前用户没有添加用户的权限，只有超级管理员或指定的用户组才能添加！"));
             return;
@@ -244,7 +245,7 @@ class 用户管理窗口 : public kit::单窗口 {
             stop(QStringLiteral("两次输入的密码不同！"));
             return;
         }
-        if (const QString taken = 重名提示(name); !taken.isEmpty()) {
+        if (const QString taken = nameTakenMessage(name); !taken.isEmpty()) {
             stop(taken);
             return;
         }
@@ -260,9 +261,9 @@ class 用户管理窗口 : public kit::单窗口 {
     }
 
     void 用户管理_删除用户() {
-        const int row = 人员_->selectedRow();
-        const QString name = row < 0 ? QString() : 人员_->cell(row, 1);
-        const QString rowGroup = row < 0 ? QString() : 人员_->cell(row, 2);
+        const int row = userList_->selectedRow();
+        const QString name = row < 0 ? QString() : userList_->cell(row, 1);
+        const QString rowGroup = row < 0 ? QString() : userList_->cell(row, 2);
         if (name == kSuperAdmin) {
             stop(QStringLiteral("“超级管理员”不可以删除！"));
             return;
@@ -271,8 +272,8 @@ class 用户管理窗口 : public kit::单窗口 {
             stop(QStringLiteral("请选择要删除的用户？"));
             return;
         }
-        const QString own = 所在用户组();
-        if (!是管理员组(own)) {
+        const QString own = userGroup();
+        if (!isAdministratorGroup(own)) {
             stop(QStringLiteral(
                 "当前用户没有删除用户的权限，只有超级管理员或指定的用户组才能删除！"));
             return;
@@ -297,8 +298,8 @@ class 用户管理窗口 : public kit::单窗口 {
         close();
     }
 
-    QString 当前用户_;
-    forms::ReportList* 人员_;
+    QString currentUser_;
+    forms::ReportList* userList_;
     data::外部数据库 外部数据库1_;
     bool failed_ = false;
 };
@@ -306,8 +307,8 @@ class 用户管理窗口 : public kit::单窗口 {
 }  // namespace
 }  // namespace hv::admin
 
-const hv::kit::ModuleDefinition& hv::kit::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
     static const ModuleDefinition definition{QStringLiteral("002"), QStringLiteral("用户管理"),
-                                             hv::kit::创建窗口<hv::admin::用户管理窗口>};
+                                             hv::kit::makeWindow<hv::admin::UsersWindow>};
     return definition;
 }

@@ -52,12 +52,12 @@ QList<forms::ControlSpec> inputs(ControlKind date, const QString& dateName, Cont
 }
 
 const QList<kit::ListColumn> kListColumns =
-    kit::列表列({30, 60, 80, 100, 60, 60, 80, 40, 60, 100, 60, 100, 60}, {3});
+    kit::listColumns({30, 60, 80, 100, 60, 60, 80, 40, 60, 100, 60, 100, 60}, {3});
 
 const QList<kit::Picker> kPickers = {
-    kit::字典选择("组合框_存款人", "字典_出纳"),
-    kit::字典选择("组合框_存款帐号", "字典_存款帐号"),
-    kit::字典选择("组合框_存款银行", "字典_存款银行"),
+    kit::dictionaryPicker("组合框_存款人", "字典_出纳"),
+    kit::dictionaryPicker("组合框_存款帐号", "字典_存款帐号"),
+    kit::dictionaryPicker("组合框_存款银行", "字典_存款银行"),
 };
 
 // A rate as typed: one trailing "%" removed, every digit kept.
@@ -111,12 +111,13 @@ std::optional<Decimal> interestOf(const QString& amount, const QString& rate) {
     return a->times(*r).shifted(2);
 }
 
-class 存款模块 : public 收支模块 {
+class DepositsModule : public FinanceModule {
   public:
-    using 收支模块::收支模块;
+    using FinanceModule::FinanceModule;
 
-    frame::HookResult 保存前检查(frame::增改窗口& window, data::记录集& records) const override {
-        const frame::HookResult amount = 收支模块::保存前检查(window, records);
+    frame::HookResult checkBeforeSave(frame::增改窗口& window,
+                                      data::记录集& records) const override {
+        const frame::HookResult amount = FinanceModule::checkBeforeSave(window, records);
         if (!amount.isOk()) {
             return amount;
         }
@@ -133,8 +134,8 @@ class 存款模块 : public 收支模块 {
     // The inputs, the mark cleared until the host's next start, and what the
     // save works out: the maturity (29 February becomes 28 February in a
     // common year) and one year's interest.
-    void 写入字段(const frame::增改窗口& window, data::记录集& records) const override {
-        收支模块::写入字段(window, records);
+    void writeFields(const frame::增改窗口& window, data::记录集& records) const override {
+        FinanceModule::writeFields(window, records);
         const QDate deposited = parseDateText(window.text(kDate));
         records.setText(QStringLiteral("是否已到期"), QString());
         records.setText(QStringLiteral("到期日期"), 年月日文本(deposited.addYears(static_cast<int>(
@@ -145,8 +146,8 @@ class 存款模块 : public 收支模块 {
     }
 
     // The substring criteria, and with a typed date that exact day.
-    kit::BoundQuery 查询(const frame::查找窗口& window) const override {
-        kit::BoundQuery query = 收支模块::查询(window);
+    kit::BoundQuery findQuery(const frame::查找窗口& window) const override {
+        kit::BoundQuery query = FinanceModule::findQuery(window);
         const QString typed = window.text(kTypedDate);
         if (!typed.isEmpty()) {
             const QDate day = parseDateText(typedDateToLiteral(typed));
@@ -163,66 +164,68 @@ QList<kit::FieldBinding> bindings() {
     return frame::bindingsOf(frame::inputsOf(rows(ControlKind::Date, kDate, ControlKind::Memo)));
 }
 
-const 存款模块& module() {
+const DepositsModule& module() {
     const QRect group(8, 8, 504, 128);
     const QRect editGroup(8, 8, 504, 164);  // the remark three lines tall
-    static const 存款模块 deposits(
+    static const DepositsModule deposits(
         {.模块名称 = "存款管理",
          .表名 = "存款管理",
-         .主列表 = kListColumns,
-         .删除成功图标 = forms::MessageIcon::Information,
-         .菜单 = frame::改名(frame::标准菜单(), frame::Command::Print, "打印数据"),
-         .增改 = {.size = {520, 251},
-                  .addTitle = "存款信息增加",
-                  .modifyTitle = "存款信息修改",
-                  .controls =
-                      QList<forms::ControlSpec>{
-                          {ControlKind::Group, kGroup, "存款信息", editGroup}} +
-                      inputs(ControlKind::Date, kDate, ControlKind::Memo) +
-                      QList<forms::ControlSpec>{
-                          {ControlKind::Button, "超级按钮1", {}, QRect(150, 196, 80, 20)},
-                          {ControlKind::Button, "超级按钮2", "返回", QRect(290, 196, 80, 20)}},
-                  .pickers = kPickers,
-                  .fields = bindings(),
-                  .required = {"编辑框_支票编号", kAmount, kTerm, "组合框_存款银行", kRate,
-                               "组合框_存款人", "组合框_存款帐号", "编辑框_备注"}},
-         .查找 = {.title = "存款信息查找",
-                  .size = {520, 350},
-                  .controls =
-                      QList<forms::ControlSpec>{{ControlKind::Group, kGroup, "存款信息", group}} +
-                      inputs(ControlKind::Edit, kTypedDate, ControlKind::Edit) +
-                      QList<forms::ControlSpec>{
-                          {ControlKind::ReportList, "超级列表框1", {}, QRect(10, 142, 500, 175)}},
-                  .pickers = kPickers,
-                  .columns = kListColumns,
-                  .criteria = {{"支票编号", "编辑框_支票编号"},
-                               {"存入金额", kAmount},
-                               {"存入年限", kTerm},
-                               {"存款银行", "组合框_存款银行"},
-                               {"利率", kRate},
-                               {"存款人", "组合框_存款人"},
-                               {"备注", "编辑框_备注"},
-                               {"存款帐号", "组合框_存款帐号"}},
-                  .failure = frame::FindFailure::ReportAndEmpty,
-                  .failureText = "查询失败！共查到：0条记录！",
-                  .noRowsFails = true,
-                  .resultColumns = kit::列表列(
-                      {50, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100}, {3})},
-         .打印 = {.mode = frame::PrintMode::Period,
-                  .templateName = "财务存款信息表.grf",
-                  .dateField = "存款日期"}},
-        {.合计 = {.笔数 = "存款笔数为：", .金额 = " 笔     存款总金额为："},
-         .金额字段 = "存入金额",
-         .金额 = frame::textInput("存入金额", "存入金额：")});
+         .mainList = kListColumns,
+         .deletedIcon = forms::MessageIcon::Information,
+         .菜单 = frame::renamed(frame::standardMenu(), frame::Command::Print, "打印数据"),
+         .editWindow =
+             {.size = {520, 251},
+              .addTitle = "存款信息增加",
+              .modifyTitle = "存款信息修改",
+              .controls =
+                  QList<forms::ControlSpec>{{ControlKind::Group, kGroup, "存款信息", editGroup}} +
+                  inputs(ControlKind::Date, kDate, ControlKind::Memo) +
+                  QList<forms::ControlSpec>{
+                      {ControlKind::Button, "超级按钮1", {}, QRect(150, 196, 80, 20)},
+                      {ControlKind::Button, "超级按钮2", "返回", QRect(290, 196, 80, 20)}},
+              .pickers = kPickers,
+              .fields = bindings(),
+              .required = {"编辑框_支票编号", kAmount, kTerm, "组合框_存款银行", kRate,
+                           "组合框_存款人", "组合框_存款帐号", "编辑框_备注"}},
+         .findWindow =
+             {.title = "存款信息查找",
+              .size = {520, 350},
+              .controls =
+                  QList<forms::ControlSpec>{{ControlKind::Group, kGroup, "存款信息", group}} +
+                  inputs(ControlKind::Edit, kTypedDate, ControlKind::Edit) +
+                  QList<forms::ControlSpec>{
+                      {ControlKind::ReportList, "超级列表框1", {}, QRect(10, 142, 500, 175)}},
+              .pickers = kPickers,
+              .columns = kListColumns,
+              .criteria = {{"支票编号", "编辑框_支票编号"},
+                           {"存入金额", kAmount},
+                           {"存入年限", kTerm},
+                           {"存款银行", "组合框_存款银行"},
+                           {"利率", kRate},
+                           {"存款人", "组合框_存款人"},
+                           {"备注", "编辑框_备注"},
+                           {"存款帐号", "组合框_存款帐号"}},
+              .failure = frame::FindFailure::ReportAndEmpty,
+              .failureText = "查询失败！共查到：0条记录！",
+              .noRowsFails = true,
+              .resultColumns = kit::listColumns(
+                  {50, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100}, {3})},
+         .printing = {.mode = frame::PrintMode::Period,
+                      .templateName = "财务存款信息表.grf",
+                      .dateField = "存款日期"}},
+        {.totals = {.count = "存款笔数为：", .amount = " 笔     存款总金额为："},
+         .amountField = "存入金额",
+         .amount = frame::textInput("存入金额", "存入金额：")});
     return deposits;
 }
 
 }  // namespace
 }  // namespace hv::finance
 
-const hv::kit::ModuleDefinition& hv::kit::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
     // The module information of the income module, as the menu has always shown it.
     static const ModuleDefinition definition{
-        "016", "收入管理", [] { return new hv::finance::收支主窗口(hv::finance::module()); }};
+        "016", "收入管理",
+        [] { return new hv::finance::FinanceMainWindow(hv::finance::module()); }};
     return definition;
 }

@@ -2,7 +2,7 @@
 
 #include "modules/finance/finance_module/finance_module.h"
 
-const hv::kit::ModuleDefinition& hv::kit::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
     return hv::finance::financeDefinition({
         .design = {.number = "017",
                    .name = "支出管理",
@@ -13,12 +13,12 @@ const hv::kit::ModuleDefinition& hv::kit::模块定义() {
                    .dateColumns = {1},
                    .deleteIcon = hv::forms::MessageIcon::Information,
                    .reportTemplate = "财务支出信息表.grf"},
-        .窗口大小 = {510, 267},
-        .信息 = "支出信息",
-        .日期字段 = "支出日期",
-        .金额字段 = "支出金额",
-        .分类字段 = "支出分类",
-        .用途字段 = "支出用途",
-        .合计 = {.笔数 = "支出笔数为：", .金额 = " 笔     支出总金额为："},
+        .windowSize = {510, 267},
+        .groupTitle = "支出信息",
+        .dateField = "支出日期",
+        .amountField = "支出金额",
+        .categoryField = "支出分类",
+        .purposeField = "支出用途",
+        .totals = {.count = "支出笔数为：", .amount = " 笔     支出总金额为："},
     });
 }

@@ -28,8 +28,8 @@ FieldSum 通用_取字段合计(data::数据库连接& connection, data::记录�
     return total;
 }
 
-QString totalsLine(const 合计文字& words, int rows, const FieldSum& sum) {
-    QString line = words.笔数 + QString::number(rows) + words.金额 +
+QString totalsLine(const TotalsWords& words, int rows, const FieldSum& sum) {
+    QString line = words.count + QString::number(rows) + words.amount +
                    (sum.sum.isEmpty() ? QStringLiteral("0") : sum.sum) + QStringLiteral(" 元");
     if (sum.notNumbers > 0) {
         line += QStringLiteral("（其中%1笔金额不是数字，未计入）").arg(sum.notNumbers);
@@ -41,30 +41,31 @@ QString notANumberRefusal(const QString& name) {
     return QStringLiteral("“%1”必须是数字！").arg(name);
 }
 
-frame::ListRows 收支模块::填充主列表(frame::主窗口& window) const {
-    frame::ListRows rows = 记录模块::填充主列表(window);
+frame::ListRows FinanceModule::fillMainList(frame::主窗口& window) const {
+    frame::ListRows rows = RecordModule::fillMainList(window);
     refreshTotals(window);
     return rows;
 }
 
-void 收支模块::refreshTotals(frame::主窗口& window) const {
+void FinanceModule::refreshTotals(frame::主窗口& window) const {
     auto* label = window.findChild<QLabel*>(kTotalsLabel);
     if (label == nullptr) {
         return;  // the window is still being made; it writes the line itself
     }
-    label->setText(
-        totalsLine(收支_.合计, window.超级列表框1().rowCount(),
-                   通用_取字段合计(window.数据库连接1(), window.记录集1(), 表名, 收支_.金额字段)));
+    label->setText(totalsLine(
+        finance_.totals, window.超级列表框1().rowCount(),
+        通用_取字段合计(window.数据库连接1(), window.记录集1(), 表名, finance_.amountField)));
 }
 
-frame::HookResult 收支模块::保存前检查(frame::增改窗口& window, data::记录集& /*records*/) const {
-    if (!Decimal::parse(window.text(frame::controlName(收支_.金额)))) {
-        return frame::HookResult::refused(notANumberRefusal(收支_.金额.field));
+frame::HookResult FinanceModule::checkBeforeSave(frame::增改窗口& window,
+                                                 data::记录集& /*records*/) const {
+    if (!Decimal::parse(window.text(frame::controlName(finance_.amount)))) {
+        return frame::HookResult::refused(notANumberRefusal(finance_.amount.field));
     }
     return frame::HookResult::ok();
 }
 
-收支模块 incomeExpenseModule(const IncomeExpenseValues& v) {
+FinanceModule incomeExpenseModule(const IncomeExpenseValues& v) {
     using forms::ControlKind;
     const QString group = QStringLiteral("分组框1");
     const QString label = QStringLiteral("%1：");
@@ -72,18 +73,18 @@ frame::HookResult 收支模块::保存前检查(frame::增改窗口& window, dat
     constexpr int kTop = 20;
     constexpr int kPitch = 26;
 
-    const frame::Input amount = frame::textInput(v.金额字段, label.arg(v.金额字段));
-    const frame::Input category =
-        frame::choiceInput(v.分类字段, label.arg(v.分类字段), {frame::dictionaryOf(v.分类字段)});
+    const frame::Input amount = frame::textInput(v.amountField, label.arg(v.amountField));
+    const frame::Input category = frame::choiceInput(v.categoryField, label.arg(v.categoryField),
+                                                     {frame::dictionaryOf(v.categoryField)});
     QList<QList<frame::Input>> rows = {
         {frame::textInput(QStringLiteral("编号"), QStringLiteral("编    号：")),
-         {.field = v.日期字段,
-          .label = label.arg(v.日期字段),
+         {.field = v.dateField,
+          .label = label.arg(v.dateField),
           .kind = ControlKind::Date,
           .control = QStringLiteral("日期框1")},
          amount}};
-    if (!v.用途字段.isEmpty()) {
-        rows.append({{.field = v.用途字段, .label = label.arg(v.用途字段), .size = wide}});
+    if (!v.purposeField.isEmpty()) {
+        rows.append({{.field = v.purposeField, .label = label.arg(v.purposeField), .size = wide}});
     }
     rows.append({category,
                  frame::choiceInput(QStringLiteral("经手人"), QStringLiteral("  经手人："),
@@ -99,45 +100,46 @@ frame::HookResult 收支模块::保存前检查(frame::增改窗口& window, dat
     const int noteY = remarkTop + frame::kMemoHeight + 10;  // the note under the remark box
 
     frame::ModuleValues module = frame::designValues(v.design);
-    module.工具条 = frame::去掉(frame::标准工具条(), frame::Command::Find);
-    module.菜单 = frame::去掉(frame::标准菜单(), frame::Command::Find);
-    module.增改.size = v.窗口大小;
-    module.增改.controls =
+    module.工具条 = frame::without(frame::standardToolbar(), frame::Command::Find);
+    module.菜单 = frame::without(frame::standardMenu(), frame::Command::Find);
+    module.editWindow.size = v.windowSize;
+    module.editWindow.controls =
         QList<forms::ControlSpec>{
-            {ControlKind::Group, group, v.信息,
-             QRect(8, 8, v.窗口大小.width() - 16, v.窗口大小.height() - 50)}} +
+            {ControlKind::Group, group, v.groupTitle,
+             QRect(8, 8, v.windowSize.width() - 16, v.windowSize.height() - 50)}} +
         frame::inputRows(group, kTop, kPitch, rows) +
         QList<forms::ControlSpec>{
             {ControlKind::Label,
              {},
              QStringLiteral("注：“编号”是维一的，不用手动输入，会自动增加。如果删除了一条记录，这条"
                             "记录的编号就会自动删除。"),
-             QRect(10, noteY, v.窗口大小.width() - 36, 18),
+             QRect(10, noteY, v.windowSize.width() - 36, 18),
              group},
-            {ControlKind::Button, "超级按钮1", {}, QRect(150, v.窗口大小.height() - 32, 80, 20)},
+            {ControlKind::Button, "超级按钮1", {}, QRect(150, v.windowSize.height() - 32, 80, 20)},
             {ControlKind::Button, "超级按钮2", "返回",
-             QRect(280, v.窗口大小.height() - 32, 80, 20)},
+             QRect(280, v.windowSize.height() - 32, 80, 20)},
         };
-    module.增改.pickers = frame::pickersOf(inputs);
-    module.增改.fields = frame::bindingsOf(inputs);
-    module.增改.required = {"编辑框_编号",   frame::controlName(amount),   "组合框_审核",
-                            "组合框_经手人", frame::controlName(category), "编辑框_备注"};
-    module.增改.emptyInputOnModify = messages::kEmptyInputBracketed;
-    module.有查找窗口 = false;
-    module.打印 = {.mode = frame::PrintMode::Period,
-                   .templateName = v.design.reportTemplate,
-                   .dateField = v.日期字段};
-    return {std::move(module), {.合计 = v.合计, .金额字段 = v.金额字段, .金额 = amount}};
+    module.editWindow.pickers = frame::pickersOf(inputs);
+    module.editWindow.fields = frame::bindingsOf(inputs);
+    module.editWindow.required = {"编辑框_编号",   frame::controlName(amount),   "组合框_审核",
+                                  "组合框_经手人", frame::controlName(category), "编辑框_备注"};
+    module.editWindow.emptyInputOnModify = messages::kEmptyInputBracketed;
+    module.hasFindWindow = false;
+    module.printing = {.mode = frame::PrintMode::Period,
+                       .templateName = v.design.reportTemplate,
+                       .dateField = v.dateField};
+    return {std::move(module),
+            {.totals = v.totals, .amountField = v.amountField, .amount = amount}};
 }
 
 const kit::ModuleDefinition& financeDefinition(const IncomeExpenseValues& values) {
-    static const 收支模块 module = incomeExpenseModule(values);
+    static const FinanceModule module = incomeExpenseModule(values);
     static const kit::ModuleDefinition definition{values.design.number, module.模块名称,
-                                                  [] { return new 收支主窗口(module); }};
+                                                  [] { return new FinanceMainWindow(module); }};
     return definition;
 }
 
-收支主窗口::收支主窗口(const 收支模块& module) : 主窗口(module) {
+FinanceMainWindow::FinanceMainWindow(const FinanceModule& module) : 主窗口(module) {
     auto* totals = new QLabel(this);
     totals->setObjectName(kTotalsLabel);
     totals->setGeometry(16, 528, 752, 16);
@@ -145,14 +147,14 @@ const kit::ModuleDefinition& financeDefinition(const IncomeExpenseValues& values
     module.refreshTotals(*this);
 }
 
-void 收支主窗口::收支_尺寸被改变() {
+void FinanceMainWindow::收支_尺寸被改变() {
     超级列表框1().resize(超级列表框1().width(), height() - 120);
     if (auto* totals = findChild<QLabel*>(kTotalsLabel)) {
         totals->move(totals->x(), height() - 53);
     }
 }
 
-void 收支主窗口::resizeEvent(QResizeEvent* event) {
+void FinanceMainWindow::resizeEvent(QResizeEvent* event) {
     主窗口::resizeEvent(event);
     收支_尺寸被改变();
 }

@@ -34,11 +34,11 @@ FieldSum 通用_取字段合计(data::数据库连接& connection, data::记录�
 // The words of a totals line: "收入笔数为：" + rows + " 笔     收入总金额为：" +
 // total + " 元", and then, when some amounts are no number, how many were
 // left out ("（其中2笔金额不是数字，未计入）").
-struct 合计文字 {
-    QString 笔数;  // "收入笔数为："
-    QString 金额;  // " 笔     收入总金额为："
+struct TotalsWords {
+    QString count;   // "收入笔数为："
+    QString amount;  // " 笔     收入总金额为："
 };
-QString totalsLine(const 合计文字& words, int rows, const FieldSum& sum);
+QString totalsLine(const TotalsWords& words, int rows, const FieldSum& sum);
 
 // The refusals of a save before anything is written (stop icon).
 // (a whole number: messages::notAnInteger).
@@ -46,50 +46,51 @@ QString notANumberRefusal(const QString& name);  // "“收入金额”必须是
 
 // The values a finance module adds to the frame's.
 struct FinanceValues {
-    合计文字 合计 = {};
-    QString 金额字段 = {};   // summed over the table for the totals line
-    frame::Input 金额 = {};  // must be a number; its refusals name its field
+    TotalsWords totals = {};
+    QString amountField = {};  // summed over the table for the totals line
+    frame::Input amount = {};  // must be a number; its refusals name its field
 };
 
 // A finance record module: the frame's module with the totals line after
 // every list fill and the amount check before every save.
-class 收支模块 : public frame::记录模块 {
+class FinanceModule : public frame::RecordModule {
   public:
-    收支模块(frame::ModuleValues values, FinanceValues finance)
-        : 记录模块(std::move(values)), 收支_(std::move(finance)) {}
+    FinanceModule(frame::ModuleValues values, FinanceValues finance)
+        : RecordModule(std::move(values)), finance_(std::move(finance)) {}
 
     // The list, then the totals line (收支_刷新列表和合计).
-    frame::ListRows 填充主列表(frame::主窗口& window) const override;
-    frame::HookResult 保存前检查(frame::增改窗口& window, data::记录集& records) const override;
+    frame::ListRows fillMainList(frame::主窗口& window) const override;
+    frame::HookResult checkBeforeSave(frame::增改窗口& window,
+                                      data::记录集& records) const override;
     // The totals line of the main window's list and table.
     void refreshTotals(frame::主窗口& window) const;
 
   private:
-    FinanceValues 收支_;
+    FinanceValues finance_;
 };
 
 // Income and expenses: one layout; beside the design (whose table is the
 // module's name), these values differ.
 struct IncomeExpenseValues {
     frame::RecordDesign design = {};
-    QSize 窗口大小 = {};    // of the edit window
-    QString 信息 = {};      // the edit window's group box, "收入信息"
-    QString 日期字段 = {};  // 收入日期
-    QString 金额字段 = {};  // 收入金额
-    QString 分类字段 = {};  // 收入来源, chosen from 字典_<分类字段>
-    QString 用途字段 = {};  // 支出用途 (may stay empty), or none
-    合计文字 合计 = {};
+    QSize windowSize = {};       // of the edit window
+    QString groupTitle = {};     // the edit window's group box, "收入信息"
+    QString dateField = {};      // 收入日期
+    QString amountField = {};    // 收入金额
+    QString categoryField = {};  // 收入来源, chosen from 字典_<categoryField>
+    QString purposeField = {};   // 支出用途 (may stay empty), or none
+    TotalsWords totals = {};
 };
-收支模块 incomeExpenseModule(const IncomeExpenseValues& values);
+FinanceModule incomeExpenseModule(const IncomeExpenseValues& values);
 // The definition of an income or expense library: its module, made once
-// from its values, in a 收支主窗口.
+// from its values, in a FinanceMainWindow.
 const kit::ModuleDefinition& financeDefinition(const IncomeExpenseValues& values);
 
 // The main window of a finance module: the frame's, with a shorter list and
 // the totals label 透明标签1 under it, both following the window's height.
-class 收支主窗口 : public frame::主窗口 {
+class FinanceMainWindow : public frame::主窗口 {
   public:
-    explicit 收支主窗口(const 收支模块& module);
+    explicit FinanceMainWindow(const FinanceModule& module);
 
     void 收支_尺寸被改变();
 

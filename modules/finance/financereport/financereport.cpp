@@ -32,14 +32,14 @@ QString 报表_副标题文本;
 
 // A category: the table (the only texts that reach the query as names), its
 // date field, the field the report sorts and groups by, and the template.
-struct 汇总分类 {
+struct SummaryCategory {
     QString table;
     QString dateField;
     QString sortField;
     QString templateName;
 };
 
-const QList<汇总分类> kCategories = {
+const QList<SummaryCategory> kCategories = {
     {"收入管理", "收入管理.收入日期", "收入来源", "财务收入分类汇总表.grf"},
     {"支出管理", "支出管理.支出日期", "支出分类", "财务支出分类汇总表.grf"},
 };
@@ -47,7 +47,7 @@ const QList<汇总分类> kCategories = {
 const QStringList kWays = {"方式一", "方式二", "方式三"};
 const QStringList kQuarterButtons = {"单选框13", "单选框14", "单选框16", "单选框15"};
 
-QList<forms::ControlSpec> 窗口布局() {
+QList<forms::ControlSpec> windowLayout() {
     const QString options = QStringLiteral("分组框1");
     const QString way1 = QStringLiteral("分组框_方式一");
     const QString way2 = QStringLiteral("分组框_方式二");
@@ -86,10 +86,10 @@ QList<forms::ControlSpec> 窗口布局() {
     return controls;
 }
 
-class 汇总窗口 : public kit::单窗口 {
+class 汇总窗口 : public kit::SingleWindow {
   public:
-    汇总窗口() : 单窗口(QStringLiteral("财务分类汇总报表"), QSize(490, 280)) {
-        controls_ = forms::buildControls(this, 窗口布局());
+    汇总窗口() : SingleWindow(QStringLiteral("财务分类汇总报表"), QSize(490, 280)) {
+        controls_ = forms::buildControls(this, windowLayout());
         // The category and the way are chosen, never typed.
         for (const char* choice : {"组合框_分类", "组合框_方式"}) {
             auto* combo = controls_.get<QComboBox>(QString::fromUtf8(choice));
@@ -101,10 +101,10 @@ class 汇总窗口 : public kit::单窗口 {
         connect(controls_.get<QComboBox>(QStringLiteral("组合框_方式")),
                 &QComboBox::currentTextChanged, this, [this] { 汇总窗口_方式改变(); });
         for (int month = 1; month <= 12; ++month) {
-            记下(QStringLiteral("单选框%1").arg(month), 汇总_月份文本);
+            keepSelection(QStringLiteral("单选框%1").arg(month), 汇总_月份文本);
         }
         for (const QString& quarter : kQuarterButtons) {
-            记下(quarter, 汇总_季度文本);
+            keepSelection(quarter, 汇总_季度文本);
         }
         const auto onClick = [this](const char* button, auto routine) {
             connect(controls_.get<QAbstractButton>(QString::fromUtf8(button)),
@@ -114,22 +114,22 @@ class 汇总窗口 : public kit::单窗口 {
         onClick("超级按钮2", [this] { 汇总_按月份生成(); });
         onClick("超级按钮3", [this] { 汇总_按季度生成(); });
         通用_创建时连接数据库({[this] {
-            kit::填充选择列表(
+            kit::fillPickers(
                 controls_, 记录集1(),
                 {{.control = "组合框_年份", .sources = {{.table = "字典_年份", .field = "年份"}}}});
         }});
     }
 
   private:
-    void 记下(const QString& radio, QString& kept) {
+    void keepSelection(const QString& radio, QString& kept) {
         connect(controls_.get<QAbstractButton>(radio), &QAbstractButton::clicked, this,
                 [this, radio, &kept] { kit::通用_记下选中文本(*this, radio, kept); });
     }
 
     QString text(const char* control) const { return controls_.text(QString::fromUtf8(control)); }
 
-    const 汇总分类* 分类() const {
-        for (const 汇总分类& category : kCategories) {
+    const SummaryCategory* chosenCategory() const {
+        for (const SummaryCategory& category : kCategories) {
             if (category.table == text("组合框_分类")) {
                 return &category;
             }
@@ -138,7 +138,7 @@ class 汇总窗口 : public kit::单窗口 {
     }
 
     void 汇总窗口_分类改变() {
-        if (const 汇总分类* category = 分类()) {
+        if (const SummaryCategory* category = chosenCategory()) {
             controls_.setText(QStringLiteral("编辑框_分类名称"), category->sortField);
         }
     }
@@ -157,7 +157,7 @@ class 汇总窗口 : public kit::单窗口 {
 
     // The refusals every button starts with; true when the button's way is
     // the chosen one and the report may be built.
-    bool 可以生成(int way) {
+    bool mayGenerate(int way) {
         const auto refuse = [this](const char* message, const char* control) {
             forms::messageBox(QString::fromUtf8(message), forms::MessageIcon::Stop);
             controls_.get<QWidget>(QString::fromUtf8(control))->setFocus();
@@ -172,12 +172,12 @@ class 汇总窗口 : public kit::单窗口 {
         if (way != 0 && text("组合框_年份").isEmpty()) {
             return refuse("请选择相应的年份！", "组合框_年份");
         }
-        return text("组合框_方式") == kWays[way] && 分类() != nullptr;
+        return text("组合框_方式") == kWays[way] && chosenCategory() != nullptr;
     }
 
     // The sort field as typed when it is a field of the table; anything else
     // ("*" too) is the category's own field.
-    QString 排序字段(const 汇总分类& category) {
+    QString sortFieldOf(const SummaryCategory& category) {
         const QString typed = text("编辑框_分类名称").trimmed();
         data::记录集& records = 记录集1();
         records.open(QStringLiteral("select * from ") + category.table + QStringLiteral(" limit 0"),
@@ -189,31 +189,31 @@ class 汇总窗口 : public kit::单窗口 {
 
     // 方式一: both the start and the end day belong to the range.
     void 汇总_按起止日期生成() {
-        if (!可以生成(0)) {
+        if (!mayGenerate(0)) {
             return;
         }
-        const 汇总分类& category = *分类();
+        const SummaryCategory& category = *chosenCategory();
         const QDate start = parseDateText(text("日期框_起始日期"));
         const QDate end = parseDateText(text("日期框_截止日期"));
         报表_副标题文本 = 年月日文本(start) + QStringLiteral(" 至 ") + 年月日文本(end);
         const auto literal = [](const QDate& day) {
             return kit::查询_日期字面量(day.year(), day.month(), day.day());
         };
-        kit::报表期间 range;
-        range.outcome = kit::报表期间::Outcome::Bounds;
+        kit::ReportPeriod range;
+        range.outcome = kit::ReportPeriod::Outcome::Bounds;
         range.bounds = {literal(start.addDays(-1)), literal(end.addDays(1))};
-        生成(category, kit::periodQuery(range, category.table, category.dateField) +
-                           QStringLiteral(" order by ") + 排序字段(category));
+        generate(category, kit::periodQuery(range, category.table, category.dateField) +
+                               QStringLiteral(" order by ") + sortFieldOf(category));
     }
 
     void 汇总_按月份生成() {
-        按年内期间生成(1, kit::k按月份生成, 汇总_月份文本, [](const QString& month) {
+        generateForPeriodOfYear(1, kit::kByMonth, 汇总_月份文本, [](const QString& month) {
             return month.isEmpty() ? QStringLiteral("年") : "年" + month + "月";
         });
     }
 
     void 汇总_按季度生成() {
-        按年内期间生成(2, kit::k按季度生成, 汇总_季度文本, [](const QString& quarter) {
+        generateForPeriodOfYear(2, kit::kByQuarter, 汇总_季度文本, [](const QString& quarter) {
             return quarter.isEmpty() ? QStringLiteral("年 所有季度") : "年 第" + quarter + "季度";
         });
     }
@@ -221,29 +221,29 @@ class 汇总窗口 : public kit::单窗口 {
     // 方式二 and 方式三: a month or a quarter of the year, or the whole year
     // when none was clicked yet; the subtitle is the year and `words` of the
     // range. Only the months are sorted.
-    void 按年内期间生成(int way, const QString& type, QString& kept,
-                        QString (*words)(const QString&)) {
-        if (!可以生成(way)) {
+    void generateForPeriodOfYear(int way, const QString& type, QString& kept,
+                                 QString (*words)(const QString&)) {
+        if (!mayGenerate(way)) {
             return;
         }
-        const kit::报表期间 period = 期间(type, kept);
-        if (period.outcome == kit::报表期间::Outcome::BadYear) {
+        const kit::ReportPeriod period = periodOf(type, kept);
+        if (period.outcome == kit::ReportPeriod::Outcome::BadYear) {
             return;
         }
         报表_副标题文本 = period.year + words(period.range);
-        const 汇总分类& category = *分类();
+        const SummaryCategory& category = *chosenCategory();
         const QString query = kit::periodQuery(period, category.table, category.dateField);
-        生成(category,
-             way == 1 ? query + QStringLiteral(" order by ") + 排序字段(category) : query);
+        generate(category,
+                 way == 1 ? query + QStringLiteral(" order by ") + sortFieldOf(category) : query);
     }
 
     // The month or quarter of the year box: the year box then shows the year
     // without "年" and the kept range loses its words. A year that is no
     // whole year is refused.
-    kit::报表期间 期间(const QString& type, QString& range) {
-        const kit::报表期间 period = kit::periodOf(type, text("组合框_年份"), range);
-        if (period.outcome == kit::报表期间::Outcome::BadYear) {
-            forms::messageBox(kit::k年份无效, forms::MessageIcon::Stop);
+    kit::ReportPeriod periodOf(const QString& type, QString& range) {
+        const kit::ReportPeriod period = kit::periodOf(type, text("组合框_年份"), range);
+        if (period.outcome == kit::ReportPeriod::Outcome::BadYear) {
+            forms::messageBox(kit::kBadYear, forms::MessageIcon::Stop);
             controls_.get<QWidget>(QStringLiteral("组合框_年份"))->setFocus();
             return period;
         }
@@ -252,7 +252,7 @@ class 汇总窗口 : public kit::单窗口 {
         return period;
     }
 
-    void 生成(const 汇总分类& category, const QString& query) {
+    void generate(const SummaryCategory& category, const QString& query) {
         kit::previewReport(*this, category.templateName, query, [this](report::Report& report) {
             report.setStaticBoxText(QStringLiteral("副标题"), 报表_副标题文本);
             kit::fillSystemInfo(report, 数据库连接1(), 记录集1());
@@ -265,8 +265,8 @@ class 汇总窗口 : public kit::单窗口 {
 }  // namespace
 }  // namespace hv::finance
 
-const hv::kit::ModuleDefinition& hv::kit::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
     static const ModuleDefinition definition{"018", "财务分类汇总报表",
-                                             hv::kit::创建窗口<hv::finance::汇总窗口>};
+                                             hv::kit::makeWindow<hv::finance::汇总窗口>};
     return definition;
 }

@@ -22,7 +22,7 @@ using forms::ControlKind;
 // A category: its table (the only texts that reach the query as names), the
 // date field and box, the substring criteria in query order, every input,
 // and the widths of the result's columns.
-struct 查询分类 {
+struct QueryCategory {
     QString table;
     QString dateField;
     QString dateBox;
@@ -31,8 +31,8 @@ struct 查询分类 {
     QList<int> widths;
 };
 
-const QList<查询分类>& categories() {
-    static const QList<查询分类> all = {
+const QList<QueryCategory>& categories() {
+    static const QList<QueryCategory> all = {
         {.table = "收入管理",
          .dateField = "收入日期",
          .dateBox = "编辑框_收入日期",
@@ -62,8 +62,8 @@ const QList<查询分类>& categories() {
     return all;
 }
 
-const 查询分类* categoryNamed(const QString& table) {
-    for (const 查询分类& category : categories()) {
+const QueryCategory* categoryNamed(const QString& table) {
+    for (const QueryCategory& category : categories()) {
         if (category.table == table) {
             return &category;
         }
@@ -74,7 +74,7 @@ const 查询分类* categoryNamed(const QString& table) {
 // The query of a category: the exact day where one is typed (a text that
 // names no day matches nothing), then every criterion as a substring; all
 // values bound.
-kit::BoundQuery categoryQuery(const 查询分类& category, const forms::Controls& controls) {
+kit::BoundQuery categoryQuery(const QueryCategory& category, const forms::Controls& controls) {
     const QString prefix = category.table + QLatin1Char('.');
     QStringList tests;
     QVariantList values;
@@ -93,7 +93,7 @@ kit::BoundQuery categoryQuery(const 查询分类& category, const forms::Control
             values};
 }
 
-QList<forms::ControlSpec> 窗口布局() {
+QList<forms::ControlSpec> windowLayout() {
     const QString top = QStringLiteral("分组框2");
     const QString income = QStringLiteral("分组框1");
     const QString expense = QStringLiteral("分组框3");
@@ -153,10 +153,10 @@ QList<forms::ControlSpec> 窗口布局() {
     return controls;
 }
 
-class 收支查询窗口 : public kit::单窗口 {
+class LedgerQueryWindow : public kit::SingleWindow {
   public:
-    收支查询窗口() : 单窗口(QStringLiteral("收支查询"), QSize(840, 580)) {
-        controls_ = forms::buildControls(this, 窗口布局());
+    LedgerQueryWindow() : SingleWindow(QStringLiteral("收支查询"), QSize(840, 580)) {
+        controls_ = forms::buildControls(this, windowLayout());
         // Only the two categories: no other text can name a table.
         auto* category = controls_.get<QComboBox>(QStringLiteral("组合框_查询分类"));
         category->setEditable(false);
@@ -167,31 +167,31 @@ class 收支查询窗口 : public kit::单窗口 {
                     &QAbstractButton::clicked, this, routine);
         };
         onClick("超级按钮1", [this] { 收支查询_执行查询(); });
-        onClick("超级按钮2", [this] { kit::查找窗口_导出结果(this, 结果()); });
+        onClick("超级按钮2", [this] { kit::查找窗口_导出结果(this, results()); });
         onClick("超级按钮4", [this] { close(); });
         通用_创建时连接数据库({[this] { 收支查询_填充字典(); }});
     }
 
   private:
-    forms::ReportList& 结果() const {
+    forms::ReportList& results() const {
         return *controls_.get<forms::ReportList>(QStringLiteral("超级列表框1"));
     }
 
     void 收支查询_填充字典() {
-        kit::填充选择列表(controls_, 记录集1(),
-                          {kit::字典选择("组合框_收入来源", "字典_收入来源"),
-                           kit::字典选择("组合框_支出审核", "字典_审核"),
-                           kit::字典选择("组合框_收入审核", "字典_审核"),
-                           kit::字典选择("组合框_支出经手人", "字典_出纳"),
-                           kit::字典选择("组合框_收入经手人", "字典_出纳"),
-                           kit::字典选择("组合框_支出分类", "字典_支出分类")});
+        kit::fillPickers(controls_, 记录集1(),
+                         {kit::dictionaryPicker("组合框_收入来源", "字典_收入来源"),
+                          kit::dictionaryPicker("组合框_支出审核", "字典_审核"),
+                          kit::dictionaryPicker("组合框_收入审核", "字典_审核"),
+                          kit::dictionaryPicker("组合框_支出经手人", "字典_出纳"),
+                          kit::dictionaryPicker("组合框_收入经手人", "字典_出纳"),
+                          kit::dictionaryPicker("组合框_支出分类", "字典_支出分类")});
     }
 
     // The chosen category's inputs are enabled, the other's disabled; the
     // inputs keep their texts.
     void 收支查询_选择分类() {
         const QString chosen = controls_.text(QStringLiteral("组合框_查询分类"));
-        for (const 查询分类& category : categories()) {
+        for (const QueryCategory& category : categories()) {
             for (const QString& input : category.inputs) {
                 controls_.get<QWidget>(input)->setEnabled(category.table == chosen);
             }
@@ -199,13 +199,14 @@ class 收支查询窗口 : public kit::单窗口 {
     }
 
     void 收支查询_执行查询() {
-        const 查询分类* category = categoryNamed(controls_.text(QStringLiteral("组合框_查询分类")));
+        const QueryCategory* category =
+            categoryNamed(controls_.text(QStringLiteral("组合框_查询分类")));
         if (category == nullptr) {
             forms::messageBox(QStringLiteral("请选择相应的分类！"), forms::MessageIcon::Stop);
             controls_.get<QWidget>(QStringLiteral("组合框_查询分类"))->setFocus();
             return;
         }
-        forms::ReportList& list = 结果();
+        forms::ReportList& list = results();
         list.clearRows();
         const kit::BoundQuery query = categoryQuery(*category, controls_);
         data::记录集& records = 记录集1();
@@ -217,7 +218,7 @@ class 收支查询窗口 : public kit::单窗口 {
                               forms::MessageIcon::Stop);
             return;
         }
-        kit::listRecords(records, list, kit::列表列(category->widths, {1}));
+        kit::listRecords(records, list, kit::listColumns(category->widths, {1}));
         forms::messageBox(QStringLiteral("查询成功！共查到：%1条记录！").arg(found),
                           forms::MessageIcon::Information);
     }
@@ -228,8 +229,8 @@ class 收支查询窗口 : public kit::单窗口 {
 }  // namespace
 }  // namespace hv::finance
 
-const hv::kit::ModuleDefinition& hv::kit::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
     static const ModuleDefinition definition{"019", "收支查询",
-                                             hv::kit::创建窗口<hv::finance::收支查询窗口>};
+                                             hv::kit::makeWindow<hv::finance::LedgerQueryWindow>};
     return definition;
 }

@@ -6,9 +6,9 @@
 
 namespace hv::frame {
 
-ListRows 记录模块::填充主列表(主窗口& window) const {
+ListRows RecordModule::fillMainList(主窗口& window) const {
     return 通用_填充列表(window.数据库连接1(), window.记录集1(), 表名, data::OpenKind::Table,
-                         window.超级列表框1(), 主列表);
+                         window.超级列表框1(), mainList);
 }
 
 }  // namespace hv::frame

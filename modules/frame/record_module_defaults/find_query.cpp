@@ -6,8 +6,8 @@
 
 namespace hv::frame {
 
-BoundQuery 记录模块::查询(const 查找窗口& window) const {
-    return 模糊查询(表名, 查找.criteria, window.控件());
+BoundQuery RecordModule::findQuery(const 查找窗口& window) const {
+    return likeQuery(表名, findWindow.criteria, window.controls());
 }
 
 }  // namespace hv::frame

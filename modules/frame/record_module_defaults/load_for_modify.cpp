@@ -7,8 +7,8 @@
 
 namespace hv::frame {
 
-void 记录模块::填充修改数据(增改窗口& window, data::记录集& records) const {
-    for (const FieldBinding& binding : 增改.fields) {
+void RecordModule::loadForModify(增改窗口& window, data::记录集& records) const {
+    for (const FieldBinding& binding : editWindow.fields) {
         if (binding.control == QStringLiteral("图片框1")) {
             if (forms::PictureBox* box = window.图片框1()) {
                 const QByteArray photo = records.bytes(binding.field);

@@ -7,8 +7,8 @@
 
 namespace hv::frame {
 
-void 记录模块::写入字段(const 增改窗口& window, data::记录集& records) const {
-    for (const FieldBinding& binding : 增改.fields) {
+void RecordModule::writeFields(const 增改窗口& window, data::记录集& records) const {
+    for (const FieldBinding& binding : editWindow.fields) {
         if (binding.control == QStringLiteral("图片框1")) {
             if (const forms::PictureBox* box = window.图片框1()) {
                 records.setBytes(binding.field, box->bytes());

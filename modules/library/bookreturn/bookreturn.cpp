@@ -4,14 +4,14 @@
 
 #include "modules/library/library_module/library_module.h"
 
-const hv::kit::ModuleDefinition& hv::kit::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
     using namespace hv::library;
     const QString kShort =
         QStringLiteral("库存数量不足，不能删除或减少还入数量！请先还入借出未还的图书。");
-    return hv::frame::designedModule<借还模块>({
+    return hv::frame::designedModule<LibraryModule>({
         .design = {.number = "025",
-                   .name = k还入表,
-                   .table = k还入表,
+                   .name = kReturnTable,
+                   .table = kReturnTable,
                    .addTitle = "图书还入信息增加",
                    .modifyTitle = "图书还入信息修改",
                    .findTitle = "图书还入信息查找",
@@ -19,30 +19,31 @@ const hv::kit::ModuleDefinition& hv::kit::模块定义() {
                    .dateColumns = {3, 7, 10},
                    .deleteIcon = hv::forms::MessageIcon::Information,
                    .reportTemplate = "图书还入信息表.grf"},
-        .增改大小 = {480, 235},
-        .增改控件 = 图书信息(QRect(8, 5, 460, 97)) +
-                    借还人员信息("还书人信息", QRect(8, 106, 460, 90), "还书日期", "借书日期：",
-                                 "点出查找借出信息按扭添加图书信息。", "查找借出信息"),
-        .人员 = {"姓名", "还书日期", "联系电话"},
-        .查找大小 = {480, 360},
-        .查找控件 =
-            图书信息(QRect(7, 5, 460, 97)) +
-            人员信息("分组框2", "还书人信息", QRect(7, 106, 460, 45), "还书日期", "借书日期：") +
-            结果列表(QRect(7, 157, 460, 165)),
-        .报表日期字段 = "还书日期",
-        .拒绝 = {.belowZero = kShort, .notStocked = kShort, .aboveOwned = kReturnAboveOwned},
-        .选书 = {.title = "图书借出信息",
-                 .size = {480, 390},
-                 .controls = 图书信息(QRect(7, 5, 460, 97)) +
-                             人员信息("分组框2", "借书人信息", QRect(7, 105, 460, 45), "借书日期",
-                                      "借书日期：") +
-                             选书列表(QRect(7, 154, 460, 200)),
-                 .table = k借出表,
-                 .columns = 借出列(),
-                 .criteria = hv::frame::bindingsOf(
-                     libraryInputs(图书字段() + QStringList{"姓名", "借书日期", "联系电话"})),
-                 .copies = {"书名", "作者", "出版日期", "价格", "出版社", "数量", "入库日期",
-                            "图书分类", "姓名", "联系电话"},
-                 .refuseReturned = true},
+        .editSize = {480, 235},
+        .editControls =
+            bookInputs(QRect(8, 5, 460, 97)) +
+            lendingPersonInputs("还书人信息", QRect(8, 106, 460, 90), "还书日期", "借书日期：",
+                                "点出查找借出信息按扭添加图书信息。", "查找借出信息"),
+        .personFields = {"姓名", "还书日期", "联系电话"},
+        .findSize = {480, 360},
+        .findControls = bookInputs(QRect(7, 5, 460, 97)) +
+                        personInputs("分组框2", "还书人信息", QRect(7, 106, 460, 45), "还书日期",
+                                     "借书日期：") +
+                        resultList(QRect(7, 157, 460, 165)),
+        .reportDateField = "还书日期",
+        .refusals = {.belowZero = kShort, .notStocked = kShort, .aboveOwned = kReturnAboveOwned},
+        .lookup = {.title = "图书借出信息",
+                   .size = {480, 390},
+                   .controls = bookInputs(QRect(7, 5, 460, 97)) +
+                               personInputs("分组框2", "借书人信息", QRect(7, 105, 460, 45),
+                                            "借书日期", "借书日期：") +
+                               lookupList(QRect(7, 154, 460, 200)),
+                   .table = kLendingTable,
+                   .columns = lendingColumns(),
+                   .criteria = hv::frame::bindingsOf(
+                       libraryInputs(bookFields() + QStringList{"姓名", "借书日期", "联系电话"})),
+                   .copies = {"书名", "作者", "出版日期", "价格", "出版社", "数量", "入库日期",
+                              "图书分类", "姓名", "联系电话"},
+                   .refuseReturned = true},
     });
 }

@@ -21,22 +21,22 @@ using forms::ControlKind;
 
 // The library's record module with the totals line; the stock guards no
 // returns and has no lookup.
-class 库存模块 : public 借还模块 {
+class StockModule : public LibraryModule {
   public:
-    using 借还模块::借还模块;
+    using LibraryModule::LibraryModule;
 
     // A title renamed on its only stock row renames its lendings and
     // returns, so a typo is mended while copies are out.
-    frame::HookResult 保存之后(frame::增改窗口& window, data::记录集& records,
-                               frame::EditMode mode) const override {
+    frame::HookResult afterSave(frame::增改窗口& window, data::记录集& records,
+                                frame::EditMode mode) const override {
         if (mode == frame::EditMode::Modify &&
-            !carryTitleRename(window.主().数据库连接1(),
-                              window.原记录().value(QStringLiteral("书名")),
+            !carryTitleRename(window.mainWindow().数据库连接1(),
+                              window.storedRecord().value(QStringLiteral("书名")),
                               window.text(QStringLiteral("编辑框_书名")))) {
-            frame::logFailure(QStringLiteral("书名"), window.主().数据库连接1());
+            frame::logFailure(QStringLiteral("书名"), window.mainWindow().数据库连接1());
             return frame::HookResult::refused(messages::kModifyFailed);
         }
-        return 借还模块::保存之后(window, records, mode);
+        return LibraryModule::afterSave(window, records, mode);
     }
 
     // `库存_主窗口创建完毕`: the totals line, written only at opening.
@@ -50,7 +50,7 @@ class 库存模块 : public 借还模块 {
                                        "total(cast(库存数量 as integer)) from 图书库存管理"),
                         data::OpenKind::Sql);
         const auto count = [&](int column) {
-            return counted && counts.hasRecord() ? 数量值(counts.text(column)) : 0;
+            return counted && counts.hasRecord() ? quantityOf(counts.text(column)) : 0;
         };
         auto* totals = new QLabel(&window);
         totals->setObjectName(QStringLiteral("透明标签1"));
@@ -63,8 +63,8 @@ class 库存模块 : public 借还模块 {
     }
 };
 
-QList<forms::ControlSpec> 增改控件() {
-    return 图书信息(QRect(10, 5, 460, 125)) +
+QList<forms::ControlSpec> editControls() {
+    return bookInputs(QRect(10, 5, 460, 125)) +
            QList<forms::ControlSpec>{
                {ControlKind::Button, QStringLiteral("超级按钮1"), QStringLiteral("增加"),
                 QRect(288, 96, 80, 20), QStringLiteral("分组框1")},
@@ -75,25 +75,26 @@ QList<forms::ControlSpec> 增改控件() {
 }  // namespace
 }  // namespace hv::library
 
-const hv::kit::ModuleDefinition& hv::kit::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
     using namespace hv::library;
-    return hv::frame::designedModule<库存模块>({
+    return hv::frame::designedModule<StockModule>({
         .design = {.number = "023",
-                   .name = k库存表,
-                   .table = k库存表,
+                   .name = kStockTable,
+                   .table = kStockTable,
                    .addTitle = "图书信息增加",
                    .modifyTitle = "图书信息修改",
                    .findTitle = "图书库存信息查找",
-                   .listWidths = k库存列宽,
-                   .dateColumns = k库存日期列,
+                   .listWidths = kStockWidths,
+                   .dateColumns = kStockDateColumns,
                    .deleteIcon = hv::forms::MessageIcon::Information,
                    .reportTemplate = "图书库存信息表.grf"},
-        .增改大小 = {480, 170},
-        .增改控件 = 增改控件(),
-        .查找大小 = {480, 330},
-        .查找控件 = 图书信息(QRect(7, 5, 460, 100)) + 结果列表(QRect(7, 111, 460, 180)),
-        .拒绝 = {.belowZero = "数量不能少于借出未还的数量！",
-                 .notStocked = "此书还有借出未还的图书！请先还入借出的图书，再删除此书或修改书名。",
-                 .aboveOwned = kReturnAboveOwned},
+        .editSize = {480, 170},
+        .editControls = editControls(),
+        .findSize = {480, 330},
+        .findControls = bookInputs(QRect(7, 5, 460, 100)) + resultList(QRect(7, 111, 460, 180)),
+        .refusals = {.belowZero = "数量不能少于借出未还的数量！",
+                     .notStocked =
+                         "此书还有借出未还的图书！请先还入借出的图书，再删除此书或修改书名。",
+                     .aboveOwned = kReturnAboveOwned},
     });
 }

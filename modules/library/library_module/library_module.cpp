@@ -24,8 +24,8 @@ namespace {
 
 // Three labelled inputs a row inside a group: labels at 8, 160 and 312, the
 // 80x20 boxes 64 to their right, rows 25 apart from 18 down.
-QList<ControlSpec> 三列分组(const QString& name, const QString& caption, const QRect& group,
-                            const QList<frame::Input>& inputs) {
+QList<ControlSpec> threeColumnGroup(const QString& name, const QString& caption, const QRect& group,
+                                    const QList<frame::Input>& inputs) {
     return frame::gridControls({{.name = name,
                                  .title = caption,
                                  .place = group,
@@ -41,7 +41,7 @@ QList<ControlSpec> 三列分组(const QString& name, const QString& caption, con
 
 }  // namespace
 
-const QStringList& 图书字段() {
+const QStringList& bookFields() {
     static const QStringList fields = {"编号",   "书名", "作者",     "出版日期", "价格",
                                        "出版社", "数量", "入库日期", "图书分类"};
     return fields;
@@ -61,33 +61,35 @@ QList<frame::Input> libraryInputs(const QStringList& fields) {
     return frame::inputsFor(fields, bookInput);
 }
 
-QStringList 必填(const QStringList& others) {
-    QStringList fields = 图书字段();
+QStringList required(const QStringList& others) {
+    QStringList fields = bookFields();
     fields.swapItemsAt(7, 8);
     return frame::controlsOf(libraryInputs(fields + others));
 }
 
 kit::Picker 图书_填充分类() {
-    return kit::字典选择(QStringLiteral("组合框_图书分类"), QStringLiteral("字典_图书分类"));
+    return kit::dictionaryPicker(QStringLiteral("组合框_图书分类"),
+                                 QStringLiteral("字典_图书分类"));
 }
 
-QList<ControlSpec> 图书信息(const QRect& group) {
-    return 三列分组(QStringLiteral("分组框1"), QStringLiteral("图书信息"), group,
-                    libraryInputs(图书字段()));
+QList<ControlSpec> bookInputs(const QRect& group) {
+    return threeColumnGroup(QStringLiteral("分组框1"), QStringLiteral("图书信息"), group,
+                            libraryInputs(bookFields()));
 }
 
-QList<ControlSpec> 人员信息(const QString& name, const QString& caption, const QRect& group,
-                            const QString& dateField, const QString& dateLabel) {
-    return 三列分组(name, caption, group,
-                    {bookInput(QStringLiteral("姓名")), frame::textInput(dateField, dateLabel),
-                     bookInput(QStringLiteral("联系电话"))});
+QList<ControlSpec> personInputs(const QString& name, const QString& caption, const QRect& group,
+                                const QString& dateField, const QString& dateLabel) {
+    return threeColumnGroup(
+        name, caption, group,
+        {bookInput(QStringLiteral("姓名")), frame::textInput(dateField, dateLabel),
+         bookInput(QStringLiteral("联系电话"))});
 }
 
-QList<ControlSpec> 借还人员信息(const QString& caption, const QRect& group,
-                                const QString& dateField, const QString& dateLabel,
-                                const QString& hint, const QString& lookup) {
+QList<ControlSpec> lendingPersonInputs(const QString& caption, const QRect& group,
+                                       const QString& dateField, const QString& dateLabel,
+                                       const QString& hint, const QString& lookup) {
     const QString name = QStringLiteral("分组框2");
-    return 人员信息(name, caption, group, dateField, dateLabel) +
+    return personInputs(name, caption, group, dateField, dateLabel) +
            QList<ControlSpec>{
                {ControlKind::Label, QStringLiteral("标签_提示"), hint, QRect(8, 44, 300, 16), name},
                {ControlKind::Button, QStringLiteral("超级按钮_查找书库信息"), lookup,
@@ -99,56 +101,56 @@ QList<ControlSpec> 借还人员信息(const QString& caption, const QRect& group
            };
 }
 
-QList<ControlSpec> 结果列表(const QRect& list, const QString& group) {
+QList<ControlSpec> resultList(const QRect& list, const QString& group) {
     return {{ControlKind::ReportList, QStringLiteral("超级列表框1"), QString(), list, group}};
 }
 
-QList<ControlSpec> 选书列表(const QRect& group) {
+QList<ControlSpec> lookupList(const QRect& group) {
     const QString name = QStringLiteral("分组框3");
     return QList<ControlSpec>{
                {ControlKind::Group, name, QStringLiteral("双击导入库存中的图书"), group}} +
-           结果列表(QRect(7, 18, 445, group.height() - 25), name);
+           resultList(QRect(7, 18, 445, group.height() - 25), name);
 }
 
-QList<kit::ListColumn> 库存列() {
-    return kit::列表列(k库存列宽, k库存日期列);
+QList<kit::ListColumn> stockColumns() {
+    return kit::listColumns(kStockWidths, kStockDateColumns);
 }
 
-QList<kit::ListColumn> 借出列() {
-    return kit::列表列(k借出列宽, k借出日期列);
+QList<kit::ListColumn> lendingColumns() {
+    return kit::listColumns(kLendingWidths, kLendingDateColumns);
 }
 
 frame::ModuleValues libraryModuleValues(const LibraryValues& values) {
     const QList<kit::FieldBinding> fields =
-        frame::bindingsOf(libraryInputs(图书字段() + values.人员));
+        frame::bindingsOf(libraryInputs(bookFields() + values.personFields));
     frame::ModuleValues module = frame::designValues(values.design);
-    module.增改.size = values.增改大小;
-    module.增改.controls = values.增改控件;
-    module.增改.pickers = {图书_填充分类()};
-    module.增改.fields = fields;
-    module.增改.required = 必填(values.人员);
-    module.查找.size = values.查找大小;
-    module.查找.controls = values.查找控件;
-    module.查找.pickers = {图书_填充分类()};
-    module.查找.columns = module.主列表;
-    module.查找.criteria = fields;
-    if (!values.报表日期字段.isEmpty()) {
-        module.打印 = {.mode = frame::PrintMode::Period,
-                       .templateName = values.design.reportTemplate,
-                       .dateField = values.报表日期字段};
+    module.editWindow.size = values.editSize;
+    module.editWindow.controls = values.editControls;
+    module.editWindow.pickers = {图书_填充分类()};
+    module.editWindow.fields = fields;
+    module.editWindow.required = required(values.personFields);
+    module.findWindow.size = values.findSize;
+    module.findWindow.controls = values.findControls;
+    module.findWindow.pickers = {图书_填充分类()};
+    module.findWindow.columns = module.mainList;
+    module.findWindow.criteria = fields;
+    if (!values.reportDateField.isEmpty()) {
+        module.printing = {.mode = frame::PrintMode::Period,
+                           .templateName = values.design.reportTemplate,
+                           .dateField = values.reportDateField};
     }
     return module;
 }
 
 // ---- The shelf count ------------------------------------------------------
 
-qint64 册数(const QString& text) {
+qint64 copiesOf(const QString& text) {
     bool whole = false;
     const qint64 value = text.trimmed().toLongLong(&whole);
     return whole && value > 0 ? value : -1;
 }
 
-qint64 数量值(const QString& text) {
+qint64 quantityOf(const QString& text) {
     bool whole = false;
     const qint64 value = text.trimmed().toLongLong(&whole);
     if (whole) {
@@ -160,7 +162,7 @@ qint64 数量值(const QString& text) {
 
 namespace {
 
-const QString k数量 = QStringLiteral("数量");
+const QString kQuantity = QStringLiteral("数量");
 
 // The first value of a query's first row as a whole number, or `none`.
 qint64 firstNumber(data::数据库连接& connection, const QString& sql, const QVariantList& params,
@@ -235,7 +237,7 @@ ShelfResult keepTitle(data::数据库连接& connection, const QString& title) {
 // The group of lendings a record belongs to: its title, name and 数量.
 QVariantList markGroupOf(const BookRecord& record) {
     return {record.value(QStringLiteral("书名")), record.value(QStringLiteral("姓名")),
-            record.value(k数量)};
+            record.value(kQuantity)};
 }
 
 // The lendings matching `where`: in each group of one title, name and 数量,
@@ -313,10 +315,10 @@ namespace {
 // The record an edit window's save writes: its fields, 数量 as stored.
 BookRecord writtenRecord(const frame::增改窗口& window) {
     BookRecord record;
-    for (const kit::FieldBinding& binding : window.模块().增改.fields) {
+    for (const kit::FieldBinding& binding : window.module().editWindow.fields) {
         record.insert(binding.field, window.text(binding.control));
     }
-    record.insert(k数量, QString::number(册数(record.value(k数量))));
+    record.insert(kQuantity, QString::number(copiesOf(record.value(kQuantity))));
     return record;
 }
 
@@ -339,14 +341,15 @@ frame::HookResult refusal(ShelfResult result, const data::数据库连接& conne
     return frame::HookResult::refused(failed);
 }
 
-// The rule after a save (`保存之后`) and after a delete (`删除之后`): its
+// The rule after a save (`afterSave`) and after a delete (`afterDelete`): its
 // refusal, the failure text when a write failed (its reason logged), else
 // ok.
 frame::HookResult keepAfterSave(frame::增改窗口& window, const ShelfRefusals& refusals) {
-    data::数据库连接& connection = window.主().数据库连接1();
+    data::数据库连接& connection = window.mainWindow().数据库连接1();
     return refusal(
-        keepShelfCounts(connection, window.原记录(), writtenRecord(window)), connection, refusals,
-        window.模式() == frame::EditMode::Add ? messages::kAddFailed : messages::kModifyFailed);
+        keepShelfCounts(connection, window.storedRecord(), writtenRecord(window)), connection,
+        refusals,
+        window.mode() == frame::EditMode::Add ? messages::kAddFailed : messages::kModifyFailed);
 }
 
 frame::HookResult keepAfterDelete(frame::主窗口& window, const BookRecord& deleted,
@@ -372,20 +375,20 @@ frame::HookResult keepAfterDelete(frame::主窗口& window, const BookRecord& de
 
     // Created: the whole table, the categories, the trim; then every
     // criterion searches again on each change.
-    frame::主窗口& owner = editor.主();
+    frame::主窗口& owner = editor.mainWindow();
     kit::通用_填充列表(owner.数据库连接1(), owner.记录集1(), values.table, data::OpenKind::Table,
                        *list_, values.columns);
-    kit::填充选择列表(controls_, owner.记录集1(), {图书_填充分类()});
+    kit::fillPickers(controls_, owner.记录集1(), {图书_填充分类()});
     forms::通用_整理内存();
     kit::onCriteriaChanged(controls_, values.criteria, this, [this] { criteriaChanged(); });
 }
 
 void 选书窗口::criteriaChanged() {
-    const kit::BoundQuery query = kit::模糊查询(values_.table, values_.criteria, controls_);
+    const kit::BoundQuery query = kit::likeQuery(values_.table, values_.criteria, controls_);
     if (kit::refusedForNul(query)) {
         return;
     }
-    frame::主窗口& owner = editor_.主();
+    frame::主窗口& owner = editor_.mainWindow();
     kit::通用_填充列表(owner.数据库连接1(), owner.记录集1(), query.sql, data::OpenKind::Sql, *list_,
                        values_.columns, query.values);
 }
@@ -397,7 +400,7 @@ void 选书窗口::chooseBook(int row) {
     const QStringList captions = list_->columnCaptions();
     if (values_.refuseReturned) {
         for (int column = 1; column < captions.size(); ++column) {
-            if (list_->cell(row, column) == k已还) {
+            if (list_->cell(row, column) == kReturnedMark) {
                 forms::messageBox(QStringLiteral("此书已经归还了！不能重复归还！"),
                                   forms::MessageIcon::Stop);
                 return;
@@ -413,29 +416,29 @@ void 选书窗口::chooseBook(int row) {
 
 // ---- Lendings and returns -------------------------------------------------
 
-借还模块::借还模块(const LibraryValues& values)
-    : 记录模块(libraryModuleValues(values)), library_(values) {}
+LibraryModule::LibraryModule(const LibraryValues& values)
+    : RecordModule(libraryModuleValues(values)), library_(values) {}
 
-void 借还模块::主窗口_创建完毕(frame::主窗口& window) const {
+void LibraryModule::主窗口_创建完毕(frame::主窗口& window) const {
     window.超级列表框1().setGeometry(5, 61, 785, 500);
 }
 
-void 借还模块::增改窗口_创建完毕(frame::增改窗口& window) const {
-    frame::修改后聚焦编号(window);
+void LibraryModule::增改窗口_创建完毕(frame::增改窗口& window) const {
+    frame::focusNumberAfterModify(window);
     // The stock's window has no lookup.
     if (auto* lookup =
-            window.控件().find<QAbstractButton>(QStringLiteral("超级按钮_查找书库信息"))) {
+            window.controls().find<QAbstractButton>(QStringLiteral("超级按钮_查找书库信息"))) {
         QObject::connect(lookup, &QAbstractButton::clicked, &window,
                          [this, &window] { 增改窗口_打开选书窗口(window); });
     }
 }
 
-void 借还模块::增改窗口_打开选书窗口(frame::增改窗口& window) const {
+void LibraryModule::增改窗口_打开选书窗口(frame::增改窗口& window) const {
     {
-        选书窗口 lookup(window, library_.选书);
+        选书窗口 lookup(window, library_.lookup);
         forms::runModal(lookup);
     }
-    if (auto* quantity = window.控件().find<QWidget>(QStringLiteral("编辑框_数量"))) {
+    if (auto* quantity = window.controls().find<QWidget>(QStringLiteral("编辑框_数量"))) {
         quantity->setFocus();
     }
 }
@@ -460,7 +463,7 @@ qint64 lendingsOf(data::数据库连接& connection, const BookRecord& record) {
 }
 
 bool marked(const BookRecord& lending) {
-    return lending.value(QStringLiteral("是否已还")) == k已还;
+    return lending.value(QStringLiteral("是否已还")) == kReturnedMark;
 }
 
 bool sameBorrower(const BookRecord& before, const BookRecord& after) {
@@ -479,17 +482,17 @@ bool returnsStandAgainst(data::数据库连接& connection, const BookRecord& be
         return false;  // its return goes with it
     }
     const bool stays = sameBorrower(before, after);
-    const qint64 lent = lentOrReturned(connection, k借出表, before);
-    const qint64 left =
-        lent - 数量值(before.value(k数量)) + (stays ? 数量值(after.value(k数量)) : 0);
-    const qint64 returned = lentOrReturned(connection, k还入表, before);
+    const qint64 lent = lentOrReturned(connection, kLendingTable, before);
+    const qint64 left = lent - quantityOf(before.value(kQuantity)) +
+                        (stays ? quantityOf(after.value(kQuantity)) : 0);
+    const qint64 returned = lentOrReturned(connection, kReturnTable, before);
     if (!(left < lent && left < returned)) {
         return false;
     }
     // The borrower's only lending of the title: their returns of it go with
     // it, when it still holds them.
     const bool only = lendingsOf(connection, before) == 1 && !stays;
-    return !(only && (after.isEmpty() || returned <= 数量值(after.value(k数量))));
+    return !(only && (after.isEmpty() || returned <= quantityOf(after.value(kQuantity))));
 }
 
 // The rowid of the return that matched a marked lending of the group
@@ -565,38 +568,39 @@ bool carryReturns(data::数据库连接& connection, const BookRecord& before, c
 
 }  // namespace
 
-frame::HookResult 借还模块::保存前检查(frame::增改窗口& window, data::记录集& /*records*/) const {
-    if (册数(window.text(QStringLiteral("编辑框_数量"))) < 0) {
-        return frame::HookResult::refused(k数量无效);
+frame::HookResult LibraryModule::checkBeforeSave(frame::增改窗口& window,
+                                                 data::记录集& /*records*/) const {
+    if (copiesOf(window.text(QStringLiteral("编辑框_数量"))) < 0) {
+        return frame::HookResult::refused(kBadQuantity);
     }
-    const bool held =
-        library_.guardsReturns && window.模式() == frame::EditMode::Modify &&
-        returnsStandAgainst(window.主().数据库连接1(), window.原记录(), writtenRecord(window));
+    const bool held = library_.guardsReturns && window.mode() == frame::EditMode::Modify &&
+                      returnsStandAgainst(window.mainWindow().数据库连接1(), window.storedRecord(),
+                                          writtenRecord(window));
     return held ? frame::HookResult::refused(kLendingHasReturns) : frame::HookResult::ok();
 }
 
-void 借还模块::写入字段(const frame::增改窗口& window, data::记录集& records) const {
-    记录模块::写入字段(window, records);
-    records.setText(k数量, writtenRecord(window).value(k数量));
+void LibraryModule::writeFields(const frame::增改窗口& window, data::记录集& records) const {
+    RecordModule::writeFields(window, records);
+    records.setText(kQuantity, writtenRecord(window).value(kQuantity));
 }
 
-frame::HookResult 借还模块::保存之后(frame::增改窗口& window, data::记录集& /*records*/,
-                                     frame::EditMode mode) const {
-    data::数据库连接& connection = window.主().数据库连接1();
+frame::HookResult LibraryModule::afterSave(frame::增改窗口& window, data::记录集& /*records*/,
+                                           frame::EditMode mode) const {
+    data::数据库连接& connection = window.mainWindow().数据库连接1();
     if (library_.guardsReturns && mode == frame::EditMode::Modify &&
-        !carryReturns(connection, window.原记录(), writtenRecord(window))) {
+        !carryReturns(connection, window.storedRecord(), writtenRecord(window))) {
         frame::logFailure(QStringLiteral("还入记录"), connection);
         return frame::HookResult::refused(messages::kModifyFailed);
     }
-    return keepAfterSave(window, library_.拒绝);
+    return keepAfterSave(window, library_.refusals);
 }
 
-frame::HookResult 借还模块::删除之前(frame::主窗口& window, data::记录集& records) const {
+frame::HookResult LibraryModule::beforeDelete(frame::主窗口& window, data::记录集& records) const {
     if (!library_.guardsReturns) {
         return frame::HookResult::ok();
     }
     data::数据库连接& connection = window.数据库连接1();
-    const BookRecord lending = frame::记录文本(records);
+    const BookRecord lending = frame::recordTexts(records);
     if (returnsStandAgainst(connection, lending, {})) {
         return frame::HookResult::refused(kLendingHasReturns);
     }
@@ -607,8 +611,9 @@ frame::HookResult 借还模块::删除之前(frame::主窗口& window, data::记
     return frame::HookResult::ok();
 }
 
-frame::HookResult 借还模块::删除之后(frame::主窗口& window, const BookRecord& deleted) const {
-    return keepAfterDelete(window, deleted, library_.拒绝);
+frame::HookResult LibraryModule::afterDelete(frame::主窗口& window,
+                                             const BookRecord& deleted) const {
+    return keepAfterDelete(window, deleted, library_.refusals);
 }
 
 }  // namespace hv::library

@@ -25,61 +25,62 @@ namespace hv::library {
 
 // ---- Fields, controls and layouts ----------------------------------------
 
-inline const QString k库存表 = QStringLiteral("图书库存管理");
-inline const QString k借出表 = QStringLiteral("图书借出管理");
-inline const QString k还入表 = QStringLiteral("图书还入管理");
-inline const QString k已还 = QStringLiteral("√");
+inline const QString kStockTable = QStringLiteral("图书库存管理");
+inline const QString kLendingTable = QStringLiteral("图书借出管理");
+inline const QString kReturnTable = QStringLiteral("图书还入管理");
+inline const QString kReturnedMark = QStringLiteral("√");
 
 // The nine book inputs, in the order of the layout (three a row) and of the
 // searches.
-const QStringList& 图书字段();
+const QStringList& bookFields();
 // The input of a library field, labelled by its name: 图书分类 a combo box,
 // the others text boxes.
 frame::Input bookInput(const QString& field);
 QList<frame::Input> libraryInputs(const QStringList& fields);
 // The required inputs: the nine book inputs with 图书分类 before 入库日期,
 // then `others`.
-QStringList 必填(const QStringList& others = {});
+QStringList required(const QStringList& others = {});
 
 // `图书_填充分类`: the category picker of every library window.
 kit::Picker 图书_填充分类();
 
-// The group "图书信息" with the nine book inputs, three a row, at `group`.
-QList<forms::ControlSpec> 图书信息(const QRect& group);
+// The group "bookInputs" with the nine book inputs, three a row, at `group`.
+QList<forms::ControlSpec> bookInputs(const QRect& group);
 // A group of one row of three inputs: 姓名, the date field (labelled
 // `dateLabel`) and 联系电话.
-QList<forms::ControlSpec> 人员信息(const QString& name, const QString& caption, const QRect& group,
-                                   const QString& dateField, const QString& dateLabel);
+QList<forms::ControlSpec> personInputs(const QString& name, const QString& caption,
+                                       const QRect& group, const QString& dateField,
+                                       const QString& dateLabel);
 // The person group of a lending or return edit window: its inputs, the hint
 // and the buttons 超级按钮_查找书库信息 (`lookup`), 超级按钮1 and 超级按钮2 "返回".
-QList<forms::ControlSpec> 借还人员信息(const QString& caption, const QRect& group,
-                                       const QString& dateField, const QString& dateLabel,
-                                       const QString& hint, const QString& lookup);
+QList<forms::ControlSpec> lendingPersonInputs(const QString& caption, const QRect& group,
+                                              const QString& dateField, const QString& dateLabel,
+                                              const QString& hint, const QString& lookup);
 // The result list 超级列表框1, inside `group` when it is given.
-QList<forms::ControlSpec> 结果列表(const QRect& list, const QString& group = {});
+QList<forms::ControlSpec> resultList(const QRect& list, const QString& group = {});
 
 // The lookup's list in its group "双击导入库存中的图书" at `group`.
-QList<forms::ControlSpec> 选书列表(const QRect& group);
+QList<forms::ControlSpec> lookupList(const QRect& group);
 
 // The stock list's widths (dates: 出版日期, 入库日期) and the lending list's
 // (dates: 出版日期, 入库日期, 借书日期), in their main lists and in the lookups
 // over their tables.
-inline const QList<int> k库存列宽 = {50, 100, 80, 100, 80, 100, 60, 60, 100, 80};
-inline const QList<int> k库存日期列 = {3, 8};
-inline const QList<int> k借出列宽 = {40, 60, 80, 60, 100, 50, 80, 50, 100, 60, 60, 100, 80};
-inline const QList<int> k借出日期列 = {4, 8, 11};
-QList<kit::ListColumn> 库存列();
-QList<kit::ListColumn> 借出列();
+inline const QList<int> kStockWidths = {50, 100, 80, 100, 80, 100, 60, 60, 100, 80};
+inline const QList<int> kStockDateColumns = {3, 8};
+inline const QList<int> kLendingWidths = {40, 60, 80, 60, 100, 50, 80, 50, 100, 60, 60, 100, 80};
+inline const QList<int> kLendingDateColumns = {4, 8, 11};
+QList<kit::ListColumn> stockColumns();
+QList<kit::ListColumn> lendingColumns();
 
 // ---- The shelf count ------------------------------------------------------
 
 // A quantity typed as a whole number greater than 0, or -1.
-qint64 册数(const QString& text);
+qint64 copiesOf(const QString& text);
 // A stored count as a number: a whole number, else its whole part (0 for a
 // text that names no number).
-qint64 数量值(const QString& text);
+qint64 quantityOf(const QString& text);
 
-inline const QString k数量无效 = QStringLiteral("数量必须是大于0的整数！");
+inline const QString kBadQuantity = QStringLiteral("数量必须是大于0的整数！");
 
 // A record of the stock, the lendings or the returns: fields by name, as
 // text.
@@ -174,16 +175,16 @@ inline const QString kLendingHasReturns =
 struct LibraryValues {
     frame::RecordDesign design = {};
 
-    QSize 增改大小 = {};
-    QList<forms::ControlSpec> 增改控件 = {};
-    QStringList 人员 = {};  // the person fields after the book fields
-    QSize 查找大小 = {};
-    QList<forms::ControlSpec> 查找控件 = {};
+    QSize editSize = {};
+    QList<forms::ControlSpec> editControls = {};
+    QStringList personFields = {};  // the person fields after the book fields
+    QSize findSize = {};
+    QList<forms::ControlSpec> findControls = {};
     // The period report's date field; empty: the report is printed at once.
-    QString 报表日期字段 = {};
+    QString reportDateField = {};
 
-    ShelfRefusals 拒绝 = {};
-    LookupValues 选书 = {};  // lendings and returns: the lookup window
+    ShelfRefusals refusals = {};
+    LookupValues lookup = {};  // lendings and returns: the lookup window
     // Lendings: a lending's returns follow its corrections and its delete
     // (its matched return, or its borrower's returns of an only lending);
     // one whose borrower would keep more returned than lent otherwise is
@@ -198,18 +199,19 @@ frame::ModuleValues libraryModuleValues(const LibraryValues& values);
 // line of the stock. Every save and delete applies the rule of the shelf
 // count (keepShelfCounts) in its transaction; a lending's returns follow it
 // (`guardsReturns`), or the write is refused before anything is written.
-class 借还模块 : public frame::记录模块 {
+class LibraryModule : public frame::RecordModule {
   public:
     using Values = LibraryValues;
-    explicit 借还模块(const LibraryValues& values);
+    explicit LibraryModule(const LibraryValues& values);
 
     void 增改窗口_创建完毕(frame::增改窗口& window) const override;
-    frame::HookResult 保存前检查(frame::增改窗口& window, data::记录集& records) const override;
-    void 写入字段(const frame::增改窗口& window, data::记录集& records) const override;
-    frame::HookResult 保存之后(frame::增改窗口& window, data::记录集& records,
-                               frame::EditMode mode) const override;
-    frame::HookResult 删除之前(frame::主窗口& window, data::记录集& records) const override;
-    frame::HookResult 删除之后(frame::主窗口& window, const BookRecord& deleted) const override;
+    frame::HookResult checkBeforeSave(frame::增改窗口& window,
+                                      data::记录集& records) const override;
+    void writeFields(const frame::增改窗口& window, data::记录集& records) const override;
+    frame::HookResult afterSave(frame::增改窗口& window, data::记录集& records,
+                                frame::EditMode mode) const override;
+    frame::HookResult beforeDelete(frame::主窗口& window, data::记录集& records) const override;
+    frame::HookResult afterDelete(frame::主窗口& window, const BookRecord& deleted) const override;
     void 主窗口_创建完毕(frame::主窗口& window) const override;
 
     void 增改窗口_打开选书窗口(frame::增改窗口& window) const;

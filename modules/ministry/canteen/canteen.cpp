@@ -6,7 +6,7 @@
 namespace hv::ministry {
 namespace {
 
-InputGrid 信息(const QString& caption, int height) {
+InputGrid groupTitle(const QString& caption, int height) {
     return {.name = "分组框4",
             .title = caption,
             .place = {8, 8, 500, height},
@@ -28,9 +28,9 @@ InputGrid 信息(const QString& caption, int height) {
 }  // namespace
 }  // namespace hv::ministry
 
-const hv::kit::ModuleDefinition& hv::kit::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
     using namespace hv::ministry;
-    return hv::frame::designedModule<事工模块>({
+    return hv::frame::designedModule<MinistryModule>({
         .design = {.number = "015",
                    .name = "食堂小组管理",
                    .table = "小组管理_食堂",
@@ -41,12 +41,12 @@ const hv::kit::ModuleDefinition& hv::kit::模块定义() {
                    .dateColumns = {2},
                    .deleteIcon = hv::forms::MessageIcon::Question,
                    .reportTemplate = "食堂小组信息表.grf"},
-        .增改大小 = {520, 250},
-        .增改分组 = {信息("食堂小组管理增加", 205)},
-        .按钮 = {136, 175},
-        .按钮分组 = "分组框4",
-        .查找大小 = {520, 410},
-        .查找分组 = {信息("食堂小组信息查找", 175)},
-        .结果 = {7, 191, 500, 180},
+        .editSize = {520, 250},
+        .editGroups = {groupTitle("食堂小组管理增加", 205)},
+        .saveButton = {136, 175},
+        .buttonGroup = "分组框4",
+        .findSize = {520, 410},
+        .findGroups = {groupTitle("食堂小组信息查找", 175)},
+        .results = {7, 191, 500, 180},
     });
 }

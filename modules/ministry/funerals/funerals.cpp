@@ -6,13 +6,13 @@
 namespace hv::ministry {
 namespace {
 
-const QList<int> k列 = {72, 224, 376};
+const QList<int> kColumns = {72, 224, 376};
 
-const QList<InputGrid> k分组 = {
+const QList<InputGrid> kGroups = {
     {.name = "分组框1",
      .title = "丧者信息",
      .place = {8, 5, 469, 118},
-     .columns = k列,
+     .columns = kColumns,
      .inputs = {textInput("编号", "编    号："), textInput("日期", "日    期："),
                 textInput("丧者姓名", "丧者姓名："),
                 choiceInput("性别", "性    别：", {dictionaryOf("性别")}),
@@ -24,23 +24,23 @@ const QList<InputGrid> k分组 = {
     {.name = "分组框2",
      .title = "丧事礼拜",
      .place = {8, 128, 469, 70},
-     .columns = k列,
-     .inputs = {choiceInput("丧事礼拜证道", "丧事证道：", {k证道}),
-                choiceInput("丧事领会", "丧事领会：", {k堂委}), textInput("丧事出席", "丧事出席："),
-                textInput("丧事乐队出席", "乐队出席：")}},
+     .columns = kColumns,
+     .inputs = {choiceInput("丧事礼拜证道", "丧事证道：", {kPreachers}),
+                choiceInput("丧事领会", "丧事领会：", {kCommittee}),
+                textInput("丧事出席", "丧事出席："), textInput("丧事乐队出席", "乐队出席：")}},
     {.name = "分组框3",
      .title = "送殡",
      .place = {8, 203, 469, 46},
-     .columns = k列,
+     .columns = kColumns,
      .inputs = {textInput("送殡出席", "送殡出席："), textInput("送殡乐队出席", "乐队出席：")}},
 };
 
 }  // namespace
 }  // namespace hv::ministry
 
-const hv::kit::ModuleDefinition& hv::kit::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
     using namespace hv::ministry;
-    return hv::frame::designedModule<事工模块>({
+    return hv::frame::designedModule<MinistryModule>({
         .design = {.number = "012",
                    .name = "丧事圣工管理",
                    .table = "圣工管理_丧事圣工",
@@ -51,10 +51,10 @@ const hv::kit::ModuleDefinition& hv::kit::模块定义() {
                                   120},
                    .deleteIcon = hv::forms::MessageIcon::Question,
                    .reportTemplate = "丧事圣工信息表.grf"},
-        .增改大小 = {485, 350},
-        .增改分组 = k分组,
-        .按钮 = {134, 262},
-        .查找大小 = {485, 480},
-        .结果 = {10, 260, 465, 155},
+        .editSize = {485, 350},
+        .editGroups = kGroups,
+        .saveButton = {134, 262},
+        .findSize = {485, 480},
+        .results = {10, 260, 465, 155},
     });
 }

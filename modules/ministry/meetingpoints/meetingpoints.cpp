@@ -7,7 +7,7 @@
 namespace hv::ministry {
 namespace {
 
-const QList<Input> k信息 = {
+const QList<Input> kInputs = {
     textInput("编号", "编号："),
     choiceInput("聚会点名称", "聚会点名称："),
     textInput("成立日期", "成立日期："),
@@ -20,11 +20,11 @@ const QList<Input> k信息 = {
 }  // namespace
 }  // namespace hv::ministry
 
-const hv::kit::ModuleDefinition& hv::kit::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
     using namespace hv::ministry;
-    QList<Input> criteria = k信息;
+    QList<Input> criteria = kInputs;
     criteria.removeAt(5);  // 聚会时间
-    return hv::frame::designedModule<事工模块>({
+    return hv::frame::designedModule<MinistryModule>({
         .design = {.number = "014",
                    .name = "聚会点管理",
                    .table = "小组管理_聚会点",
@@ -35,30 +35,30 @@ const hv::kit::ModuleDefinition& hv::kit::模块定义() {
                    .dateColumns = {2},
                    .deleteIcon = hv::forms::MessageIcon::Information,
                    .reportTemplate = "聚会点信息表.grf"},
-        .增改大小 = {520, 255},
-        .增改分组 = {{.name = "分组框4",
-                      .title = "聚会点信息",
-                      .place = {8, 8, 500, 210},
-                      .columns = {48, 226, 392},
-                      .top = 20,
-                      .pitch = 26,
-                      .box = {90, 18},
-                      .wideHeight = 80,
-                      .inputs = k信息}},
-        .按钮 = {144, 180},
-        .按钮分组 = "分组框4",
-        .必填 = {"编辑框_编号", "组合框_聚会点名称", "编辑框_成立日期", "组合框_组长",
-                 "组合框_副组长", "编辑框_聚会点情况备注", "组合框_聚会时间"},
-        .查找大小 = {500, 350},
-        .查找分组 = {{.name = "分组框4",
-                      .title = "聚会点信息",
-                      .place = {7, 8, 480, 125},
-                      .columns = {48, 218, 379},
-                      .top = 17,
-                      .pitch = 23,
-                      .box = {90, 18},
-                      .wideHeight = 30,
-                      .inputs = criteria}},
-        .结果 = {7, 141, 480, 170},
+        .editSize = {520, 255},
+        .editGroups = {{.name = "分组框4",
+                        .title = "聚会点信息",
+                        .place = {8, 8, 500, 210},
+                        .columns = {48, 226, 392},
+                        .top = 20,
+                        .pitch = 26,
+                        .box = {90, 18},
+                        .wideHeight = 80,
+                        .inputs = kInputs}},
+        .saveButton = {144, 180},
+        .buttonGroup = "分组框4",
+        .required = {"编辑框_编号", "组合框_聚会点名称", "编辑框_成立日期", "组合框_组长",
+                     "组合框_副组长", "编辑框_聚会点情况备注", "组合框_聚会时间"},
+        .findSize = {500, 350},
+        .findGroups = {{.name = "分组框4",
+                        .title = "聚会点信息",
+                        .place = {7, 8, 480, 125},
+                        .columns = {48, 218, 379},
+                        .top = 17,
+                        .pitch = 23,
+                        .box = {90, 18},
+                        .wideHeight = 30,
+                        .inputs = criteria}},
+        .results = {7, 141, 480, 170},
     });
 }

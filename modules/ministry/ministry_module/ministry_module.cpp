@@ -16,54 +16,58 @@ namespace {
 
 constexpr int kButtonSpacing = 136;
 
-frame::ModuleValues 事工模块值(const MinistryValues& values) {
+frame::ModuleValues ministryModuleValues(const MinistryValues& values) {
     const QList<InputGrid>& criteria =
-        values.查找分组.isEmpty() ? values.增改分组 : values.查找分组;
-    const QList<Input> inputs = frame::inputsOf(values.增改分组);
+        values.findGroups.isEmpty() ? values.editGroups : values.findGroups;
+    const QList<Input> inputs = frame::inputsOf(values.editGroups);
     const QList<Input> criteriaInputs = frame::inputsOf(criteria);
     const QList<kit::FieldBinding> fields = frame::bindingsOf(inputs);
-    const QPoint save = values.按钮;
+    const QPoint save = values.saveButton;
     const QPoint back = save + QPoint(kButtonSpacing, 0);
     frame::ModuleValues module = frame::designValues(values.design);
-    module.增改.size = values.增改大小;
-    module.增改.controls =
-        frame::gridControls(values.增改分组, frame::InputWindow::Edit) +
-        QList<ControlSpec>{{ControlKind::Button, QStringLiteral("超级按钮1"),
-                            QStringLiteral("增加"), QRect(save, QSize(80, 20)), values.按钮分组},
-                           {ControlKind::Button, QStringLiteral("超级按钮2"),
-                            QStringLiteral("返回"), QRect(back, QSize(80, 20)), values.按钮分组}};
-    module.增改.pickers = frame::pickersOf(inputs);
-    module.增改.fields = fields;
-    module.增改.required = values.必填.isEmpty() ? frame::controlsOf(fields) : values.必填;
-    module.查找.size = values.查找大小;
-    module.查找.controls =
+    module.editWindow.size = values.editSize;
+    module.editWindow.controls =
+        frame::gridControls(values.editGroups, frame::InputWindow::Edit) +
+        QList<ControlSpec>{
+            {ControlKind::Button, QStringLiteral("超级按钮1"), QStringLiteral("增加"),
+             QRect(save, QSize(80, 20)), values.buttonGroup},
+            {ControlKind::Button, QStringLiteral("超级按钮2"), QStringLiteral("返回"),
+             QRect(back, QSize(80, 20)), values.buttonGroup}};
+    module.editWindow.pickers = frame::pickersOf(inputs);
+    module.editWindow.fields = fields;
+    module.editWindow.required =
+        values.required.isEmpty() ? frame::controlsOf(fields) : values.required;
+    module.findWindow.size = values.findSize;
+    module.findWindow.controls =
         frame::gridControls(criteria, frame::InputWindow::Find) +
         QList<ControlSpec>{
-            {ControlKind::ReportList, QStringLiteral("超级列表框1"), QString(), values.结果}};
-    module.查找.pickers = frame::pickersOf(criteriaInputs);
-    module.查找.columns = module.主列表;
-    module.查找.criteria = frame::bindingsOf(criteriaInputs);
-    module.查找.failure = frame::FindFailure::ReportAndKeep;
-    module.查找.failureText = messages::kQueryFailed;
+            {ControlKind::ReportList, QStringLiteral("超级列表框1"), QString(), values.results}};
+    module.findWindow.pickers = frame::pickersOf(criteriaInputs);
+    module.findWindow.columns = module.mainList;
+    module.findWindow.criteria = frame::bindingsOf(criteriaInputs);
+    module.findWindow.failure = frame::FindFailure::ReportAndKeep;
+    module.findWindow.failureText = messages::kQueryFailed;
     return module;
 }
 
 }  // namespace
 
-事工模块::事工模块(const MinistryValues& values) : 记录模块(事工模块值(values)) {}
+MinistryModule::MinistryModule(const MinistryValues& values)
+    : RecordModule(ministryModuleValues(values)) {}
 
-void 事工模块::填充修改数据(frame::增改窗口& window, data::记录集& records) const {
-    const QStringList captions = window.主().超级列表框1().columnCaptions();
-    for (int j = 0; j < captions.size() && j < 增改.fields.size(); ++j) {
-        window.setText(增改.fields[j].control, records.text(captions[j]));
+void MinistryModule::loadForModify(frame::增改窗口& window, data::记录集& records) const {
+    const QStringList captions = window.mainWindow().超级列表框1().columnCaptions();
+    for (int j = 0; j < captions.size() && j < editWindow.fields.size(); ++j) {
+        window.setText(editWindow.fields[j].control, records.text(captions[j]));
     }
-    frame::修改后聚焦编号(window);
+    frame::focusNumberAfterModify(window);
 }
 
-frame::HookResult 事工模块::保存前检查(frame::增改窗口& window, data::记录集& /*records*/) const {
-    for (int j = 0; j < 主列表.size() && j < 增改.fields.size(); ++j) {
-        const kit::FieldBinding& binding = 增改.fields[j];
-        if (主列表[j].format == kit::ColumnFormat::Date &&
+frame::HookResult MinistryModule::checkBeforeSave(frame::增改窗口& window,
+                                                  data::记录集& /*records*/) const {
+    for (int j = 0; j < mainList.size() && j < editWindow.fields.size(); ++j) {
+        const kit::FieldBinding& binding = editWindow.fields[j];
+        if (mainList[j].format == kit::ColumnFormat::Date &&
             !parseDateText(window.text(binding.control)).isValid()) {
             return frame::HookResult::refused(binding.field + QStringLiteral("不是有效的日期！"));
         }

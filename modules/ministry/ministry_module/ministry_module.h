@@ -3,7 +3,7 @@
 // The ministry and fellowship-group record modules: windows of labelled
 // inputs in group boxes, two buttons and no photograph, every box required,
 // the modify-load by the main list's column captions, one template printed
-// at once. A module library is its `MinistryValues`, made into a `事工模块`.
+// at once. A module library is its `MinistryValues`, made into a `MinistryModule`.
 
 #include <QList>
 #include <QPoint>
@@ -26,39 +26,40 @@ using frame::textInput;
 using frame::wideInput;
 
 // The people of the service rosters (their 姓名, at position 1).
-inline const kit::PickerSource k堂委 = {.table = "人员管理_堂委人员管理", .field = 1};
-inline const kit::PickerSource k诗班 = {.table = "人员管理_诗班人员管理", .field = 1};
-inline const kit::PickerSource k证道 = {.table = "人员管理_证道人员管理", .field = 1};
+inline const kit::PickerSource kCommittee = {.table = "人员管理_堂委人员管理", .field = 1};
+inline const kit::PickerSource kChoir = {.table = "人员管理_诗班人员管理", .field = 1};
+inline const kit::PickerSource kPreachers = {.table = "人员管理_证道人员管理", .field = 1};
 
 // What tells one ministry module from another beside its design: its
 // groups of inputs and the places of its buttons and lists.
 struct MinistryValues {
     frame::RecordDesign design = {};
 
-    QSize 增改大小 = {};
-    QList<InputGrid> 增改分组 = {};
+    QSize editSize = {};
+    QList<InputGrid> editGroups = {};
     // The save button's place (返回 stands 136 to its right), in the group
     // of that name or, without one, in the window.
-    QPoint 按钮 = {};
-    QString 按钮分组 = {};
+    QPoint saveButton = {};
+    QString buttonGroup = {};
     // The order in which the boxes are required; empty: table order.
-    QStringList 必填 = {};
+    QStringList required = {};
 
-    QSize 查找大小 = {};
-    QList<InputGrid> 查找分组 = {};  // the criteria; empty: those of the edit window
-    QRect 结果 = {};                 // the find window's result list
+    QSize findSize = {};
+    QList<InputGrid> findGroups = {};  // the criteria; empty: those of the edit window
+    QRect results = {};                // the find window's result list
 };
 
 // A ministry record module. Its modify-load takes the main list's column
 // captions as field names, each into the input of its position; its save
 // refuses a typed date that names no real day, naming the box.
-class 事工模块 : public frame::记录模块 {
+class MinistryModule : public frame::RecordModule {
   public:
     using Values = MinistryValues;
-    explicit 事工模块(const MinistryValues& values);
+    explicit MinistryModule(const MinistryValues& values);
 
-    void 填充修改数据(frame::增改窗口& window, data::记录集& records) const override;
-    frame::HookResult 保存前检查(frame::增改窗口& window, data::记录集& records) const override;
+    void loadForModify(frame::增改窗口& window, data::记录集& records) const override;
+    frame::HookResult checkBeforeSave(frame::增改窗口& window,
+                                      data::记录集& records) const override;
 };
 
 }  // namespace hv::ministry

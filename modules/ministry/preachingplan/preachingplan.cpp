@@ -108,43 +108,43 @@ QList<ControlSpec> findControls() {
 frame::ModuleValues values() {
     const QList<frame::Input> inputs = peopleAndRemark();
     const QList<kit::ListColumn> columns =
-        kit::列表列({60, 100, 100, 100, 100, 100, 100, 120}, {1});
+        kit::listColumns({60, 100, 100, 100, 100, 100, 100, 120}, {1});
     return {
         .模块名称 = QStringLiteral("主日证道事工安排"),
         .表名 = kTable,
-        .主列表 = columns,
-        .删除成功图标 = forms::MessageIcon::Information,
-        .增改 = {.size = {490, 220},
-                 .addTitle = QStringLiteral("主日证道事工安排增加"),
-                 .modifyTitle = QStringLiteral("主日证道事工安排修改"),
-                 .controls = editControls(),
-                 .pickers = frame::pickersOf(inputs),
-                 .fields =
-                     QList<FieldBinding>{{QStringLiteral("日期"), QStringLiteral("日期框1")}} +
-                     frame::bindingsOf(inputs),
-                 .required = frame::controlsOf(inputs)},
-        .查找 = {.title = QStringLiteral("主日证道事工信息查找"),
-                 .size = {630, 320},
-                 .controls = findControls(),
-                 .pickers = frame::pickersOf(inputs),
-                 .columns = columns,
-                 .criteria = frame::bindingsOf(inputs),
-                 .failure = frame::FindFailure::ReportAndKeep,
-                 .failureText = messages::kQueryFailed},
-        .打印 = {.mode = frame::PrintMode::Period,
-                 .templateName = QStringLiteral("主日证道安排表.grf"),
-                 .dateField = QStringLiteral("日期")},
+        .mainList = columns,
+        .deletedIcon = forms::MessageIcon::Information,
+        .editWindow = {.size = {490, 220},
+                       .addTitle = QStringLiteral("主日证道事工安排增加"),
+                       .modifyTitle = QStringLiteral("主日证道事工安排修改"),
+                       .controls = editControls(),
+                       .pickers = frame::pickersOf(inputs),
+                       .fields = QList<FieldBinding>{{QStringLiteral("日期"),
+                                                      QStringLiteral("日期框1")}} +
+                                 frame::bindingsOf(inputs),
+                       .required = frame::controlsOf(inputs)},
+        .findWindow = {.title = QStringLiteral("主日证道事工信息查找"),
+                       .size = {630, 320},
+                       .controls = findControls(),
+                       .pickers = frame::pickersOf(inputs),
+                       .columns = columns,
+                       .criteria = frame::bindingsOf(inputs),
+                       .failure = frame::FindFailure::ReportAndKeep,
+                       .failureText = messages::kQueryFailed},
+        .printing = {.mode = frame::PrintMode::Period,
+                     .templateName = QStringLiteral("主日证道安排表.grf"),
+                     .dateField = QStringLiteral("日期")},
     };
 }
 
-class 主日证道模块 : public frame::记录模块 {
+class PreachingPlanModule : public frame::RecordModule {
   public:
-    using 记录模块::记录模块;
+    using RecordModule::RecordModule;
 
     // The communion mark follows the date at every save: the first Sunday
     // of a month (days 1 to 7) is a communion Sunday.
-    void 写入字段(const frame::增改窗口& window, data::记录集& records) const override {
-        记录模块::写入字段(window, records);
+    void writeFields(const frame::增改窗口& window, data::记录集& records) const override {
+        RecordModule::writeFields(window, records);
         const QDate date = parseDateText(window.text(QStringLiteral("日期框1")));
         records.setText(QStringLiteral("是否圣餐"),
                         date.isValid() && date.day() <= 7 ? QStringLiteral("√") : QString());
@@ -154,7 +154,7 @@ class 主日证道模块 : public frame::记录模块 {
 }  // namespace
 }  // namespace hv::ministry
 
-const hv::kit::ModuleDefinition& hv::kit::模块定义() {
-    static const hv::ministry::主日证道模块 module(hv::ministry::values());
-    return 记录模块定义(QStringLiteral("026"), module);
+const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+    static const hv::ministry::PreachingPlanModule module(hv::ministry::values());
+    return recordModuleDefinition(QStringLiteral("026"), module);
 }

@@ -7,25 +7,25 @@
 namespace hv::ministry {
 namespace {
 
-const QList<int> k列 = {80, 240, 400};
+const QList<int> kColumns = {80, 240, 400};
 
 // The boxes of one service, morning or evening.
-QList<Input> 礼拜(const QString& when) {
+QList<Input> serviceInputs(const QString& when) {
     return {
-        choiceInput(when + "教唱诗歌人", "教唱诗歌人：", {k诗班}),
+        choiceInput(when + "教唱诗歌人", "教唱诗歌人：", {kChoir}),
         textInput(when + "教唱诗歌", "教唱诗歌："),
-        choiceInput(when + "弹琴", when + "弹琴：", {k诗班}),
-        choiceInput(when + "领会", when + "领会：", {k堂委}),
-        choiceInput(when + "证道", when + "证道：", {k证道}),
-        choiceInput(when + "结束祷告", "结束祷告：", {k堂委, k诗班}),
+        choiceInput(when + "弹琴", when + "弹琴：", {kChoir}),
+        choiceInput(when + "领会", when + "领会：", {kCommittee}),
+        choiceInput(when + "证道", when + "证道：", {kPreachers}),
+        choiceInput(when + "结束祷告", "结束祷告：", {kCommittee, kChoir}),
     };
 }
 
-const QList<InputGrid> k分组 = {
+const QList<InputGrid> kGroups = {
     {.name = "分组框1",
      .title = "概要信息",
      .place = {8, 5, 494, 46},
-     .columns = k列,
+     .columns = kColumns,
      .inputs = {textInput("编号", "编    号："),
                 textInput("日期", "日    期："),
                 {.field = "是否圣餐记念",
@@ -35,28 +35,28 @@ const QList<InputGrid> k分组 = {
     {.name = "分组框2",
      .title = "晨祷信息增加",
      .place = {8, 55, 494, 70},
-     .columns = k列,
-     .inputs = {choiceInput("晨祷领会人", "晨祷领会人：", {k堂委, k诗班}),
+     .columns = kColumns,
+     .inputs = {choiceInput("晨祷领会人", "晨祷领会人：", {kCommittee, kChoir}),
                 textInput("晨祷开始时间", "开始时间："), textInput("晨祷结束时间", "结束时间："),
                 textInput("参加晨祷人员", "参加人员：")}},
     {.name = "分组框3",
      .title = "早上礼拜",
      .place = {8, 130, 494, 70},
-     .columns = k列,
-     .inputs = 礼拜("早上")},
+     .columns = kColumns,
+     .inputs = serviceInputs("早上")},
     {.name = "分组框4",
      .title = "晚上礼拜",
      .place = {8, 205, 494, 70},
-     .columns = k列,
-     .inputs = 礼拜("晚上")},
+     .columns = kColumns,
+     .inputs = serviceInputs("晚上")},
 };
 
 }  // namespace
 }  // namespace hv::ministry
 
-const hv::kit::ModuleDefinition& hv::kit::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
     using namespace hv::ministry;
-    return hv::frame::designedModule<事工模块>({
+    return hv::frame::designedModule<MinistryModule>({
         .design = {.number = "011",
                    .name = "主日圣工管理",
                    .table = "圣工管理_主日圣工",
@@ -67,10 +67,10 @@ const hv::kit::ModuleDefinition& hv::kit::模块定义() {
                                   60, 60, 85},
                    .deleteIcon = hv::forms::MessageIcon::Information,
                    .reportTemplate = "主日圣工信息表.grf"},
-        .增改大小 = {510, 350},
-        .增改分组 = k分组,
-        .按钮 = {147, 290},
-        .查找大小 = {510, 500},
-        .结果 = {10, 285, 490, 180},
+        .editSize = {510, 350},
+        .editGroups = kGroups,
+        .saveButton = {147, 290},
+        .findSize = {510, 500},
+        .results = {10, 285, 490, 180},
     });
 }

@@ -6,7 +6,7 @@
 namespace hv::ministry {
 namespace {
 
-const QList<InputGrid> k分组 = {
+const QList<InputGrid> kGroups = {
     {.name = "分组框1",
      .title = "被探访人信息",
      .place = {8, 5, 494, 94},
@@ -30,9 +30,9 @@ const QList<InputGrid> k分组 = {
 }  // namespace
 }  // namespace hv::ministry
 
-const hv::kit::ModuleDefinition& hv::kit::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
     using namespace hv::ministry;
-    return hv::frame::designedModule<事工模块>({
+    return hv::frame::designedModule<MinistryModule>({
         .design = {.number = "013",
                    .name = "探访圣工管理",
                    .table = "圣工管理_探访圣工",
@@ -42,10 +42,10 @@ const hv::kit::ModuleDefinition& hv::kit::模块定义() {
                    .listWidths = {40, 70, 90, 40, 40, 85, 85, 90, 60, 80, 100},
                    .deleteIcon = hv::forms::MessageIcon::Information,
                    .reportTemplate = "探访圣工信息表.grf"},
-        .增改大小 = {510, 338},
-        .增改分组 = k分组,
-        .按钮 = {147, 306},
-        .查找大小 = {510, 420},
-        .结果 = {10, 255, 490, 150},
+        .editSize = {510, 338},
+        .editGroups = kGroups,
+        .saveButton = {147, 306},
+        .findSize = {510, 420},
+        .results = {10, 255, 490, 150},
     });
 }

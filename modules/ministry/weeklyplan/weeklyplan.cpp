@@ -40,12 +40,12 @@ const QChar kTimeBlank(0x00A0);
 // that 添加 and 修改 mark.
 QString 每周_选中星期;
 
-QString 存储文本(const QString& name, const QString& time) {
+QString storedText(const QString& name, const QString& time) {
     return name + QLatin1Char(' ') + QString(time).replace(QLatin1Char(' '), kTimeBlank);
 }
 
 // The name and the time of a stored text; a text without a blank is a name.
-std::pair<QString, QString> 拆分文本(const QString& stored) {
+std::pair<QString, QString> splitText(const QString& stored) {
     const qsizetype blank = stored.lastIndexOf(QLatin1Char(' '));
     if (blank < 0) {
         return {stored, QString()};
@@ -81,9 +81,9 @@ QList<forms::ControlSpec> controls() {
     };
 }
 
-class 每周聚会窗口 : public kit::单窗口 {
+class WeeklyPlanWindow : public kit::SingleWindow {
   public:
-    每周聚会窗口() : 单窗口(QStringLiteral("每周聚会事工安排"), QSize(590, 300)) {
+    WeeklyPlanWindow() : SingleWindow(QStringLiteral("每周聚会事工安排"), QSize(590, 300)) {
         controls_ = forms::buildControls(this, controls());
         grid_ = controls_.get<forms::Grid>(kGrid);
         auto* weekday = controls_.get<QComboBox>(kWeekday);
@@ -96,12 +96,12 @@ class 每周聚会窗口 : public kit::单窗口 {
         });
         connect(grid_, &forms::Grid::cellSelected, this,
                 [this](int row, int /*column*/) { 每周_表格行选中(row); });
-        const QList<std::pair<const char*, void (每周聚会窗口::*)()>> buttons = {
-            {"超级按钮1", &每周聚会窗口::每周_添加},
-            {"超级按钮2", &每周聚会窗口::每周_修改},
-            {"超级按钮3", &每周聚会窗口::每周_删除},
-            {"超级按钮4", &每周聚会窗口::每周_生成报表},
-            {"超级按钮5", &每周聚会窗口::closePlanWindow},
+        const QList<std::pair<const char*, void (WeeklyPlanWindow::*)()>> buttons = {
+            {"超级按钮1", &WeeklyPlanWindow::每周_添加},
+            {"超级按钮2", &WeeklyPlanWindow::每周_修改},
+            {"超级按钮3", &WeeklyPlanWindow::每周_删除},
+            {"超级按钮4", &WeeklyPlanWindow::每周_生成报表},
+            {"超级按钮5", &WeeklyPlanWindow::closePlanWindow},
         };
         for (const auto& [button, routine] : buttons) {
             connect(controls_.get<QAbstractButton>(QString::fromUtf8(button)),
@@ -149,7 +149,7 @@ class 每周聚会窗口 : public kit::单窗口 {
                 weekday->setCurrentIndex(weekday->findText(grid_->text(0, column)));
             }
         }
-        const auto [name, time] = 拆分文本(grid_->text(row, 1));
+        const auto [name, time] = splitText(grid_->text(row, 1));
         controls_.setText(kName, name);
         controls_.setText(kTime, time);
     }
@@ -166,7 +166,7 @@ class 每周聚会窗口 : public kit::单窗口 {
 
     // The position of the record of the grid's current row; with no row or
     // the header row current, -1 and `noRow` is said.
-    int 当前记录位置(const QString& noRow) const {
+    int currentPosition(const QString& noRow) const {
         const int position = grid_->currentRow() - grid_->headerRows();
         if (grid_->currentRow() < 0 || position < 0) {
             forms::messageBox(noRow, MessageIcon::Stop);
@@ -175,33 +175,33 @@ class 每周聚会窗口 : public kit::单窗口 {
         return position;
     }
 
-    bool 打开并定位(int position) {
+    bool openAt(int position) {
         data::记录集& records = 记录集1();
         records.bind(数据库连接1());
         return records.open(kTable, data::OpenKind::Table) && records.move(position);
     }
 
-    bool 写入聚会(data::记录集& records) const {
+    bool writeMeeting(data::记录集& records) const {
         return records.setText(kNameAndTime,
-                               存储文本(controls_.text(kName), controls_.text(kTime))) &&
+                               storedText(controls_.text(kName), controls_.text(kTime))) &&
                records.setText(每周_选中星期, QStringLiteral("√"));
     }
 
     // After a stored change the grid is rebuilt with no row current and the
     // inputs empty, so that no later 修改 or 删除 acts on a meeting the user
     // did not choose. A failed change keeps the inputs for another try.
-    void 报告结果(bool stored, const QString& success, const QString& failure) {
+    void reportOutcome(bool stored, const QString& success, const QString& failure) {
         记录集1().close();
         if (stored) {
             forms::messageBox(success, MessageIcon::Information);
             每周_填充表格();
-            清空选择();
+            clearSelection();
         } else {
             forms::messageBox(failure, MessageIcon::Stop);
         }
     }
 
-    void 清空选择() {
+    void clearSelection() {
         grid_->setCurrentRow(-1);
         grid_->clearSelection();
         controls_.setText(kName, QString());
@@ -217,8 +217,8 @@ class 每周聚会窗口 : public kit::单窗口 {
         data::记录集& records = 记录集1();
         records.bind(数据库连接1());
         const bool stored = records.open(kTable, data::OpenKind::Table) && records.add() &&
-                            写入聚会(records) && records.update();
-        报告结果(stored, messages::kAdded, messages::kAddFailed);
+                            writeMeeting(records) && records.update();
+        reportOutcome(stored, messages::kAdded, messages::kAddFailed);
     }
 
     // Every field but the counter is emptied first, so that the meeting
@@ -227,21 +227,21 @@ class 每周聚会窗口 : public kit::单窗口 {
         if (!inputsComplete()) {
             return;
         }
-        const int position = 当前记录位置(messages::kSelectToModify);
+        const int position = currentPosition(messages::kSelectToModify);
         if (position < 0) {
             return;
         }
         data::记录集& records = 记录集1();
-        bool stored = 打开并定位(position);
+        bool stored = openAt(position);
         for (int field = 1; stored && field < records.fieldCount(); ++field) {
             stored = records.setText(field, QString());
         }
-        stored = stored && 写入聚会(records) && records.update();
-        报告结果(stored, messages::kModified, messages::kModifyFailed);
+        stored = stored && writeMeeting(records) && records.update();
+        reportOutcome(stored, messages::kModified, messages::kModifyFailed);
     }
 
     void 每周_删除() {
-        const int position = 当前记录位置(QStringLiteral("请选择要删除的数据！"));
+        const int position = currentPosition(QStringLiteral("请选择要删除的数据！"));
         if (position < 0) {
             return;
         }
@@ -249,8 +249,8 @@ class 每周聚会窗口 : public kit::单窗口 {
                               forms::MessageButtons::YesNo) != forms::MessageAnswer::Yes) {
             return;
         }
-        const bool removed = 打开并定位(position) && 记录集1().remove();
-        报告结果(removed, QStringLiteral("删除数据成功！"), QStringLiteral("删除数据失败！"));
+        const bool removed = openAt(position) && 记录集1().remove();
+        reportOutcome(removed, QStringLiteral("删除数据成功！"), QStringLiteral("删除数据失败！"));
     }
 
     void 每周_生成报表() {
@@ -268,9 +268,9 @@ class 每周聚会窗口 : public kit::单窗口 {
 }  // namespace
 }  // namespace hv::ministry
 
-const hv::kit::ModuleDefinition& hv::kit::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
     static const ModuleDefinition definition{
         QStringLiteral("031"), QStringLiteral("每周聚会事工安排"),
-        [] { return hv::kit::创建窗口<hv::ministry::每周聚会窗口>(); }};
+        [] { return hv::kit::makeWindow<hv::ministry::WeeklyPlanWindow>(); }};
     return definition;
 }

@@ -3,8 +3,8 @@
 
 #include "modules/rosters/roster_module/roster_module.h"
 
-const hv::kit::ModuleDefinition& hv::kit::模块定义() {
-    return hv::frame::designedModule<hv::rosters::岗位名册>(
+const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+    return hv::frame::designedModule<hv::rosters::PostRoster>(
         {.design = {.number = "006",
                     .name = "乐队人员管理",
                     .table = "人员管理_乐队人员管理",
@@ -13,6 +13,6 @@ const hv::kit::ModuleDefinition& hv::kit::模块定义() {
                     .findTitle = "乐队人员信息查找",
                     .deleteIcon = hv::forms::MessageIcon::Information,
                     .reportTemplate = "乐队人员信息表.grf"},
-         .信息 = "乐队人员信息",
-         .照片报表模板 = "乐队人员信息表_带照片.grf"});
+         .groupTitle = "乐队人员信息",
+         .photoReportTemplate = "乐队人员信息表_带照片.grf"});
 }

@@ -7,14 +7,14 @@
 
 namespace {
 
-class 诗班模块 : public hv::rosters::岗位名册 {
+class ChoirModule : public hv::rosters::PostRoster {
   public:
-    using 岗位名册::岗位名册;
+    using PostRoster::PostRoster;
 
     // The window opens with the post box enabled, so that a post can always
     // be given; from the first change of the category on it follows the rule.
     void 增改窗口_创建完毕(hv::frame::增改窗口& window) const override {
-        hv::rosters::岗位跟随类别(window, 人员_侍奉类别改变);
+        hv::rosters::postFollowsCategory(window, 人员_侍奉类别改变);
     }
 
   private:
@@ -25,8 +25,8 @@ class 诗班模块 : public hv::rosters::岗位名册 {
 
 }  // namespace
 
-const hv::kit::ModuleDefinition& hv::kit::模块定义() {
-    return hv::frame::designedModule<诗班模块>(
+const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+    return hv::frame::designedModule<ChoirModule>(
         {.design = {.number = "005",
                     .name = "诗班人员管理",
                     .table = "人员管理_诗班人员管理",
@@ -35,6 +35,6 @@ const hv::kit::ModuleDefinition& hv::kit::模块定义() {
                     .findTitle = "诗班人员信息查找",
                     .deleteIcon = hv::forms::MessageIcon::Question,
                     .reportTemplate = "诗班人员信息表.grf"},
-         .信息 = "诗班人员信息",
-         .照片报表模板 = "诗班人员信息表_带照片.grf"});
+         .groupTitle = "诗班人员信息",
+         .photoReportTemplate = "诗班人员信息表_带照片.grf"});
 }

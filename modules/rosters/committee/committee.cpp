@@ -3,9 +3,9 @@
 
 #include "modules/rosters/roster_module/roster_module.h"
 
-const hv::kit::ModuleDefinition& hv::kit::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
     const QList<int> mainWidths = {40, 50, 40, 80, 40, 80, 90, 60, 40, 40, 60, 60, 60, 60, 60};
-    return hv::frame::designedModule<hv::rosters::服务名册>(
+    return hv::frame::designedModule<hv::rosters::ServiceRoster>(
         {.design = {.number = "003",
                     .name = "堂委人员管理",
                     .table = "人员管理_堂委人员管理",
@@ -15,7 +15,7 @@ const hv::kit::ModuleDefinition& hv::kit::模块定义() {
                     .listWidths = mainWidths,
                     .deleteIcon = hv::forms::MessageIcon::Information,
                     .reportTemplate = "堂委人员信息表.grf"},
-         .信息 = "堂委人员信息",
-         .照片报表模板 = "堂委人员信息表_带照片.grf",
-         .查找列宽 = hv::rosters::k信徒主列宽});
+         .groupTitle = "堂委人员信息",
+         .photoReportTemplate = "堂委人员信息表_带照片.grf",
+         .findWidths = hv::rosters::kMemberListWidths});
 }

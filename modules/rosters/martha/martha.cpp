@@ -4,8 +4,8 @@
 
 #include "modules/rosters/roster_module/roster_module.h"
 
-const hv::kit::ModuleDefinition& hv::kit::模块定义() {
-    return hv::frame::designedModule<hv::rosters::服务名册>(
+const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+    return hv::frame::designedModule<hv::rosters::ServiceRoster>(
         {.design = {.number = "008",
                     .name = "马大人员管理",
                     .table = "人员管理_马大人员管理",
@@ -14,7 +14,7 @@ const hv::kit::ModuleDefinition& hv::kit::模块定义() {
                     .findTitle = "马大人员信息查找",
                     .deleteIcon = hv::forms::MessageIcon::Question,
                     .reportTemplate = "马大人员信息表.grf"},
-         .信息 = "马大人员信息",
-         .照片报表模板 = "马大人员信息表_带照片.grf",
-         .查找失败 = hv::frame::FindFailure::ReportAndEmpty});
+         .groupTitle = "马大人员信息",
+         .photoReportTemplate = "马大人员信息表_带照片.grf",
+         .findFailure = hv::frame::FindFailure::ReportAndEmpty});
 }

@@ -32,25 +32,26 @@ bool containsAny(const QString& text, const QStringList& words) {
                        [&](const QString& word) { return text.contains(word); });
 }
 
-class 信徒模块 : public 名册模块 {
+class MembersModule : public RosterModule {
   public:
-    explicit 信徒模块(const RosterValues& values)
-        : 名册模块(带列宽(values, k信徒主列宽, k信徒查找列宽), 信徒字段(), 信徒查询顺序(),
-                   k信徒增改布局, k信徒查找布局) {
+    explicit MembersModule(const RosterValues& values)
+        : RosterModule(withWidths(values, kMemberListWidths, kMemberFindWidths), memberFields(),
+                       memberQueryOrder(), kMemberEditLayout, kMemberFindLayout) {
         // The edit window also offers 侍奉岗位, which only the copies keep.
-        增改.controls = 增改控件(k信徒增改布局, values.信息, 输入字段(岗位字段()));
-        增改.pickers = frame::pickersOf(rosterInputs(岗位字段()));
+        editWindow.controls =
+            editControls(kMemberEditLayout, values.groupTitle, inputFields(postFields()));
+        editWindow.pickers = frame::pickersOf(rosterInputs(postFields()));
     }
 
     void 增改窗口_创建完毕(frame::增改窗口& window) const override {
-        岗位跟随类别(window, 信徒_侍奉类别改变);
-        岗位按类别(window, 信徒_侍奉类别改变);
+        postFollowsCategory(window, 信徒_侍奉类别改变);
+        enablePostByCategory(window, 信徒_侍奉类别改变);
     }
 
     // A new believer's copies into the role rosters, each numbered in its
     // own roster. A copy that cannot be made does not undo the believer.
-    frame::HookResult 保存之后(frame::增改窗口& window, data::记录集& records,
-                               frame::EditMode mode) const override {
+    frame::HookResult afterSave(frame::增改窗口& window, data::记录集& records,
+                                frame::EditMode mode) const override {
         if (mode != frame::EditMode::Add) {
             return frame::HookResult::ok();
         }
@@ -61,7 +62,8 @@ class 信徒模块 : public 名册模块 {
                 continue;
             }
             const QString table = QString::fromUtf8(rule.table);
-            const QString number = kit::下一个编号(window.主().数据库连接1(), records, table);
+            const QString number =
+                kit::nextNumber(window.mainWindow().数据库连接1(), records, table);
             if (!records.open(table, data::OpenKind::Table) || !records.add()) {
                 frame::logFailure(QStringLiteral("复制到") + table, records);
                 continue;
@@ -86,7 +88,7 @@ class 信徒模块 : public 名册模块 {
     static void 信徒_添加记录(const frame::增改窗口& window, data::记录集& records) {
         const QString duty = window.text(QStringLiteral("组合框_职务"));
         for (const kit::FieldBinding& binding :
-             frame::bindingsOf(rosterInputs(信徒字段().mid(1, 11)))) {
+             frame::bindingsOf(rosterInputs(memberFields().mid(1, 11)))) {
             records.setText(binding.field, window.text(binding.control));
         }
         if ((duty.contains(QStringLiteral("诗班")) || duty.contains(QStringLiteral("乐队"))) &&
@@ -106,8 +108,8 @@ class 信徒模块 : public 名册模块 {
 }  // namespace
 }  // namespace hv::rosters
 
-const hv::kit::ModuleDefinition& hv::kit::模块定义() {
-    return hv::frame::designedModule<hv::rosters::信徒模块>(
+const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+    return hv::frame::designedModule<hv::rosters::MembersModule>(
         {.design = {.number = "009",
                     .name = "信徒人员管理",
                     .table = "人员管理_信徒人员管理",
@@ -116,6 +118,6 @@ const hv::kit::ModuleDefinition& hv::kit::模块定义() {
                     .findTitle = "信徒人员信息查找",
                     .deleteIcon = hv::forms::MessageIcon::Question,
                     .reportTemplate = "信徒人员信息表.grf"},
-         .信息 = "信徒人员信息",
-         .照片报表模板 = "信徒人员信息表_带照片.grf"});
+         .groupTitle = "信徒人员信息",
+         .photoReportTemplate = "信徒人员信息表_带照片.grf"});
 }

@@ -12,8 +12,8 @@ namespace {
 const QString kGroup = QStringLiteral("分组框1");
 
 // The group box and its inputs in the order of `inputs`, row by row.
-QList<ControlSpec> 分组输入(frame::InputGrid grid, const QString& caption,
-                            const QStringList& inputs, frame::InputWindow window) {
+QList<ControlSpec> groupInputs(frame::InputGrid grid, const QString& caption,
+                               const QStringList& inputs, frame::InputWindow window) {
     grid.title = caption;
     grid.inputs = rosterInputs(inputs);
     return frame::gridControls({grid}, window);
@@ -21,16 +21,16 @@ QList<ControlSpec> 分组输入(frame::InputGrid grid, const QString& caption,
 
 }  // namespace
 
-const QStringList& 信徒字段() {
+const QStringList& memberFields() {
     static const QStringList fields = {"编号",     "姓名",     "性别",     "职务",     "年龄",
                                        "联系电话", "家庭住址", "婚姻情况", "籍贯",     "学历",
                                        "职业",     "侍奉类别", "受洗情况", "受洗时间", "照片"};
     return fields;
 }
 
-const QStringList& 岗位字段() {
+const QStringList& postFields() {
     static const QStringList fields = [] {
-        QStringList withPost = 信徒字段();
+        QStringList withPost = memberFields();
         withPost.insert(withPost.indexOf(QStringLiteral("侍奉类别")) + 1,
                         QStringLiteral("侍奉岗位"));
         return withPost;
@@ -38,20 +38,20 @@ const QStringList& 岗位字段() {
     return fields;
 }
 
-const QStringList& 信徒查询顺序() {
+const QStringList& memberQueryOrder() {
     static const QStringList order = {"编号",     "姓名", "年龄",     "联系电话", "家庭住址",
                                       "受洗时间", "性别", "职务",     "婚姻情况", "籍贯",
                                       "学历",     "职业", "受洗情况", "侍奉类别"};
     return order;
 }
 
-QStringList 输入字段(const QStringList& fields) {
+QStringList inputFields(const QStringList& fields) {
     QStringList inputs = fields;
     inputs.removeAll(QStringLiteral("照片"));
     return inputs;
 }
 
-bool 是字典字段(const QString& field) {
+bool isDictionaryField(const QString& field) {
     static const QSet<QString> dictionaries = {
         QStringLiteral("性别"),     QStringLiteral("职务"),     QStringLiteral("婚姻情况"),
         QStringLiteral("籍贯"),     QStringLiteral("学历"),     QStringLiteral("职业"),
@@ -64,7 +64,7 @@ frame::Input rosterInput(const QString& field) {
     if (field == QStringLiteral("照片")) {
         return {.field = field, .kind = ControlKind::Picture, .control = QStringLiteral("图片框1")};
     }
-    if (是字典字段(field)) {
+    if (isDictionaryField(field)) {
         return frame::choiceInput(field, frame::fieldLabel(field), {frame::dictionaryOf(field)});
     }
     return frame::textInput(field, frame::fieldLabel(field));
@@ -85,10 +85,10 @@ frame::InputGrid rosterGrid(const QRect& group, int top, int pitch, const QList<
             .labelDrop = 3};
 }
 
-QList<ControlSpec> 增改控件(const EditLayout& layout, const QString& caption,
-                            const QStringList& inputs) {
+QList<ControlSpec> editControls(const EditLayout& layout, const QString& caption,
+                                const QStringList& inputs) {
     QList<ControlSpec> controls =
-        分组输入(layout.inputs, caption, inputs, frame::InputWindow::Edit);
+        groupInputs(layout.inputs, caption, inputs, frame::InputWindow::Edit);
     controls += {
         {ControlKind::Label, QStringLiteral("标签_照片"), QStringLiteral("照片：双击导入"),
          layout.photo.label, kGroup},
@@ -105,10 +105,10 @@ QList<ControlSpec> 增改控件(const EditLayout& layout, const QString& caption
     return controls;
 }
 
-QList<ControlSpec> 查找控件(const FindLayout& layout, const QString& caption,
-                            const QStringList& inputs) {
+QList<ControlSpec> findControls(const FindLayout& layout, const QString& caption,
+                                const QStringList& inputs) {
     QList<ControlSpec> controls =
-        分组输入(layout.inputs, caption, inputs, frame::InputWindow::Find);
+        groupInputs(layout.inputs, caption, inputs, frame::InputWindow::Find);
     controls.append(
         {ControlKind::ReportList, QStringLiteral("超级列表框1"), QString(), layout.results});
     return controls;

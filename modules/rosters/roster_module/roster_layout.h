@@ -16,16 +16,16 @@
 namespace hv::rosters {
 
 // The believer layout, in table order, the photograph last.
-const QStringList& 信徒字段();
+const QStringList& memberFields();
 // The choir and band layout: the believer layout with 侍奉岗位 after 侍奉类别.
-const QStringList& 岗位字段();
+const QStringList& postFields();
 // The order in which the believer searches test their fields.
-const QStringList& 信徒查询顺序();
+const QStringList& memberQueryOrder();
 // The fields a window has inputs for: all but the photograph.
-QStringList 输入字段(const QStringList& fields);
+QStringList inputFields(const QStringList& fields);
 
 // Fields whose input is a combo box fed by the dictionary 字典_<field>.
-bool 是字典字段(const QString& field);
+bool isDictionaryField(const QString& field);
 
 // The input of a roster field: labelled by its name, a combo box fed by its
 // dictionary or a text box; 照片 is the picture box 图片框1.
@@ -63,24 +63,24 @@ struct FindLayout {
 };
 
 // The windows of the believer roster, which the choir and the band share.
-inline const EditLayout k信徒增改布局 = {
+inline const EditLayout kMemberEditLayout = {
     {440, 260},
     rosterGrid({10, 5, 420, 215}, 20, 24, {9, 162}, {73, 226}),
     {{322, 23, 90, 16},
      {319, 44, 88, 100},
      {162, 191, 160, 16},
      {{322, 140, 80, 20}, {322, 164, 80, 20}, {322, 188, 80, 20}}}};
-inline const FindLayout k信徒查找布局 = {
+inline const FindLayout kMemberFindLayout = {
     {485, 350},
     rosterGrid({10, 5, 465, 140}, 18, 23, {8, 159, 311}, {74, 225, 377}),
     {10, 151, 465, 165}};
 
 // The edit window, with the inputs of `inputs` in their order, two a row.
-QList<forms::ControlSpec> 增改控件(const EditLayout& layout, const QString& caption,
-                                   const QStringList& inputs);
+QList<forms::ControlSpec> editControls(const EditLayout& layout, const QString& caption,
+                                       const QStringList& inputs);
 // The criteria of a find window, three a row, in the order of `inputs`, and
 // its result list.
-QList<forms::ControlSpec> 查找控件(const FindLayout& layout, const QString& caption,
-                                   const QStringList& inputs);
+QList<forms::ControlSpec> findControls(const FindLayout& layout, const QString& caption,
+                                       const QStringList& inputs);
 
 }  // namespace hv::rosters

@@ -3,8 +3,8 @@
 
 #include "modules/rosters/roster_module/roster_module.h"
 
-const hv::kit::ModuleDefinition& hv::kit::模块定义() {
-    return hv::frame::designedModule<hv::rosters::服务名册>(
+const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+    return hv::frame::designedModule<hv::rosters::ServiceRoster>(
         {.design = {.number = "007",
                     .name = "探访人员管理",
                     .table = "人员管理_探访人员管理",
@@ -13,6 +13,6 @@ const hv::kit::ModuleDefinition& hv::kit::模块定义() {
                     .findTitle = "探访人员信息查找",
                     .deleteIcon = hv::forms::MessageIcon::Information,
                     .reportTemplate = "探访人员信息表.grf"},
-         .信息 = "探访人员信息",
-         .照片报表模板 = "探访人员信息表_带照片.grf"});
+         .groupTitle = "探访人员信息",
+         .photoReportTemplate = "探访人员信息表_带照片.grf"});
 }

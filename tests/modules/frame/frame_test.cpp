@@ -639,7 +639,7 @@ TEST_F(FrameTest, RowsOfOneTableAreReadAsShownOthersAtOnce) {
     hv::data::数据库连接 connection;
     hv::data::记录集 records;
     hv::forms::ReportList list;
-    const QList<hv::kit::ListColumn> columns = hv::kit::列表列({60, 60, 80}, {2});
+    const QList<hv::kit::ListColumn> columns = hv::kit::listColumns({60, 60, 80}, {2});
     const struct {
         const char* text;
         hv::data::OpenKind kind;
@@ -795,8 +795,8 @@ TEST_F(FrameTest, PeriodWindowReportsTheRowsOfTheChosenPeriod) {
     cases.append({"按季度生成", "2009", "", between({2009, 1, 1}, {2009, 12, 31}), "2009"});
     cases.append({"全部生成", "2009", "3月", between({1, 1, 1}, {9999, 1, 1}), "全部记录"});
     cases.append({"按月份生成", "2009", "13月", {}, "200913月"});
-    cases.append({"按月份生成", "二〇〇九", "3月", {}, {}, hv::kit::k年份无效});
-    cases.append({"按季度生成", "2009) or (1=1", "", {}, {}, hv::kit::k年份无效});
+    cases.append({"按月份生成", "二〇〇九", "3月", {}, {}, hv::kit::kBadYear});
+    cases.append({"按季度生成", "2009) or (1=1", "", {}, {}, hv::kit::kBadYear});
     cases.append({"", "2009", "3月", {}, {}, "请选择相应的报表类型！"});
 
     hv::test::PrintedReports printed;

@@ -53,10 +53,10 @@ class ListExport : public ::testing::Test {
 };
 
 TEST_F(ListExport, BlankTemplateUnpacksToAPlainDatabase) {
-    const QByteArray database = hv::kit::解开空白数据库模板();
+    const QByteArray database = hv::kit::unpackBlankDatabaseTemplate();
     EXPECT_TRUE(database.startsWith("SQLite format 3"));
     EXPECT_EQ(database.size() % 4096, 0);
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(hv::kit::k空白数据库模板), 4),
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(hv::kit::kBlankDatabaseTemplate), 4),
               QByteArray::fromHex("0d0f3e03"));
 }
 
@@ -112,7 +112,7 @@ TEST_F(ListExport, ScratchDatabaseIsTheUsersAloneAndGoesAway) {
     const mode_t mask = ::umask(022);
     QString folder;
     {
-        const hv::kit::临时数据库 scratch;
+        const hv::kit::TemporaryDatabase scratch;
         ASSERT_TRUE(scratch.isValid());
         EXPECT_TRUE(scratch.path().endsWith(QStringLiteral("/db.tmp")));
         folder = QFileInfo(scratch.path()).absolutePath();
@@ -121,7 +121,7 @@ TEST_F(ListExport, ScratchDatabaseIsTheUsersAloneAndGoesAway) {
         EXPECT_EQ(modeOf(scratch.path()), 0600u);
         QFile file(scratch.path());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), hv::kit::解开空白数据库模板());
+        EXPECT_EQ(file.readAll(), hv::kit::unpackBlankDatabaseTemplate());
     }
     ::umask(mask);
     EXPECT_FALSE(QFileInfo::exists(folder));

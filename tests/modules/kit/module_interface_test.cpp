@@ -15,21 +15,21 @@ class ModuleInterfaceTest : public ModuleTest {
     ModuleInterfaceTest() : ModuleTest("mod_members.so") {}
 
     QByteArray text(const char* name) {
-        auto* read = reinterpret_cast<hv::取文本函数>(entry(name));
+        auto* read = reinterpret_cast<hv::TextEntry>(entry(name));
         return read == nullptr ? QByteArray() : QByteArray(read());
     }
 };
 
 TEST_F(ModuleInterfaceTest, TextsAreTheModulesOwnByteForByte) {
-    const QByteArray version = text(hv::k取版本信息);
+    const QByteArray version = text(hv::kVersionInfoEntry);
     EXPECT_EQ(hv::fromGb18030(version),
               QStringLiteral(
                   "模块编号：009\r\n模块名称：信徒人员管理\r\n模块版本：1.0.00.07.1108\r\n"
                   "发布日期：2009-11-08\r\n作者姓名：Halvorin 开发组\r\n邮政编码：000000\r\n"
                   "通信地址：无\r\nQ Q 号码：无\r\n电子信箱：无\r\n主页地址：\r\n其它信息：\r\n"));
-    EXPECT_EQ(text(hv::k取版本信息), version);
+    EXPECT_EQ(text(hv::kVersionInfoEntry), version);
 
-    const QByteArray description = text(hv::k取接口信息);
+    const QByteArray description = text(hv::kInterfaceInfoEntry);
     EXPECT_EQ(description.size(), 416);
     const QList<QByteArray> lines = description.split('\n');
     ASSERT_EQ(lines.size(), 20);  // 19 lines, each ended by CR LF
@@ -42,7 +42,7 @@ TEST_F(ModuleInterfaceTest, TextsAreTheModulesOwnByteForByte) {
 }
 
 TEST_F(ModuleInterfaceTest, OneWindowThatTheMoveEntryResizes) {
-    auto* move = reinterpret_cast<hv::统一移动窗口函数>(entry(hv::k统一移动窗口));
+    auto* move = reinterpret_cast<hv::MoveWindowEntry>(entry(hv::kMoveWindowEntry));
     ASSERT_NE(move, nullptr);
     move(300, 200);  // no window yet: nothing happens
     QWidget* window = openModule();
@@ -71,7 +71,7 @@ TEST_F(ModuleInterfaceTest, OneWindowThatTheMoveEntryResizes) {
 }
 
 TEST_F(ModuleInterfaceTest, AWindowClosedByItsExitIsGoneAndTheEntriesGoOn) {
-    auto* move = reinterpret_cast<hv::统一移动窗口函数>(entry(hv::k统一移动窗口));
+    auto* move = reinterpret_cast<hv::MoveWindowEntry>(entry(hv::kMoveWindowEntry));
     ASSERT_NE(move, nullptr);
     const QPointer<QWidget> window = openModule();
     ASSERT_FALSE(window.isNull());

@@ -8,8 +8,8 @@
 namespace {
 
 using hv::kit::periodOf;
-using hv::kit::报表期间;
-using Outcome = hv::kit::报表期间::Outcome;
+using hv::kit::ReportPeriod;
+using Outcome = hv::kit::ReportPeriod::Outcome;
 
 const QString kMonth = QStringLiteral("按月份生成");
 const QString kQuarter = QStringLiteral("按季度生成");
@@ -50,20 +50,20 @@ TEST(PeriodTest, MonthsQuartersAndYearsGiveTheirExclusiveBounds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.year) + " " + c.range);
-        const 报表期间 period = periodOf(c.type, c.year, c.range);
+        const ReportPeriod period = periodOf(c.type, c.year, c.range);
         ASSERT_EQ(period.outcome, Outcome::Bounds);
         EXPECT_EQ(period.bounds.lower, QString::fromUtf8(c.lower));
         EXPECT_EQ(period.bounds.upper, QString::fromUtf8(c.upper));
         EXPECT_EQ(period.subtitle, QString::fromUtf8(c.year) + QString::fromUtf8(c.range));
     }
     // The boxes show the trimmed texts afterwards.
-    const 报表期间 trimmed = periodOf(kQuarter, "2009年", "第3季度");
+    const ReportPeriod trimmed = periodOf(kQuarter, "2009年", "第3季度");
     EXPECT_EQ(trimmed.year, QStringLiteral("2009"));
     EXPECT_EQ(trimmed.range, QStringLiteral("3"));
 }
 
 TEST(PeriodTest, EverythingBadYearsAndUnknownTexts) {
-    const 报表期间 all = periodOf("全部生成", "abc", "13月");
+    const ReportPeriod all = periodOf("全部生成", "abc", "13月");
     EXPECT_EQ(all.outcome, Outcome::All);
     EXPECT_EQ(all.subtitle, QStringLiteral("全部记录"));
     EXPECT_EQ(hv::kit::periodQuery(all, "收入管理", "收入日期"),
@@ -82,7 +82,7 @@ TEST(PeriodTest, EverythingBadYearsAndUnknownTexts) {
     // A range that names no month or quarter: no query, the subtitle as shown.
     for (const auto& [type, range] :
          {std::pair{kMonth, "13月"}, {kMonth, "03月"}, {kQuarter, "第5季度"}, {kQuarter, "3月"}}) {
-        const 报表期间 period = periodOf(type, "2009", range);
+        const ReportPeriod period = periodOf(type, "2009", range);
         EXPECT_EQ(period.outcome, Outcome::UnknownRange) << range;
         EXPECT_EQ(period.subtitle, QStringLiteral("2009") + QString::fromUtf8(range));
         EXPECT_EQ(hv::kit::periodQuery(period, "收入管理", "收入日期"), QString());

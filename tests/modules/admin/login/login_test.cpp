@@ -39,7 +39,7 @@ class LoginTest : public ModuleTest {
         hv::data::外部数据库 users;
         users.open(databasePath(), password());
         const int handle = withHandle ? users.query(QStringLiteral("select * from 用户管理")) : 0;
-        auto* entry = reinterpret_cast<hv::用户登录函数>(this->entry(hv::k用户登录));
+        auto* entry = reinterpret_cast<hv::SignInEntry>(this->entry(hv::kSignInEntry));
         bool shown = false;
         inNextModal([&](QDialog& window) {
             shown = true;

@@ -60,7 +60,7 @@ TEST_P(SysinfoTest, TheFirstSaveMakesTheRowAndAFailedOneSaysSo) {
 }
 
 TEST_P(SysinfoTest, AnswersAsModuleThirty) {
-    auto* read = reinterpret_cast<hv::取文本函数>(entry(hv::k取版本信息));
+    auto* read = reinterpret_cast<hv::TextEntry>(entry(hv::kVersionInfoEntry));
     EXPECT_TRUE(hv::fromGb18030(QByteArray(read()))
                     .startsWith(QStringLiteral("模块编号：030\r\n模块名称：系统信息\r\n")));
 }

@@ -99,7 +99,7 @@ class UsersTest : public hv::test::UserAdminTest {
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
         void* login = dlopen(HV_APP_DIR "/mod_login.so", RTLD_NOW | RTLD_NODELETE);
         EXPECT_NE(login, nullptr);
-        auto* signIn = reinterpret_cast<hv::用户登录函数>(dlsym(login, hv::k用户登录));
+        auto* signIn = reinterpret_cast<hv::SignInEntry>(dlsym(login, hv::kSignInEntry));
         hv::data::外部数据库 users;
         EXPECT_TRUE(users.open(databasePath(), this->password()));
         const int handle = users.query(QStringLiteral("select * from 用户管理"));
@@ -413,7 +413,7 @@ TEST_F(UsersTest, ModalEntryAndDigestOfBothLibraries) {
         ASSERT_NE(handle, nullptr);
         auto* md5 = reinterpret_cast<const char* (*)(const char*)>(dlsym(handle, "取文本MD5值"));
         EXPECT_STREQ(md5("abc"), "900150983cd24fb0d6963f7d28e17f72");
-        auto* manage = reinterpret_cast<hv::用户登录函数>(dlsym(handle, "外部接口_用户管理"));
+        auto* manage = reinterpret_cast<hv::SignInEntry>(dlsym(handle, "外部接口_用户管理"));
         ASSERT_NE(manage, nullptr);
         user.clear();
         EXPECT_STREQ(manage(0, 0, "", ""), "");

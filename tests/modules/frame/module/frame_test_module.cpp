@@ -55,51 +55,51 @@ const QList<Picker> kPickers = {
      .sources = {{.table = "人员管理_堂委人员管理", .field = 1},
                  {.table = "人员管理_诗班人员管理", .field = 1}}},
     {.control = "组合框_副组长", .sources = {{.table = "人员管理_证道人员管理", .field = "姓名"}}},
-    字典选择("组合框_聚会时间", "字典_聚会时间"),
+    dictionaryPicker("组合框_聚会时间", "字典_聚会时间"),
 };
 
 ModuleValues values(PrintValues print, QList<ToolItem> tools, QList<MenuItem> menu, bool find) {
-    const QList<ListColumn> columns = 列表列({60, 100, 100, 100, 100, 100, 220}, {2});
+    const QList<ListColumn> columns = listColumns({60, 100, 100, 100, 100, 100, 220}, {2});
     return {
         .模块名称 = "测试聚会点",
         .表名 = "小组管理_聚会点",
-        .主列表 = columns,
-        .删除成功图标 = forms::MessageIcon::Information,
+        .mainList = columns,
+        .deletedIcon = forms::MessageIcon::Information,
         .工具条 = tools,
         .菜单 = menu,
-        .增改 = {.size = {520, 255},
-                 .addTitle = "聚会点增加",
-                 .modifyTitle = "聚会点修改",
-                 .controls =
-                     inputs() +
-                     QList<forms::ControlSpec>{
-                         {ControlKind::Button, "超级按钮1", "", QRect(144, 180, 80, 20)},
-                         {ControlKind::Button, "超级按钮2", "返回", QRect(280, 180, 80, 20)}},
-                 .pickers = kPickers,
-                 .fields = bindings(),
-                 .required = controlsOf(bindings())},
-        .有查找窗口 = find,
-        .查找 = {.title = "聚会点信息查找",
-                 .size = {500, 350},
-                 .controls =
-                     inputs() + QList<forms::ControlSpec>{{ControlKind::ReportList, "超级列表框1",
-                                                           "", QRect(7, 141, 480, 170)}},
-                 .pickers = kPickers,
-                 .columns = columns,
-                 .criteria = {{"编号", "编辑框_编号"},
-                              {"聚会点名称", "组合框_聚会点名称"},
-                              {"组长", "组合框_组长"}},
-                 .failure = FindFailure::ReportAndKeep,
-                 .failureText = messages::kQueryFailed},
-        .打印 = print,
+        .editWindow = {.size = {520, 255},
+                       .addTitle = "聚会点增加",
+                       .modifyTitle = "聚会点修改",
+                       .controls =
+                           inputs() +
+                           QList<forms::ControlSpec>{
+                               {ControlKind::Button, "超级按钮1", "", QRect(144, 180, 80, 20)},
+                               {ControlKind::Button, "超级按钮2", "返回", QRect(280, 180, 80, 20)}},
+                       .pickers = kPickers,
+                       .fields = bindings(),
+                       .required = controlsOf(bindings())},
+        .hasFindWindow = find,
+        .findWindow = {.title = "聚会点信息查找",
+                       .size = {500, 350},
+                       .controls = inputs() + QList<forms::ControlSpec>{{ControlKind::ReportList,
+                                                                         "超级列表框1", "",
+                                                                         QRect(7, 141, 480, 170)}},
+                       .pickers = kPickers,
+                       .columns = columns,
+                       .criteria = {{"编号", "编辑框_编号"},
+                                    {"聚会点名称", "组合框_聚会点名称"},
+                                    {"组长", "组合框_组长"}},
+                       .failure = FindFailure::ReportAndKeep,
+                       .failureText = messages::kQueryFailed},
+        .printing = print,
     };
 }
 
-class 测试模块 : public 记录模块 {
+class TestModule : public RecordModule {
   public:
-    using 记录模块::记录模块;
+    using RecordModule::RecordModule;
 
-    HookResult 保存前检查(增改窗口& window, data::记录集& /*records*/) const override {
+    HookResult checkBeforeSave(增改窗口& window, data::记录集& /*records*/) const override {
         return window.text("组合框_组长") == window.text("组合框_副组长")
                    ? HookResult::refused(QStringLiteral("组长与副组长不能是同一人！"))
                    : HookResult::ok();
@@ -108,20 +108,21 @@ class 测试模块 : public 记录模块 {
     // A note of every save in 小组管理_食堂: the number, the name and the
     // mode (a modify also the name before it). A name the note table takes
     // no note for ("不记") fails the save.
-    HookResult 保存之后(增改窗口& window, data::记录集& records, EditMode mode) const override {
+    HookResult afterSave(增改窗口& window, data::记录集& records, EditMode mode) const override {
         const QString name = window.text("组合框_聚会点名称");
-        const bool noted = name != QStringLiteral("不记") &&
-                           note(records, window.text("编辑框_编号"), name,
-                                mode == EditMode::Add ? QStringLiteral("增加")
-                                                      : QStringLiteral("修改自") +
-                                                            window.原记录().value("聚会点名称"));
+        const bool noted =
+            name != QStringLiteral("不记") &&
+            note(records, window.text("编辑框_编号"), name,
+                 mode == EditMode::Add
+                     ? QStringLiteral("增加")
+                     : QStringLiteral("修改自") + window.storedRecord().value("聚会点名称"));
         return noted ? HookResult::ok()
                      : HookResult::refused(mode == EditMode::Add ? messages::kAddFailed
                                                                  : messages::kModifyFailed);
     }
 
     // A note of every delete; a point named "留下" is refused.
-    HookResult 删除之前(主窗口& window, data::记录集& records) const override {
+    HookResult beforeDelete(主窗口& window, data::记录集& records) const override {
         const QString name = records.text("聚会点名称");
         if (name == QStringLiteral("留下")) {
             return HookResult::refused(QStringLiteral("不能删除！"));
@@ -135,7 +136,8 @@ class 测试模块 : public 记录模块 {
 
     // A point named "撤回" is refused once deleted: the delete and its note
     // go back.
-    HookResult 删除之后(主窗口& /*window*/, const QHash<QString, QString>& deleted) const override {
+    HookResult afterDelete(主窗口& /*window*/,
+                           const QHash<QString, QString>& deleted) const override {
         return deleted.value("聚会点名称") == QStringLiteral("撤回")
                    ? HookResult::refused(QStringLiteral("已撤回！"))
                    : HookResult::ok();
@@ -155,22 +157,22 @@ class 测试模块 : public 记录模块 {
     }
 };
 
-const 测试模块 kVariants[] = {
+const TestModule kVariants[] = {
     // 0: one template, printed at once.
-    测试模块(values({.mode = PrintMode::Single, .templateName = "测试表.grf"}, 标准工具条(),
-                    标准菜单(), true)),
+    TestModule(values({.mode = PrintMode::Single, .templateName = "测试表.grf"}, standardToolbar(),
+                      standardMenu(), true)),
     // 1: two templates and the photograph question.
-    测试模块(values({.mode = PrintMode::PhotoChoice,
-                     .templateName = "测试表.grf",
-                     .photoTemplate = "测试表_另式.grf"},
-                    标准工具条(), 标准菜单(), true)),
+    TestModule(values({.mode = PrintMode::PhotoChoice,
+                       .templateName = "测试表.grf",
+                       .photoTemplate = "测试表_另式.grf"},
+                      standardToolbar(), standardMenu(), true)),
     // 2: as the finance modules: the period report, no find window.
-    测试模块(
+    TestModule(
         values({.mode = PrintMode::Period, .templateName = "测试表.grf", .dateField = "成立日期"},
-               去掉(标准工具条(), Command::Find),
-               改名(去掉(标准菜单(), Command::Find), Command::Print, "打印数据"), false)),
+               without(standardToolbar(), Command::Find),
+               renamed(without(standardMenu(), Command::Find), Command::Print, "打印数据"), false)),
     // 3: nothing to print.
-    测试模块(values({}, 标准工具条(), 标准菜单(), true)),
+    TestModule(values({}, standardToolbar(), standardMenu(), true)),
 };
 
 int& variant() {
@@ -182,7 +184,7 @@ int& variant() {
 
 }  // namespace hv::frame
 
-const hv::kit::ModuleDefinition& hv::kit::模块定义() {
+const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
     using namespace hv::frame;
     static const ModuleDefinition definition{"099", "测试聚会点",
                                              [] { return new 主窗口(kVariants[variant()]); }};
