@@ -159,7 +159,7 @@ PlainDatabase::~PlainDatabase() {
     sqlite3_close(db_);
 }
 
-qint64 PlainDatabase::readAll(const QString& sql, const QVariantList& values) {
+qint64 PlainDatabase::readAll(const QString& sql, const QVariantList& values, qint64* bytesRead) {
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &statement, nullptr);
     for (int i = 0; i < values.size(); ++i) {
@@ -182,6 +182,9 @@ qint64 PlainDatabase::readAll(const QString& sql, const QVariantList& values) {
         ++rows;
     }
     sqlite3_finalize(statement);
+    if (bytesRead) {
+        *bytesRead = bytes;
+    }
     return bytes >= 0 ? rows : -1;
 }
 

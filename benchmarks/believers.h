@@ -49,8 +49,8 @@ class PlainDatabase {
     PlainDatabase& operator=(const PlainDatabase&) = delete;
 
     // Steps through a select and reads every column of every row as text;
-    // gives the rows.
-    qint64 readAll(const QString& sql, const QVariantList& values = {});
+    // gives the rows, and in `bytes` the bytes of all the values read.
+    qint64 readAll(const QString& sql, const QVariantList& values = {}, qint64* bytes = nullptr);
     // Keeps every page read in memory, decrypted, up to `maxBytes` of them,
     // as a window's page cache does while it lives.
     void holdPages(qint64 maxBytes);

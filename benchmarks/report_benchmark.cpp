@@ -1,10 +1,12 @@
 // Reports at scale, from 1,000 to 100,000 rows: the believer roster's photo
 // report with and without photographs stored (click 打印 → first page shown),
 // the income category summary over every income (first page shown), and the
-// whole photo report written to a PDF. Beside each figure: plain SQLCipher
-// reading the same rows in the same run (plain_ms) and the ratio; the
-// process's peak memory during the work and its memory after the preview
-// closed, beside its memory before.
+// whole photo report written to a PDF (its photographs real JPEGs of about
+// 8 KiB, varied). Beside each figure: plain SQLCipher reading the same rows
+// in the same run (plain_ms; for the PDF with their photographs) and the
+// ratio; the process's peak memory during the work and its memory after the
+// preview closed, beside its memory before; for the PDF its size beside the
+// photographs' bytes and the text's.
 //
 //   build/bin/report_benchmark [--benchmark_filter=...]
 
@@ -124,7 +126,11 @@ void CategorySummaryPreview(benchmark::State& state) {
            }));
 }
 
-// The whole photo report written to a PDF, as 保存为PDF and printing write it.
+// The whole photo report written to a PDF, as 保存为PDF and printing write it,
+// beside a plain read of the same rows with their photographs: its time
+// (ratio: the PDF's time over the read's), the PDF's size, the photographs'
+// bytes and the text's, and size_ratio: the PDF's size over the photographs'
+// and the text's bytes together.
 void PhotoRosterPdf(benchmark::State& state) {
     hv::bench::useBelieverFolder(static_cast<int>(state.range(0)));
     const QString pdf = QDir::tempPath() + QStringLiteral("/halvorin_benchmark.pdf");
@@ -142,10 +148,24 @@ void PhotoRosterPdf(benchmark::State& state) {
         state.SetIterationTime(ms / 1000);
     }
     state.counters["peak_MB"] = peakMegabytes();
-    state.counters["pdf_MB"] = static_cast<double>(QFile(pdf).size()) / 1024 / 1024;
+    const double pdfBytes = static_cast<double>(QFile(pdf).size());
     QFile::remove(pdf);
     PlainDatabase plain;
-    report(state, ms, millisecondsOf(1, [&](int) { plain.readAll(hv::bench::textFieldSelect()); }));
+    qint64 allBytes = 0;
+    const double plainMs = millisecondsOf(1, [&](int) {
+        plain.readAll(
+            QStringLiteral("SELECT %1, 照片 FROM %2")
+                .arg(hv::bench::kTextFields.join(QLatin1Char(',')), hv::bench::kBelievers),
+            {}, &allBytes);
+    });
+    qint64 photoBytes = 0;
+    plain.readAll(QStringLiteral("SELECT 照片 FROM ") + hv::bench::kBelievers, {}, &photoBytes);
+    const double megabyte = 1024.0 * 1024.0;
+    state.counters["pdf_MB"] = pdfBytes / megabyte;
+    state.counters["photo_MB"] = static_cast<double>(photoBytes) / megabyte;
+    state.counters["text_MB"] = static_cast<double>(allBytes - photoBytes) / megabyte;
+    state.counters["size_ratio"] = allBytes > 0 ? pdfBytes / static_cast<double>(allBytes) : 0;
+    report(state, ms, plainMs);
 }
 
 #define HV_REPORT_BENCHMARK(name)                                                              \

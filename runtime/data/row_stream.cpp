@@ -22,7 +22,7 @@ struct RowStream::Impl {
 RowStream::RowStream() : d_(std::make_unique<Impl>()) {}
 RowStream::~RowStream() = default;
 
-bool RowStream::open(数据库连接& connection, const QString& select) {
+bool RowStream::open(数据库连接& connection, const QString& select, const QStringList& laterOnly) {
     d_ = std::make_unique<Impl>();
     error_.clear();
     const auto state = connection.state();
@@ -52,10 +52,28 @@ bool RowStream::open(数据库连接& connection, const QString& select) {
         const qsizetype listEnd = sql.size() - shape.fromClause.size();
         const qsizetype listStart = sql.indexOf(QStringLiteral("SELECT"), 0, Qt::CaseInsensitive);
         if (listStart >= 0 && listStart + 6 <= listEnd) {
+            QString list = sql.mid(listStart + 6, listEnd - listStart - 6);
+            // The columns read later by key are left out of the rows: a
+            // photograph's bytes are not read twice.
+            QStringList columns;
+            bool left = false;
+            for (int i = 0; i < d_->names.size() && !laterOnly.isEmpty(); ++i) {
+                if (d_->origins[i].isEmpty()) {
+                    columns.clear();
+                    break;
+                }
+                const bool later = laterOnly.contains(d_->names[i], Qt::CaseInsensitive);
+                left = left || later;
+                columns << (later ? QStringLiteral("NULL")
+                                  : quoteIdentifier(table) + QLatin1Char('.') +
+                                        quoteIdentifier(d_->origins[i]));
+            }
+            if (left && columns.size() == d_->names.size()) {
+                list = QLatin1Char(' ') + columns.join(QLatin1Char(',')) + QLatin1Char(' ');
+            }
             auto keyed = std::make_unique<Statement>(
                 *d_->db, QStringLiteral("SELECT ") + quoteIdentifier(table) +
-                             QStringLiteral(".rowid,") +
-                             sql.mid(listStart + 6, listEnd - listStart - 6) + shape.fromClause);
+                             QStringLiteral(".rowid,") + list + shape.fromClause);
             if (keyed->ok() && keyed->columnCount() == plain->columnCount() + 1) {
                 d_->rows = std::move(keyed);
                 d_->offset = 1;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,8 +28,11 @@ class HV_API RowStream {
     RowStream& operator=(const RowStream&) = delete;
 
     // Prepares a SELECT (in the dialect record sets take) on the file the
-    // connection has open; false (and `error()`) when it cannot run.
-    bool open(数据库连接& connection, const QString& select);
+    // connection has open; false (and `error()`) when it cannot run. The
+    // columns named in `laterOnly` (photographs) are not read in turn when
+    // the rows carry their key and every column is a column of the table:
+    // they read as empty, their bytes are read by `bytesAt`.
+    bool open(数据库连接& connection, const QString& select, const QStringList& laterOnly = {});
     const QString& error() const { return error_; }
 
     // The column of a field name (its exact case first), -1 when none.

@@ -1,15 +1,19 @@
 #include "runtime/report/page_layout.h"
 
+#include <malloc.h>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <algorithm>
+
 #include <climits>
 #include <cmath>
 
 #include "runtime/core/atomic_file.h"
 #include "runtime/forms/program.h"
+#include "runtime/report/pdf_photos.h"
 
 namespace hv::report {
 namespace {
@@ -24,33 +28,63 @@ constexpr qint64 subtotalItem(size_t group) {
 }
 
 // Column widths in mm that show every value whole where the page allows:
-// the template's widths (scaled down together when wider than the page),
-// then the room that columns do not need, and the page's free width, shared
-// out among the columns whose longest value or caption does not fit: the
-// columns that lack least get all they lack first, so one very long value
-// does not make every other column wrap. What still does not fit wraps in
-// its cell.
+// the template's widths (scaled down together when wider than the page);
+// then each column at least as wide as its widest word (`least`: a number,
+// a code or a date, which no line break splits), from the page's free width
+// and from the columns wider than their own least; then the room that
+// columns do not need, and the free width left, shared out among the
+// columns whose longest value or caption does not fit: the columns that
+// lack least get all they lack first, so one very long value does not make
+// every other column wrap. What still does not fit wraps in its cell.
 QList<double> fitColumns(const QList<Column>& columns, const QList<double>& needed,
-                         double pageWidth) {
+                         const QList<double>& least, double pageWidth) {
     double total = 0;
     for (const Column& column : columns) {
         total += column.width;
     }
     const double scale = total > 0 ? std::min(1.0, pageWidth / total) : 1.0;
-    const double free = pageWidth - total * scale;
+    double free = pageWidth - total * scale;
     QList<double> widths;
-    std::vector<std::pair<double, int>> lacking;  // what a column lacks, the column
-    double roomy = 0;
+    double under = 0;  // what the columns narrower than their least lack
+    double slack = 0;  // what the others have beyond theirs
     for (int c = 0; c < columns.size(); ++c) {
-        const double width = columns[c].width * scale;
-        widths << width;
+        widths << columns[c].width * scale;
         if (columns[c].kind == Column::Kind::Photo) {
             continue;
         }
-        if (needed[c] > width) {
-            lacking.push_back({needed[c] - width, c});
+        if (least[c] > widths[c]) {
+            under += least[c] - widths[c];
         } else {
-            roomy += width - needed[c];
+            slack += widths[c] - least[c];
+        }
+    }
+    if (under > 0) {
+        const double fromFree = std::min(free, under);
+        const double taken = std::min(under - fromFree, slack);
+        const double given = (fromFree + taken) / under;  // 1 unless the page is too narrow
+        free -= fromFree;
+        for (int c = 0; c < columns.size(); ++c) {
+            if (columns[c].kind == Column::Kind::Photo) {
+                continue;
+            }
+            if (least[c] > widths[c]) {
+                widths[c] += (least[c] - widths[c]) * given;
+            } else if (slack > 0) {
+                widths[c] -= (widths[c] - least[c]) * taken / slack;
+            }
+        }
+    }
+    const QList<double> base = widths;
+    std::vector<std::pair<double, int>> lacking;  // what a column lacks, the column
+    double roomy = 0;
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns[c].kind == Column::Kind::Photo) {
+            continue;
+        }
+        if (needed[c] > base[c]) {
+            lacking.push_back({needed[c] - base[c], c});
+        } else {
+            roomy += base[c] - needed[c];
         }
     }
     double spare = free + roomy;
@@ -70,7 +104,7 @@ QList<double> fitColumns(const QList<Column>& columns, const QList<double>& need
     // from the columns with room to spare, in proportion to their room.
     const double taken = std::max(0.0, given - free);
     for (int c = 0; c < columns.size() && roomy > 0; ++c) {
-        if (columns[c].kind != Column::Kind::Photo && needed[c] <= columns[c].width * scale) {
+        if (columns[c].kind != Column::Kind::Photo && needed[c] <= base[c]) {
             widths[c] -= (widths[c] - needed[c]) * taken / roomy;
         }
     }
@@ -80,8 +114,8 @@ QList<double> fitColumns(const QList<Column>& columns, const QList<double>& need
 // The widths of fitColumns, the page's width still free shared out among the
 // text columns in proportion to their widths, so the table spans the page.
 QList<double> spanColumns(const QList<Column>& columns, const QList<double>& needed,
-                          double pageWidth) {
-    QList<double> widths = fitColumns(columns, needed, pageWidth);
+                          const QList<double>& least, double pageWidth) {
+    QList<double> widths = fitColumns(columns, needed, least, pageWidth);
     double used = 0;
     double text = 0;
     for (int c = 0; c < columns.size(); ++c) {
@@ -99,11 +133,29 @@ QList<double> spanColumns(const QList<Column>& columns, const QList<double>& nee
     return widths;
 }
 
+// The characters of a date written in Chinese, 2001年12月31日.
+bool datePart(QChar c) {
+    return c == u'年' || c == u'月' || c == u'日';
+}
+
 // Whether a line may break before `at`: beside a space or a Chinese
-// character, never inside a number, a date's digits or a code.
+// character, never inside a number, a code or a date (2001-12-31, and
+// 2001年12月31日, whose 年月日 hold to the digits beside them).
 bool breaksBefore(QStringView text, qsizetype at) {
+    if (at <= 0) {
+        return false;
+    }
+    const QChar before = text[at - 1];
+    const QChar here = text[at];
+    if (datePart(here) && before.isDigit()) {
+        return false;
+    }
+    if (here.isDigit() && (before == u'年' || before == u'月') && at >= 2 &&
+        text[at - 2].isDigit()) {
+        return false;
+    }
     const auto loose = [](QChar c) { return c.isSpace() || c.unicode() >= 0x2E80; };
-    return at > 0 && (loose(text[at]) || loose(text[at - 1]));
+    return loose(here) || loose(before);
 }
 
 // One CJK face for Chinese and Latin alike, so that digits match the text.
@@ -145,7 +197,43 @@ TextMeasure::TextMeasure(const QFont& font, const QPaintDevice* device)
       metrics_(font, device),
       lineSpacing_(metrics_.lineSpacing()),
       ascent_(metrics_.ascent()),
-      basic_(0x10000, -1.0f) {}
+      basic_(0x10000, -1.0f) {
+    if (!font.bold()) {
+        raw_ = QRawFont::fromFont(font);
+    }
+}
+
+// The text's glyphs straight from the face, placed as advance() measures
+// them: the engine then need not lay the text out again. A text with a
+// character the face lacks (drawn from another face), or beyond U+FFFF, is
+// drawn as text.
+void TextMeasure::draw(QPainter& painter, const QPointF& at, const QString& text) const {
+    QList<quint32> glyphs;
+    bool plain = raw_.isValid();
+    for (const QChar c : text) {
+        plain = plain && !c.isSurrogate();
+    }
+    if (plain) {
+        glyphs = raw_.glyphIndexesForString(text);
+        plain = glyphs.size() == text.size() && !glyphs.contains(0);
+    }
+    if (!plain) {
+        painter.drawText(at, text);
+        return;
+    }
+    QList<QPointF> positions;
+    positions.reserve(text.size());
+    double x = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        positions << QPointF(x, 0);
+        x += advance(QStringView(text).mid(i, 1));
+    }
+    QGlyphRun run;
+    run.setRawFont(raw_);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter.drawGlyphRun(at, run);
+}
 
 double TextMeasure::advance(QStringView character) const {
     if (character.size() == 1) {
@@ -173,6 +261,23 @@ double TextMeasure::widest(QStringView text) const {
         } else {
             line += advance(text.mid(at, length));
             widest = std::max(widest, line);
+        }
+        at += length;
+    }
+    return widest;
+}
+
+double TextMeasure::widestPiece(QStringView text) const {
+    double widest = 0;
+    double piece = 0;
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype length = characterLength(text, at);
+        if (text[at] == QLatin1Char('\n') || breaksBefore(text, at)) {
+            piece = 0;
+        }
+        if (text[at] != QLatin1Char('\n')) {
+            piece += advance(text.mid(at, length));
+            widest = std::max(widest, piece);
         }
         at += length;
     }
@@ -247,27 +352,36 @@ PageLayout::PageLayout(const ReportTemplate& layout, ReportRows* rows, const QSt
     area_.moveTo(0, 0);
 
     // Each column as wide as its caption and the first rows' values need,
-    // where the page allows.
+    // where the page allows, and at least as wide as its widest word.
     if (rows_) {
         rows_->readUpTo(kMeasuredRows);
     }
     const qint64 measured = rows_ ? std::min(rows_->rowCount(), kMeasuredRows) : 0;
     const QList<Column>& columns = layout_.columns;
+    const double pageWidth = page.paintRect(QPageLayout::Millimeter).width();
     QList<double> needed;
+    QList<double> least;
     for (int c = 0; c < columns.size(); ++c) {
         double widest = bold_.widest(columns[c].caption);
+        double piece = bold_.widestPiece(columns[c].caption);
+        const auto measure = [&](const QString& value) {
+            widest = std::max(widest, text_.widest(value));
+            piece = std::max(piece, text_.widestPiece(value));
+        };
         for (qint64 row = 0; row < measured; ++row) {
-            widest = std::max(widest, text_.widest(rows_->cell(row, c)));
+            measure(rows_->cell(row, c));
         }
         if (rows_ && c < rows_->longestValues().size()) {
             for (const QString& value : rows_->longestValues()[c]) {
-                widest = std::max(widest, text_.widest(value));
+                measure(value);
             }
         }
-        needed << widest / dpmm_ + 2.5;  // 1 mm inside each border, and a little more
+        // 1 mm inside each border, and a little more; a word wider than a
+        // quarter of the page wraps like text.
+        needed << widest / dpmm_ + 2.5;
+        least << std::min(piece / dpmm_ + 2.5, pageWidth / 4);
     }
-    for (double width :
-         spanColumns(columns, needed, page.paintRect(QPageLayout::Millimeter).width())) {
+    for (double width : spanColumns(columns, needed, least, pageWidth)) {
         widths_ << width * dpmm_;
     }
 
@@ -484,24 +598,39 @@ PageLayout::Start PageLayout::layPage(int index, Start start, QPainter* painter)
     return next;
 }
 
+// The borders of the band's cells first, then their photographs and texts:
+// the pen and the font are set once a band, each change costing the PDF
+// engine a state of its own.
 void PageLayout::drawBand(QPainter& painter, const Band& band, const std::vector<int>& counts,
                           int line, int shown, double y, double height, bool centred) const {
-    const QColor border(0xb0, 0xb0, 0xb0);
+    const auto area = [&](const Cell& cell) { return QRectF(cell.x, y, cell.width, height); };
     double right = 0;
+    for (const Cell& cell : band.cells) {
+        right = std::max(right, area(cell).right());
+    }
+    if (band.kind == BandKind::Sums) {
+        painter.setPen(Qt::black);
+        painter.drawLine(QPointF(0, y), QPointF(right, y));
+    } else {
+        QList<QRectF> borders;
+        borders.reserve(static_cast<qsizetype>(band.cells.size()));
+        for (const Cell& cell : band.cells) {
+            if (band.kind == BandKind::Captions) {
+                painter.fillRect(area(cell), QColor(0xe4, 0xea, 0xf2));
+            }
+            borders << area(cell);
+        }
+        painter.setPen(QColor(0xb0, 0xb0, 0xb0));
+        painter.drawRects(borders);
+    }
+    painter.setFont(band.measure->font());
+    painter.setPen(Qt::black);
+    const double spacing = band.measure->lineSpacing();
     for (size_t c = 0; c < band.cells.size(); ++c) {
         const Cell& cell = band.cells[c];
-        const QRectF area(cell.x, y, cell.width, height);
-        right = std::max(right, area.right());
-        if (band.kind != BandKind::Sums) {
-            if (band.kind == BandKind::Captions) {
-                painter.fillRect(area, QColor(0xe4, 0xea, 0xf2));
-            }
-            painter.setPen(border);
-            painter.drawRect(area);
-        }
         if (cell.photo) {
             if (line == 0) {
-                drawPhoto(painter, area, band.row);
+                drawPhoto(painter, area(cell), band.row);
             }
             continue;
         }
@@ -509,45 +638,71 @@ void PageLayout::drawBand(QPainter& painter, const Band& band, const std::vector
         if (last <= line) {
             continue;
         }
-        const double spacing = band.measure->lineSpacing();
         const double top = centred ? y + (height - (last - line) * spacing) / 2 : y + dpmm_ / 2;
-        painter.setFont(band.measure->font());
-        painter.setPen(Qt::black);
+        if (counts[c] == 1 && !cell.text.contains(QLatin1Char('\n')) &&
+            !cell.text.endsWith(QLatin1Char('\r'))) {
+            // One line, the whole text: most cells.
+            band.measure->draw(painter, QPointF(cell.x + dpmm_, top + band.measure->ascent()),
+                               cell.text);
+            continue;
+        }
         int at = 0;
         band.measure->lines(
             cell.text, std::max(cell.width - 2 * dpmm_, 1.0), [&](QStringView text) {
                 if (at >= line && at < last) {
-                    painter.drawText(QPointF(cell.x + dpmm_,
-                                             top + (at - line) * spacing + band.measure->ascent()),
-                                     text.toString());
+                    band.measure->draw(painter,
+                                       QPointF(cell.x + dpmm_, top + (at - line) * spacing +
+                                                                   band.measure->ascent()),
+                                       text.toString());
                 }
                 ++at;
             });
     }
-    if (band.kind == BandKind::Sums) {
-        painter.setPen(Qt::black);
-        painter.drawLine(QPointF(0, y), QPointF(right, y));
-    }
 }
 
-// The picture is decoded, fitted into its cell and drawn, then let go. The
-// painter scales it to the page; only a picture far finer than the cell can
-// show is first made smaller (to about 300 dots an inch).
+// The picture is fitted into its cell and drawn, then let go. Into a PDF,
+// a JPEG goes as its own bytes; otherwise it is decoded and the painter
+// scales it to the page. A picture far finer than the cell can show is first
+// made smaller (to about 300 dots an inch).
 void PageLayout::drawPhoto(QPainter& painter, const QRectF& cell, qint64 row) const {
     const QByteArray bytes = rows_ ? rows_->photo(row) : QByteArray();
-    QImage picture;
-    if (bytes.isEmpty() || !picture.loadFromData(bytes)) {
+    if (bytes.isEmpty()) {
         return;
     }
     const QRectF inner = cell.adjusted(dpmm_, dpmm_, -dpmm_, -dpmm_);
-    const QSizeF fitted = QSizeF(picture.size()).scaled(inner.size(), Qt::KeepAspectRatio);
-    const QSize finest = (fitted / dpmm_ * (300 / 25.4)).toSize();
-    if (picture.width() > 2 * finest.width()) {
-        picture = picture.scaled(finest, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const auto target = [&](const QSize& size) {
+        const QSizeF fitted = QSizeF(size).scaled(inner.size(), Qt::KeepAspectRatio);
+        return QRectF(inner.x() + (inner.width() - fitted.width()) / 2, inner.y(), fitted.width(),
+                      fitted.height());
+    };
+    const auto finest = [&](const QSize& size) {
+        return (target(size).size() / dpmm_ * (300 / 25.4)).toSize();
+    };
+    if (photos_) {
+        const JpegFrame frame = jpegFrame(bytes);
+        if (frame.valid() && frame.size.width() <= 2 * finest(frame.size).width()) {
+            // A stand-in of one pixel, whose image object takes the JPEG.
+            QImage standIn(1, 1, QImage::Format_RGB32);
+            standIn.fill(qRgb(0x80, 0x90, 0xa0));
+            // Losslessly: the engine need not start a JPEG encoder for it.
+            painter.setRenderHint(QPainter::LosslessImageRendering);
+            photos_->photo(bytes, frame);
+            painter.drawImage(target(frame.size), standIn);
+            photos_->photoDrawn();
+            painter.setRenderHint(QPainter::LosslessImageRendering, false);
+            return;
+        }
     }
-    const QRectF target(inner.x() + (inner.width() - fitted.width()) / 2, inner.y(), fitted.width(),
-                        fitted.height());
-    painter.drawImage(target, picture);
+    QImage picture;
+    if (!picture.loadFromData(bytes)) {
+        return;
+    }
+    const QRectF place = target(picture.size());
+    if (picture.width() > 2 * finest(picture.size()).width()) {
+        picture =
+            picture.scaled(finest(picture.size()), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    painter.drawImage(place, picture);
 }
 
 void PageLayout::paint(QPainter& painter, int index) const {
@@ -559,7 +714,34 @@ void PageLayout::paint(QPainter& painter, int index) const {
     painter.restore();
 }
 
+namespace {
+
+// Qt's PDF engine (a saved PDF, and printing, which sends the printer a PDF)
+// compresses each page's content reading it back in blocks of 10 MB: with
+// glibc's defaults every page then grows the heap by that much and gives it
+// back to the system (brk, page faults), more than half the time of a
+// report of photographs. While pages are drawn the heap keeps what is freed;
+// then large blocks are mapped again as the defaults did, and what is free
+// goes back.
+class HeapKept {
+  public:
+    HeapKept() {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    }
+    ~HeapKept() {
+        mallopt(M_MMAP_THRESHOLD, 128 << 10);
+        mallopt(M_TRIM_THRESHOLD, 128 << 10);
+        malloc_trim(0);
+    }
+    HeapKept(const HeapKept&) = delete;
+    HeapKept& operator=(const HeapKept&) = delete;
+};
+
+}  // namespace
+
 bool drawPages(PageLayout& pages, QPagedPaintDevice& device, const PrintProgress& progress) {
+    const HeapKept heap;
     device.setPageLayout(pages.page());
     QPainter painter;
     if (!painter.begin(&device)) {
@@ -591,17 +773,46 @@ bool drawPages(PageLayout& pages, QPagedPaintDevice& device, const PrintProgress
     return painter.end();
 }
 
-bool savePagesAsPdf(PageLayout& pages, const QString& path, int dotsPerInch, const QString& title,
-                    const QString& creator, const PrintProgress& progress) {
+namespace {
+
+enum class Saved { Done, Failed, Again };
+
+// Saves the PDF, with the JPEG photographs as their own bytes when
+// `photosAsTheyAre`; Again when the engine's output was not as that
+// expects, and the file is to be written without it.
+Saved savePdf(PageLayout& pages, const QString& path, int dotsPerInch, const QString& title,
+              const QString& creator, const PrintProgress& progress, bool photosAsTheyAre) {
     AtomicFile file(path);
     if (!file.open()) {
-        return false;
+        return Saved::Failed;
     }
-    QPdfWriter writer(&file);
+    PdfPhotoPassThrough photos(&file);
+    photos.open(QIODevice::WriteOnly);
+    QPdfWriter writer(photosAsTheyAre ? static_cast<QIODevice*>(&photos) : &file);
     writer.setResolution(dotsPerInch);
     writer.setTitle(title);
     writer.setCreator(creator);
-    return drawPages(pages, writer, progress) && file.commit();
+    pages.passPhotosThrough(photosAsTheyAre ? &photos : nullptr);
+    const bool drawn = drawPages(pages, writer, [&](int done, int count, bool complete) {
+        return !photos.failed() && (!progress || progress(done, count, complete));
+    });
+    pages.passPhotosThrough(nullptr);
+    photos.close();
+    if (photosAsTheyAre && (photos.failed() || (drawn && !photos.complete()))) {
+        return Saved::Again;
+    }
+    return drawn && file.commit() ? Saved::Done : Saved::Failed;
+}
+
+}  // namespace
+
+bool savePagesAsPdf(PageLayout& pages, const QString& path, int dotsPerInch, const QString& title,
+                    const QString& creator, const PrintProgress& progress) {
+    Saved saved = savePdf(pages, path, dotsPerInch, title, creator, progress, true);
+    if (saved == Saved::Again) {
+        saved = savePdf(pages, path, dotsPerInch, title, creator, progress, false);
+    }
+    return saved == Saved::Done;
 }
 
 bool printPages(PageLayout& pages, QPrinter& printer, const PrintProgress& progress) {

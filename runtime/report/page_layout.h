@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QPageLayout>
+#include <QRawFont>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -22,13 +23,15 @@ class QPrinter;
 
 namespace hv::report {
 
+class PdfPhotoPassThrough;
+
 // The widths of a font's characters, measured once each, and the lines a
 // text takes in a given width: a new line at each line break and before the
 // word that would pass the width, a word being a run of characters other
-// than spaces and Chinese (a number, a date's digits, a code); a word wider
-// than a whole line breaks where its next character would pass the width (a
-// line holds at least one).
-class TextMeasure {
+// than spaces and Chinese (a number, a code, a date, 年月日 included); a word
+// wider than a whole line breaks where its next character would pass the
+// width (a line holds at least one).
+class HV_API TextMeasure {
   public:
     TextMeasure(const QFont& font, const QPaintDevice* device);
 
@@ -37,14 +40,21 @@ class TextMeasure {
     double ascent() const { return ascent_; }
     // The width of the widest line of `text`.
     double widest(QStringView text) const;
+    // The width of the widest word of `text`, which no line break splits
+    // in a cell at least that wide.
+    double widestPiece(QStringView text) const;
     // Calls `line(text of the line)` for each line; gives how many there are.
     int lines(QStringView text, double width,
               const std::function<void(QStringView)>& line = {}) const;
+    // Draws one line of text with its baseline at `at`, each character
+    // where the widths above place it.
+    void draw(QPainter& painter, const QPointF& at, const QString& text) const;
 
   private:
     double advance(QStringView character) const;
 
     QFont font_;
+    QRawFont raw_;  // for a regular face: its glyphs drawn without shaping
     QFontMetricsF metrics_;
     double lineSpacing_ = 0;
     double ascent_ = 0;
@@ -80,6 +90,9 @@ class HV_API PageLayout {
     double dotsPerInch() const { return dpi_; }
     // Draws page `index` with a painter in this layout's dots.
     void paint(QPainter& painter, int index) const;
+    // While set, a JPEG photograph drawn into the PDF goes through `photos`
+    // as its own bytes.
+    void passPhotosThrough(PdfPhotoPassThrough* photos) { photos_ = photos; }
 
   private:
     // Where a page starts: an item (a row, a subtotal, the totals) and the
@@ -121,6 +134,7 @@ class HV_API PageLayout {
 
     const ReportTemplate& layout_;
     ReportRows* rows_;  // none when the query could not be read
+    PdfPhotoPassThrough* photos_ = nullptr;
     QPageLayout page_;
     double dpi_ = 1200;
     double dpmm_ = 1;

@@ -81,7 +81,13 @@ bool ReportRows::open(const QString& connectionText, const QString& query,
                       const ReportTemplate& layout) {
     reading_ = std::make_unique<Reading>();
     Reading& r = *reading_;
-    if (!r.connection.openText(connectionText) || !r.stream.open(r.connection, query)) {
+    QStringList photos;  // read by key when their page is drawn
+    for (const Column& column : layout.columns) {
+        if (column.kind == Column::Kind::Photo) {
+            photos << column.field;
+        }
+    }
+    if (!r.connection.openText(connectionText) || !r.stream.open(r.connection, query, photos)) {
         reading_.reset();
         return false;
     }
@@ -215,8 +221,10 @@ void ReportRows::finish() {
 
 // The longest value of every text column, by its width in half ems (a
 // character of three or four UTF-8 bytes, as Chinese is, counts two), the
-// latest month and day first among dates of one length: in one pass over the
-// report's query, each column's largest value behind a key that sorts it
+// latest month and day first among dates of one length; and of a text
+// column also its longest value of one word (no space, nothing but ASCII: a
+// number or a code), which no line break splits. In one pass over the
+// report's query: each column's largest value behind a key that sorts it
 // first, the width as one character (and for a date 5 characters from its
 // sixth on).
 void ReportRows::findLongest(const QString& query) {
@@ -227,19 +235,28 @@ void ReportRows::findLongest(const QString& query) {
         select.chop(1);
     }
     QStringList keys;
-    std::vector<int> keyed;
+    std::vector<std::pair<int, int>> keyed;  // the column, the characters of its key
     for (int c = 0; c < columns_; ++c) {
         if (r.fields[c] < 0) {
             continue;
         }
         const QString field = data::quoteName(layout_->columns[c].field);
-        keys << (layout_->columns[c].kind == Column::Kind::Date
-                     ? QStringLiteral("max(char(length(CAST(%1 AS BLOB)) + length(%1) + 32) || "
-                                      "substr(%1 || '     ', 6, 5) || %1)")
-                     : QStringLiteral(
-                           "max(char(length(CAST(%1 AS BLOB)) + length(%1) + 32) || %1)"))
+        if (layout_->columns[c].kind == Column::Kind::Date) {
+            keys << QStringLiteral(
+                        "max(char(length(CAST(%1 AS BLOB)) + length(%1) + 32) || "
+                        "substr(%1 || '     ', 6, 5) || %1)")
+                        .arg(field);
+            keyed.push_back({c, 6});
+            continue;
+        }
+        keys << QStringLiteral("max(char(length(CAST(%1 AS BLOB)) + length(%1) + 32) || %1)")
+                    .arg(field)
+             << QStringLiteral(
+                    "max(CASE WHEN length(CAST(%1 AS BLOB)) = length(%1) AND instr(%1, ' ') = 0 "
+                    "THEN char(length(%1) + 32) || %1 END)")
                     .arg(field);
-        keyed.push_back(c);
+        keyed.push_back({c, 1});
+        keyed.push_back({c, 1});
     }
     data::RowStream longest;
     if (keys.isEmpty() ||
@@ -250,15 +267,18 @@ void ReportRows::findLongest(const QString& query) {
         return;  // the first rows are measured still
     }
     for (size_t k = 0; k < keyed.size(); ++k) {
+        const auto [column, key] = keyed[k];
         const std::string_view found = longest.utf8(static_cast<int>(k));
         const QString value = QString::fromUtf8(found.data(), static_cast<qsizetype>(found.size()));
-        const int key = layout_->columns[keyed[k]].kind == Column::Kind::Date ? 6 : 1;
         qsizetype at = 0;
         for (int n = 0; n < key && at < value.size(); ++n) {
             at += value[at].isHighSurrogate() && at + 1 < value.size() ? 2 : 1;
         }
         if (at < value.size()) {
-            longest_[keyed[k]] << shown(keyed[k], value.mid(at).toStdString());
+            const QString shownValue = shown(column, value.mid(at).toStdString());
+            if (!longest_[column].contains(shownValue)) {
+                longest_[column] << shownValue;
+            }
         }
     }
 }

@@ -47,9 +47,10 @@ class ReportRows {
     QString cell(qint64 index, int column) const;
     // The photograph of the row printed at `index`, read from the database now.
     QByteArray photo(qint64 index) const;
-    // The value of each template column likely widest in print, over all
-    // the rows (as cell() shows it): the longest, found by the database
-    // when the report opens. None for a photograph or an empty column.
+    // The values of each template column likely widest in print, over all
+    // the rows (as cell() shows it): the longest, and for a text column its
+    // longest number or code, found by the database when the report opens.
+    // None for a photograph or an empty column.
     const QList<QStringList>& longestValues() const { return longest_; }
 
     // Empty when the template has no groups.

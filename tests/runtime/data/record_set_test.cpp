@@ -693,22 +693,33 @@ TEST_F(RecordSetTest, StreamReadsWhatTheRecordSetReads) {
         SCOPED_TRACE(query);
         hv::data::RowStream stream;
         ASSERT_TRUE(stream.open(connection, QString::fromUtf8(query)));
+        // The photographs left out of the rows where they can be read by key.
+        hv::data::RowStream later;
+        ASSERT_TRUE(later.open(connection, QString::fromUtf8(query), {QStringLiteral("照片")}));
         ASSERT_TRUE(records.open(QString::fromUtf8(query), OpenKind::Sql));
         const int photo = stream.fieldIndex(QStringLiteral("照片"));
         EXPECT_EQ(stream.fieldIndex(QStringLiteral("没有")), -1);
         int rows = 0;
         for (records.first(); !records.eof(); records.next(), ++rows) {
             ASSERT_TRUE(stream.next());
+            ASSERT_TRUE(later.next());
             for (int f = 0; f < records.fieldCount(); ++f) {
                 const std::string_view text = stream.utf8(f);
                 EXPECT_EQ(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
                           records.text(f))
                     << records.fieldName(f).toStdString();
+                const std::string_view laterText = later.utf8(f);
+                if (f != photo) {
+                    EXPECT_EQ(std::string(laterText), std::string(text));
+                }
             }
             if (photo >= 0) {
                 EXPECT_EQ(stream.bytes(photo), records.bytes(photo));
+                EXPECT_EQ(later.bytes(photo),
+                          later.key() >= 0 ? QByteArray() : records.bytes(photo));
                 if (stream.key() >= 0) {
                     EXPECT_EQ(stream.bytesAt(stream.key(), photo), records.bytes(photo));
+                    EXPECT_EQ(later.bytesAt(later.key(), photo), records.bytes(photo));
                 }
             }
         }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -20,6 +21,8 @@
 #include "runtime/forms/file_dialog.h"
 #include "runtime/forms/message_box.h"
 #include "runtime/forms/program.h"
+#include "runtime/report/page_layout.h"
+#include "runtime/report/pdf_photos.h"
 #include "runtime/report/report.h"
 #include "tests/support/forms_harness.h"
 #include "tests/support/full_disk.h"
@@ -136,6 +139,141 @@ TEST_F(ReportTest, PhotoTemplateDrawsEachPicture) {
         const QString text = render(report, QString::fromUtf8(query));
         EXPECT_TRUE(text.contains(QStringLiteral("人12")));
         EXPECT_EQ(hv::test::pdfImageCount(pdf), 11);  // the one without a photo draws none
+    }
+}
+
+// A JPEG photograph goes into the PDF as its own bytes, colour or grey;
+// other pictures, and a JPEG far finer than its cell, are drawn by the PDF
+// engine (the fine one made smaller). Every object stays where the file's
+// table says.
+TEST_F(ReportTest, JpegPhotographsGoIntoThePdfAsTheirOwnBytes) {
+    const auto encoded = [](const QImage& image, const char* format) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return bytes;
+    };
+    QImage grey(60, 80, QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y) {
+        memset(grey.scanLine(y), y * 3, static_cast<size_t>(grey.width()));
+    }
+    QImage fine(1200, 1500, QImage::Format_RGB32);
+    fine.fill(QColor(30, 90, 200));
+    QFile colour(QStringLiteral(HV_APP_DIR "/style/1/touxiang.jpg"));
+    ASSERT_TRUE(colour.open(QIODevice::ReadOnly));
+    const struct {
+        QByteArray photo;
+        bool ownBytes;
+        int width, height;  // of the image in the PDF
+        const char* colour;
+    } cases[] = {
+        {colour.readAll(), true, 120, 150, "rgb"},
+        {encoded(grey, "JPEG"), true, 60, 80, "gray"},
+        {encoded(grey.convertToFormat(QImage::Format_RGB32), "PNG"), false, 60, 80, "rgb"},
+        {encoded(fine, "JPEG"), false, 0, 0, "rgb"},
+    };
+    constexpr int kEach = 9;  // rows of each picture: several pages
+    ASSERT_TRUE(db.execute(QStringLiteral("BEGIN")));
+    for (int n = 0; n < kEach * 4; ++n) {
+        ASSERT_TRUE(db.execute(
+            QStringLiteral("insert into 人员管理_信徒人员管理 (编号, 姓名, 照片) values (?, ?, ?)"),
+            {n + 1, QStringLiteral("人%1").arg(n + 1), cases[n % 4].photo}));
+    }
+    ASSERT_TRUE(db.execute(QStringLiteral("COMMIT")));
+    Report report;
+    ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表_带照片.grf")));
+    const QString text = render(report, QStringLiteral("select * from 人员管理_信徒人员管理"));
+    EXPECT_TRUE(text.contains(QStringLiteral("人36")));
+    EXPECT_EQ(hv::test::pdfMisplacedObjects(pdf), QStringList());
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    const QList<hv::test::PdfImage> images = hv::test::pdfImages(pdf);
+    ASSERT_EQ(images.size(), kEach * 4);
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(saved.count(cases[c].photo), cases[c].ownBytes ? kEach : 0);
+        const hv::test::PdfImage& image = images[c];  // the rows come in turn
+        EXPECT_EQ(image.colour, QString::fromUtf8(cases[c].colour));
+        if (cases[c].width > 0) {
+            EXPECT_EQ(image.width, cases[c].width);
+            EXPECT_EQ(image.height, cases[c].height);
+        } else {
+            EXPECT_LT(image.width, fine.width() / 2);
+        }
+    }
+}
+
+// The pass-through on a file as the PDF engine writes it: a photograph's
+// image object takes the JPEG and the objects after it are found where the
+// table says; an image object it does not know (a mask, a length that is
+// not the data's) goes out as it came and fails the pass-through.
+TEST(PdfPhotoPassThrough, SwapsKnownImageObjectsAndMovesTheTable) {
+    QImage image(30, 20, QImage::Format_RGB32);
+    image.fill(QColor(200, 40, 40));
+    QByteArray jpeg;
+    QBuffer encoded(&jpeg);
+    encoded.open(QIODevice::WriteOnly);
+    image.save(&encoded, "JPEG");
+    const hv::report::JpegFrame frame = hv::report::jpegFrame(jpeg);
+    ASSERT_EQ(frame.size, QSize(30, 20));
+    ASSERT_EQ(frame.components, 3);
+    EXPECT_FALSE(hv::report::jpegFrame("\xff\xd8not a jpeg").valid());
+
+    const QByteArray image2 =
+        "2 0 obj\n<<\n/Type /XObject\n/Subtype /Image\n/Width 1\n/Height 1\n"
+        "/BitsPerComponent 8\n/ColorSpace /DeviceRGB\n/Length 3 0 R\n/Filter /DCTDecode\n>>\n"
+        "stream\nabcd\nendstream\nendobj\n";
+    const struct {
+        QByteArray held;  // what the engine writes while the photograph is drawn
+        bool swapped;
+    } cases[] = {
+        {image2 + "3 0 obj\n4\nendobj\n", true},
+        {QByteArray(image2).replace("/Length", "/SMask 1 0 R\n/Length") + "3 0 obj\n4\nendobj\n",
+         false},
+        {image2 + "3 0 obj\n5\nendobj\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.held.constData());
+        const QByteArray head = "%PDF-1.4\n1 0 obj\n<<\n/Type /Catalog\n>>\nendobj\n";
+        const QByteArray after = "4 0 obj\n<<\n/Type /Pages\n>>\nendobj\n";
+        const qsizetype table = head.size() + c.held.size() + after.size();
+        const auto entry = [](qsizetype offset) {
+            return QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+        };
+        const QByteArray tail = "xref\n0 5\n0000000000 65535 f \n" + entry(9) + entry(head.size()) +
+                                entry(head.size() + c.held.indexOf("3 0 obj")) +
+                                entry(head.size() + c.held.size()) +
+                                "trailer\n<<\n/Size 5\n/Root 1 0 R\n>>\nstartxref\n" +
+                                QByteArray::number(table) + "\n%%EOF\n";
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/p.pdf");
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        hv::report::PdfPhotoPassThrough photos(&out);
+        photos.open(QIODevice::WriteOnly);
+        photos.write(head);
+        photos.photo(jpeg, frame);
+        // Written in pieces, as the engine does.
+        for (qsizetype at = 0; at < c.held.size(); at += 7) {
+            photos.write(c.held.mid(at, 7));
+        }
+        photos.photoDrawn();
+        photos.write(after);
+        for (qsizetype at = 0; at < tail.size(); at += 5) {
+            photos.write(tail.mid(at, 5));
+        }
+        photos.close();
+        out.close();
+        EXPECT_EQ(photos.failed(), !c.swapped);
+        EXPECT_EQ(photos.complete(), c.swapped);
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        const QByteArray pdf = written.readAll();
+        EXPECT_EQ(pdf.contains(jpeg), c.swapped);
+        EXPECT_EQ(pdf.contains(head + c.held + after), !c.swapped);
+        EXPECT_EQ(hv::test::pdfMisplacedObjects(path), QStringList());
     }
 }
 
@@ -423,6 +561,88 @@ TEST_F(ReportTest, LateLongValuesWidenTheirColumns) {
     }
     const double pointsPerMm = 72 / 25.4;
     EXPECT_GT(right, (297 - 10 - 20) * pointsPerMm);
+}
+
+// Where a cell's lines break: beside a space or a Chinese character, never
+// inside a number, a code or a date, 年月日 included; only a word wider
+// than the whole line breaks inside.
+TEST(ReportLines, BreakBesideWordsNeverInsideNumbersCodesOrDates) {
+    QImage device(1, 1, QImage::Format_RGB32);
+    QFont font(QStringLiteral("WenQuanYi Zen Hei"));
+    font.setPixelSize(40);
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    const hv::report::TextMeasure measure(font, &device);
+    const struct {
+        const char* text;
+        const char* width;  // the line is as wide as this text
+        QStringList lines;
+    } cases[] = {
+        {"受洗2001年12月31日", "受洗2001年12月31", {"受洗", "2001年12月31日"}},
+        {"生于1999年1月", "生于1999年", {"生于", "1999年1月"}},
+        {"受洗于2001-12-31", "受洗于2001-12", {"受洗于", "2001-12-31"}},
+        {"合计12345678元", "合计1234567", {"合计", "12345678元"}},
+        {"编号甲乙HV-2020-0001", "编号甲乙HV-2020", {"编号甲乙", "HV-2020-0001"}},
+        {"中山北路二百号", "中山北路", {"中山北路", "二百号"}},
+        {"2001年12月31日", "2001年12", {"2001年12", "月31日"}},
+    };
+    for (const auto& c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        SCOPED_TRACE(c.text);
+        QStringList lines;
+        measure.lines(text, measure.widest(QString::fromUtf8(c.width)),
+                      [&](QStringView line) { lines << line.toString(); });
+        EXPECT_EQ(lines, c.lines) << lines.join(QLatin1Char('|')).toStdString();
+    }
+    // The widest word: what a column must hold for no line to split it.
+    EXPECT_EQ(measure.widestPiece(QStringLiteral("受洗于2001年12月31日上午")),
+              measure.widest(QStringLiteral("2001年12月31日")));
+}
+
+// A full page of long values: a date written in Chinese and a long number
+// print whole in their columns, each column holding its widest word; the
+// category summary's subtotal and totals labels print whole, wrapped in
+// their room, their rows grown.
+TEST_F(ReportTest, DatesNumbersAndSumLabelsPrintWhole) {
+    const QString date = QStringLiteral("2001年12月31日");
+    const QString phone = QStringLiteral("008613800138000");
+    const QString wide = QStringLiteral("南京市鼓楼区中山北路");
+    ASSERT_TRUE(db.execute(QStringLiteral("BEGIN")));
+    for (int n = 1; n <= 30; ++n) {
+        ASSERT_TRUE(db.execute(
+            QStringLiteral(
+                "insert into 人员管理_诗班人员管理 (编号, 姓名, 性别, 职务, 年龄, 联系电话, "
+                "家庭住址, 婚姻情况, 籍贯, 学历, 职业, 侍奉类别, 侍奉岗位, 受洗情况, 受洗时间) "
+                "values (?, ?, '男', ?, '40', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {n, QStringLiteral("信徒%1").arg(n), wide, n == 30 ? phone : QStringLiteral("139"),
+             wide.repeated(3), wide, wide, wide, wide, wide, wide, wide,
+             n == 30 ? date : QStringLiteral("2001年1月1日")}));
+    }
+    for (int n = 1; n <= 12; ++n) {
+        ASSERT_TRUE(db.execute(
+            QStringLiteral("insert into 收入管理 (编号, 收入日期, 收入金额, 收入来源, 经手人, "
+                           "审核, 备注) values (?, '2009-03-01', ?, '奉献', ?, ?, ?)"),
+            {n, n <= 10 ? QStringLiteral("无") : QStringLiteral("5"), wide, wide,
+             wide.repeated(8)}));
+    }
+    ASSERT_TRUE(db.execute(QStringLiteral("COMMIT")));
+    {
+        Report report;
+        ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/诗班人员信息表.grf")));
+        const QString text = render(report, QStringLiteral("select * from 人员管理_诗班人员管理"));
+        for (const QString& whole : {date, phone, QStringLiteral("2001年1月1日")}) {
+            EXPECT_TRUE(text.contains(whole)) << whole.toStdString() << "\n" << text.toStdString();
+        }
+    }
+    Report report;
+    ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/财务收入分类汇总表.grf")));
+    render(report, QStringLiteral("select * from 收入管理 order by 收入来源"));
+    QString flat = hv::test::pdfText(pdf, QStringLiteral("-raw"));
+    flat.remove(QRegularExpression(QStringLiteral("\\s")));
+    for (const QString& label : {QStringLiteral("奉献小计（其中10笔金额不是数字，未计入）"),
+                                 QStringLiteral("合计：12条（其中10笔金额不是数字，未计入）")}) {
+        EXPECT_TRUE(flat.contains(label)) << label.toStdString() << "\n" << flat.toStdString();
+    }
+    EXPECT_FALSE(flat.contains(QStringLiteral("…")));
 }
 
 // A value far taller than a page continues on the pages after, every
