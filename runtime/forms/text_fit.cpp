@@ -246,25 +246,13 @@ int growLeft(QWidget* control, int extra) {
 // A label reaching the control after it on its row (its box) ends a gap
 // before it.
 void keepClearOfNext(QLabel* label) {
-    const QWidget* parent = label->parentWidget();
-    if (parent == nullptr) {
+    if (label->parentWidget() == nullptr) {
         return;
     }
     const QRect own = label->geometry();
-    int limit = std::numeric_limits<int>::max();
-    for (const QObject* object : parent->children()) {
-        const auto* sibling = qobject_cast<const QWidget*>(object);
-        if (sibling == nullptr || sibling == label || sibling->isWindow()) {
-            continue;
-        }
-        const QRect other = sibling->geometry();
-        if (other.top() <= own.bottom() && other.bottom() >= own.top() &&
-            other.left() > own.left()) {
-            limit = std::min(limit, other.left() - kGap);
-        }
-    }
-    if (limit <= own.right() && limit > own.left()) {
-        label->resize(limit - own.left(), own.height());
+    const int limit = siblingLimit(label, Qt::Horizontal) - kGap;
+    if (limit < own.x() + own.width() && limit > own.x()) {
+        label->resize(limit - own.x(), own.height());
     }
 }
 
