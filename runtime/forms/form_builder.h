@@ -75,7 +75,7 @@ class HV_API Controls {
 // before them) and returns the named ones. Edit and combo boxes are
 // editable; picture buttons take the faces of style/按扭 of `buttonFaces`
 // ("80X20"). When the window is first shown, its controls are fitted to
-// their texts (fitTexts, text_fit.h).
+// their kinds (fitTexts, text_fit.h).
 HV_API Controls buildControls(QWidget* window, const QList<ControlSpec>& controls,
                               const QString& buttonFaces = QStringLiteral("80X20"));
 

@@ -2,10 +2,11 @@
 
 // Whole texts in windows laid out at fixed places and sizes. The layouts
 // were drawn for a 9-point system font (12 pixels a Chinese character); the
-// program font gives them that, and a window built from control specs fits
-// its controls to their texts when it is first shown: a label wraps, and a
-// control whose text still does not fit grows into the free room beside or
-// below it, its group growing with it, all within the window.
+// program font gives them that, and a window built from control specs is
+// fitted once, when it is first shown, by the kind of each control and never
+// by the values it shows: captions and lists are as wide as their texts, a
+// date box holds a whole date, other boxes keep their width; controls keep
+// 2 pixels apart, growing into free room first and making room otherwise.
 
 #include <QFont>
 #include <QList>
@@ -51,9 +52,8 @@ struct TextOverflow {
 // a wrapping label taller.
 HV_API QList<TextOverflow> textOverflows(const QWidget* window);
 
-// Grows the controls below `window` whose text does not fit, as far as the
-// room around them allows (see above). buildControls has every window it
-// builds fitted when it is first shown.
+// Fits the controls below `window` to their kinds (see above).
+// buildControls has every window it builds fitted when it is first shown.
 HV_API void fitTexts(QWidget* window);
 
 }  // namespace hv::forms
