@@ -46,11 +46,11 @@ namespace {
 // A portrait-sized JPEG of about 8 KiB whose content differs with `seed`:
 // soft shapes over a gradient, and grain, as a scanned photograph has.
 QByteArray photograph(int seed) {
-    QImage image(96, 128, QImage::Format_RGB32);
+    QImage image(192, 256, QImage::Format_RGB32);
     QRandomGenerator random(static_cast<quint32>(seed) * 2654435761u + 1);
     const int hue = random.bounded(360);
-    const int cx = random.bounded(96);
-    const int cy = random.bounded(128);
+    const int cx = random.bounded(192);
+    const int cy = random.bounded(256);
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
