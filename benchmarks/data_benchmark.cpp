@@ -107,16 +107,19 @@ void SelectRow(benchmark::State& state) {
     }
     // Plain: the count of the rows with their lowest and highest rowid (the
     // table has no gaps, so the middle row's rowid follows), then the one
-    // row's photograph.
+    // row's photograph; timed once its pages are in the cache, as the
+    // program's are.
     PlainDatabase plain;
-    report(state, loop, millisecondsOf(3, [&](int) {
-               plain.readAll(QStringLiteral("SELECT (SELECT count(*) FROM %1), (SELECT "
-                                            "min(rowid) FROM %1), (SELECT max(rowid) FROM %1)")
-                                 .arg(kTable));
-               plain.readAll(QStringLiteral("SELECT 照片 FROM ") + kTable +
-                                 QStringLiteral(" WHERE rowid = ?"),
-                             {static_cast<qint64>(state.range(0) / 2 + 1)});
-           }));
+    const auto selectMiddleRow = [&](int) {
+        plain.readAll(QStringLiteral("SELECT (SELECT count(*) FROM %1), (SELECT "
+                                     "min(rowid) FROM %1), (SELECT max(rowid) FROM %1)")
+                          .arg(kTable));
+        plain.readAll(
+            QStringLiteral("SELECT 照片 FROM ") + kTable + QStringLiteral(" WHERE rowid = ?"),
+            {static_cast<qint64>(state.range(0) / 2 + 1)});
+    };
+    selectMiddleRow(0);
+    report(state, loop, millisecondsOf(20, selectMiddleRow));
 }
 
 void Search(benchmark::State& state) {
