@@ -59,10 +59,7 @@ void showStartOfSetText(QLineEdit* edit) {
 // narrow the box.
 void widenListToItems(QComboBox* combo) {
     const auto fit = [combo] {
-        int widest = 0;
-        for (int i = 0; i < combo->count(); ++i) {
-            widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
-        }
+        const int widest = widestItem(combo);
         const int frame = 2 * combo->view()->frameWidth() +
                           combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16;
         combo->view()->setMinimumWidth(widest == 0 ? 0 : widest + frame);

@@ -270,12 +270,8 @@ int widthForKind(const QWidget* control) {
         return control->width();
     }
     if (const auto* combo = qobject_cast<const QComboBox*>(control)) {
-        int widest = 0;
-        for (int i = 0; i < combo->count(); ++i) {
-            widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
-        }
         return nonEditableComboNeed(combo) -
-               combo->fontMetrics().horizontalAdvance(combo->currentText()) + widest;
+               combo->fontMetrics().horizontalAdvance(combo->currentText()) + widestItem(combo);
     }
     return shownText(control).isEmpty() ? control->width() : sizeForText(control).width();
 }
@@ -363,6 +359,14 @@ QSize sizeForText(const QWidget* control) {
         return {nonEditableComboNeed(combo), combo->height()};
     }
     return control->size();
+}
+
+int widestItem(const QComboBox* combo) {
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i) {
+        widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+    }
+    return widest;
 }
 
 int widthForText(const QWidget* input, const QString& text) {

@@ -15,6 +15,7 @@
 
 #include "runtime/core/export.h"
 
+class QComboBox;
 class QWidget;
 
 namespace hv::forms {
@@ -28,6 +29,9 @@ HV_API void useProgramFont();
 // a wrapping label; its own size when it has no text to measure (or is not
 // a label, button, line edit, combo box or date box).
 HV_API QSize sizeForText(const QWidget* control);
+
+// The width of the widest item of a drop-down list, at its font.
+HV_API int widestItem(const QComboBox* combo);
 
 // The width a line edit, combo box or date box needs to show `text` whole.
 HV_API int widthForText(const QWidget* input, const QString& text);
