@@ -61,10 +61,6 @@ int textNeed(const QLineEdit* edit, const QString& text) {
     return metrics.horizontalAdvance(text) + 1;
 }
 
-int textNeed(const QLineEdit* edit) {
-    return textNeed(edit, edit->displayText());
-}
-
 // The line edit inside a combo box or date box.
 const QLineEdit* innerEdit(const QWidget* control) {
     if (const auto* combo = qobject_cast<const QComboBox*>(control)) {
@@ -350,10 +346,10 @@ QSize sizeForText(const QWidget* control) {
         return {caption == 0 ? button->width() : caption + 2 * kButtonPadding, button->height()};
     }
     if (const auto* edit = qobject_cast<const QLineEdit*>(control)) {
-        return {edit->width() + textNeed(edit) - textRoom(edit), edit->height()};
+        return {widthForText(edit, edit->displayText()), edit->height()};
     }
     if (const QLineEdit* inner = innerEdit(control)) {
-        return {control->width() + textNeed(inner) - textRoom(inner), control->height()};
+        return {widthForText(control, inner->displayText()), control->height()};
     }
     if (const auto* combo = qobject_cast<const QComboBox*>(control)) {
         return {nonEditableComboNeed(combo), combo->height()};
