@@ -65,6 +65,7 @@ QHash<QString, QString> recordTexts(const data::记录集& records) {
         // refilled after every save and then has no selected row.
         modifiedRecord_.openRows(owner_.记录集1());
         modifiedRecord_.move(owner_.记录集1().position());
+        loadedRecord_ = recordTexts(owner_.记录集1());
         module().loadForModify(*this, owner_.记录集1());
         owner_.记录集1().close();
     } else {
@@ -124,6 +125,11 @@ void 增改窗口::save() {
         }
     }
     if (!adding && !modifiedRecord_.hasRecord()) {
+        // A record loaded whose set was ended by a rebuild of its table (an
+        // initialisation, a restore): it may name another record now.
+        if (!loadedRecord_.isEmpty()) {
+            return refuseChangedRecord();
+        }
         forms::messageBox(messages::kSelectToModify, MessageIcon::Stop);
         return;
     }
@@ -138,9 +144,18 @@ void 增改窗口::save() {
         forms::messageBox(adding ? messages::kAddFailed : messages::kModifyFailed,
                           MessageIcon::Stop);
     };
-    if (!adding && !readStoredRecord()) {
-        logFailure(step, records);
-        return notStored();
+    if (!adding) {
+        switch (readStoredRecord()) {
+            case StoredRecord::AsLoaded:
+                break;
+            case StoredRecord::Changed:
+                records.close();
+                transaction.rollback();
+                return refuseChangedRecord();
+            case StoredRecord::Unreadable:
+                logFailure(step, records);
+                return notStored();
+        }
     }
     HookResult check = module().checkBeforeSave(*this, records);
     records.close();
@@ -163,11 +178,26 @@ void 增改窗口::save() {
         transaction.rollback();
         return sayRefusal(QStringLiteral("保存之后"), after);
     }
+    // A further save modifies the record as this one leaves it.
+    QHash<QString, QString> saved = loadedRecord_;
+    if (!adding && readStoredRecord() != StoredRecord::Unreadable) {
+        saved = storedRecord_;
+    }
     if (!transaction.commit()) {
         logFailure(step, connection);
         return notStored();
     }
+    loadedRecord_ = saved;
     forms::messageBox(adding ? messages::kAdded : messages::kModified, MessageIcon::Information);
+    owner_.主窗口_恢复显示();
+}
+
+// Another window or program deleted or changed the record since the window
+// loaded it: nothing is written over what the user did not see, the window
+// closes and the list shows the table as it is now.
+void 增改窗口::refuseChangedRecord() {
+    forms::messageBox(messages::kRecordChanged, MessageIcon::Stop);
+    reject();
     owner_.主窗口_恢复显示();
 }
 
@@ -178,15 +208,15 @@ bool 增改窗口::standOnModifiedRecord() {
            records.hasRecord();
 }
 
-bool 增改窗口::readStoredRecord() {
+增改窗口::StoredRecord 增改窗口::readStoredRecord() {
     storedRecord_.clear();
     data::记录集& records = owner_.记录集1();
-    if (!standOnModifiedRecord()) {
-        return false;
+    if (!standOnModifiedRecord() || !records.reread()) {
+        return records.readFailure().isEmpty() ? StoredRecord::Changed : StoredRecord::Unreadable;
     }
     storedRecord_ = recordTexts(records);
     records.close();
-    return true;
+    return storedRecord_ == loadedRecord_ ? StoredRecord::AsLoaded : StoredRecord::Changed;
 }
 
 QString 增改窗口::unreadableInput() const {

@@ -45,7 +45,11 @@ class 增改窗口 : public QDialog {
     void 增改窗口_载入按钮图片();
     bool add();
     bool modify();
-    bool readStoredRecord();
+    // Modify mode: reads the record as stored now into storedRecord(),
+    // compared with what the window loaded.
+    enum class StoredRecord { AsLoaded, Changed, Unreadable };
+    StoredRecord readStoredRecord();
+    void refuseChangedRecord();
     // The refusal of the first input whose text its field cannot store (a
     // date or a whole number that cannot be read); "" when there is none.
     QString unreadableInput() const;
@@ -56,7 +60,8 @@ class 增改窗口 : public QDialog {
     const EditMode mode_;
     forms::Controls controls_;
     QHash<QString, QString> storedRecord_;
-    data::记录集 modifiedRecord_;  // modify mode: stands on the record modified
+    QHash<QString, QString> loadedRecord_;  // modify mode: the record as the window showed it
+    data::记录集 modifiedRecord_;           // modify mode: stands on the record modified
 };
 
 }  // namespace hv::frame

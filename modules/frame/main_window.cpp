@@ -58,6 +58,8 @@ const ModuleDefinition& recordModuleDefinition(const QString& number, const Reco
     });
     connect(超级列表框1_, &forms::ReportList::rightClicked, this,
             [this](const QPoint& at) { 菜单_->popup(at); });
+    // Rows found gone while the list shows them: filled again as 恢复显示 does.
+    超级列表框1_->setRefill([this] { 主窗口_恢复显示(); });
 
     // Created: toolbar, the list of every record, the trim.
     主窗口_初始化工具条();
@@ -107,9 +109,21 @@ void 主窗口::run(Command command) {
     }
 }
 
-void 主窗口::主窗口_定位记录(int row) {
+void 主窗口::connectRecords() {
     数据库连接1_.open(databasePath(), databasePassword());
     记录集1_.bind(数据库连接1_);
+}
+
+bool 主窗口::standOnListedRecord(int row) {
+    if (listedRows_.ofTable(module_.表名) == nullptr) {
+        主窗口_定位记录(row);
+        return 记录集1_.hasRecord();
+    }
+    return kit::standOnShownRecord(*超级列表框1_, row, listedRows_, 记录集1_);
+}
+
+void 主窗口::主窗口_定位记录(int row) {
+    connectRecords();
     // The list's own rows: no rowid is read again, whatever its length.
     const data::记录集* shown = listedRows_.ofTable(module_.表名);
     if (shown == nullptr || !记录集1_.openRows(*shown)) {
@@ -131,9 +145,13 @@ void 主窗口::主窗口_修改数据() {
         return;
     }
     // Stand on the selected record again: an earlier window may have left
-    // the record set closed or elsewhere.
+    // the record set closed or elsewhere, and another may have changed it.
     const forms::BusyScope busy(this);
-    主窗口_定位记录(row);
+    connectRecords();
+    if (!standOnListedRecord(row)) {
+        主窗口_恢复显示();
+        return;
+    }
     增改窗口 window(*this, EditMode::Modify);
     forms::runModal(window);
 }
@@ -148,11 +166,18 @@ void 主窗口::主窗口_删除数据() {
     if (row < 0) {
         return;
     }
-    主窗口_定位记录(row);
+    connectRecords();
     // The set the hooks saw is closed once the delete is done or refused.
     const auto closeRecords = qScopeGuard([this] { 记录集1_.close(); });
-    // The record and what the module writes beside it go together.
+    // The record and what the module writes beside it go together, and the
+    // record is the one shown until they are written: its check reads it
+    // inside the transaction.
     data::Transaction transaction(数据库连接1_);
+    if (!standOnListedRecord(row)) {
+        transaction.rollback();
+        主窗口_恢复显示();
+        return;
+    }
     const HookResult before = module_.beforeDelete(*this, 记录集1_);
     if (!before.isOk()) {
         transaction.rollback();
@@ -181,7 +206,6 @@ void 主窗口::主窗口_删除数据() {
     记录集1_.update();
     forms::messageBox(messages::kDeleted, module_.deletedIcon);
     记录集1_.first();
-    超级列表框1_->clearRows();
     主窗口_恢复显示();
 }
 
@@ -199,7 +223,7 @@ void 主窗口::主窗口_缩放显示() {
 }
 
 void 主窗口::主窗口_恢复显示() {
-    listedRows_ = module_.fillMainList(*this);
+    超级列表框1_->keepingPlace([this] { listedRows_ = module_.fillMainList(*this); });
 }
 
 void 主窗口::主窗口_打印报表() {

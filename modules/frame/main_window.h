@@ -61,6 +61,12 @@ class 主窗口 : public QWidget {
   protected:
     void closeEvent(QCloseEvent* event) override;
 
+    // Stands 记录集1 on the record the list shows in `row`, read again from
+    // the file; when it is gone or changed meanwhile, says so and answers
+    // false. 记录集1 must be connected (connectRecords).
+    bool standOnListedRecord(int row);
+    void connectRecords();
+
   private:
     void 主窗口_初始化工具条();
     void 主窗口_将被销毁();

@@ -5,10 +5,12 @@
 #include <limits>
 
 #include "modules/kit/bindings.h"
+#include "modules/kit/messages.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/forms/busy.h"
 #include "runtime/forms/form_builder.h"
+#include "runtime/forms/message_box.h"
 #include "runtime/forms/program.h"
 #include "runtime/forms/report_list.h"
 #include "runtime/text/dates.h"
@@ -16,12 +18,7 @@
 namespace hv::kit {
 namespace {
 
-// A column of a list: the index of its field in the record set (-1: none),
-// and whether the field shows as a date.
-struct FieldColumn {
-    int field = -1;
-    bool date = false;
-};
+using FieldColumn = ListedCell;
 
 QStringList cellsOf(const data::记录集& records, const QList<FieldColumn>& columns) {
     QStringList cells;
@@ -37,8 +34,7 @@ QStringList cellsOf(const data::记录集& records, const QList<FieldColumn>& co
 // The list's reading of its rows, as they are shown.
 class RecordRows : public forms::RowSource {
   public:
-    RecordRows(ListRows rows, QList<FieldColumn> columns)
-        : rows_(std::move(rows)), columns_(std::move(columns)) {}
+    explicit RecordRows(ListRows rows) : rows_(std::move(rows)) {}
 
     int rowCount() const override { return static_cast<int>(rows_.records()->recordCount()); }
 
@@ -48,15 +44,30 @@ class RecordRows : public forms::RowSource {
         rows.reserve(static_cast<size_t>(count));
         records.move(first);
         for (int round = 0; round < count; ++round) {
-            rows.push_back(cellsOf(records, columns_));
+            rows.push_back(rows_.cellsOf(records));
             records.next();
         }
         return rows;
     }
 
+    forms::RowsState state() const override {
+        switch (rows_.records()->rowsRead()) {
+            case data::记录集::RowsRead::AsCounted:
+                return forms::RowsState::AsCounted;
+            case data::记录集::RowsRead::Changed:
+                return forms::RowsState::Changed;
+            case data::记录集::RowsRead::Failed:
+                return forms::RowsState::Failed;
+        }
+        return forms::RowsState::AsCounted;
+    }
+
+    QString failure() const override { return rows_.records()->readFailure(); }
+
+    bool requery() override { return rows_.records()->requery(); }
+
   private:
     ListRows rows_;
-    QList<FieldColumn> columns_;
 };
 
 // Shows the rows `records` has open: a keyed set's as they are shown (the
@@ -64,8 +75,8 @@ class RecordRows : public forms::RowSource {
 ListRows showRecords(forms::ReportList& list, const data::记录集& records,
                      const QList<FieldColumn>& columns, const QString& table) {
     if (records.isKeyed()) {
-        ListRows shown(records, table);
-        list.setRowSource(std::make_unique<RecordRows>(shown, columns));
+        ListRows shown(records, table, columns);
+        list.setRowSource(std::make_unique<RecordRows>(shown));
         return shown;
     }
     list.clearRows();
@@ -85,13 +96,87 @@ ListRows showRecords(forms::ReportList& list, const data::记录集& records,
 
 }  // namespace
 
-ListRows::ListRows(const data::记录集& records, const QString& table)
-    : records_(std::make_shared<data::记录集>()), table_(table) {
-    records_->openRows(records);
+struct ListRows::Shared {
+    data::记录集 records;
+    QString table;
+    QList<ListedCell> cells;
+};
+
+ListRows::ListRows(const data::记录集& records, const QString& table, QList<ListedCell> cells)
+    : shared_(std::make_shared<Shared>()) {
+    shared_->records.openRows(records);
+    shared_->table = table;
+    shared_->cells = std::move(cells);
+}
+
+data::记录集* ListRows::records() const {
+    return shared_ ? &shared_->records : nullptr;
 }
 
 const data::记录集* ListRows::ofTable(const QString& table) const {
-    return records_ != nullptr && !table.isEmpty() && table_ == table ? records_.get() : nullptr;
+    return shared_ && !table.isEmpty() && shared_->table == table ? &shared_->records : nullptr;
+}
+
+QStringList ListRows::cellsOf(const data::记录集& records) const {
+    return shared_ ? kit::cellsOf(records, shared_->cells) : QStringList();
+}
+
+ListedRecord ListRows::standOn(int row, const QStringList& shown, data::记录集& records,
+                               QString* why) const {
+    const ListedRecord found = [&] {
+        if (!shared_ || !records.openRows(shared_->records) || !records.move(row)) {
+            return ListedRecord::Changed;  // no longer among the rows
+        }
+        if (!records.reread()) {
+            return records.readFailure().isEmpty() ? ListedRecord::Changed
+                                                   : ListedRecord::Unreadable;
+        }
+        return cellsOf(records) == shown ? ListedRecord::Shown : ListedRecord::Changed;
+    }();
+    if (found == ListedRecord::Unreadable && why != nullptr) {
+        *why = records.readFailure();
+    }
+    if (found != ListedRecord::Shown) {
+        records.close();
+    }
+    return found;
+}
+
+ListedRecord openByKey(data::记录集& records, const QString& table, qint64 key,
+                       const std::function<bool(const data::记录集&)>& matches, QString* why) {
+    const bool read = records.open(QStringLiteral("select * from ") + data::quoteName(table) +
+                                       QStringLiteral(" where rowid = ?"),
+                                   data::OpenKind::Sql, {key});
+    const ListedRecord found = !read                  ? ListedRecord::Unreadable
+                               : !records.hasRecord() ? ListedRecord::Changed
+                               : matches(records)     ? ListedRecord::Shown
+                                                      : ListedRecord::Changed;
+    if (found == ListedRecord::Unreadable && why != nullptr) {
+        *why = records.lastError();
+    }
+    if (found != ListedRecord::Shown) {
+        records.close();
+    }
+    return found;
+}
+
+void sayNotShown(ListedRecord found, const QString& why) {
+    forms::messageBox(
+        found == ListedRecord::Unreadable ? messages::readFailed(why) : messages::kRecordChanged,
+        forms::MessageIcon::Stop);
+}
+
+bool standOnShownRecord(const forms::ReportList& list, int row, const ListRows& rows,
+                        data::记录集& records) {
+    if (rows.records() == nullptr) {
+        return true;
+    }
+    QString why;
+    const ListedRecord found = rows.standOn(row, list.rowTexts(row), records, &why);
+    if (found != ListedRecord::Shown) {
+        sayNotShown(found, why);
+    }
+    return found == ListedRecord::Shown;
 }
 
 ListRows 通用_填充列表(data::数据库连接& connection, data::记录集& records, const QString& text,

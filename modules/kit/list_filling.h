@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 #include "runtime/data/connection.h"
@@ -24,28 +25,69 @@ struct ListColumn;
 struct Picker;
 struct PickerSource;
 
+// A cell of a listed row: the index of its field in the record set (-1:
+// none), and whether the field shows as a date (年月日文本).
+struct ListedCell {
+    int field = -1;
+    bool date = false;
+};
+
+// What standing on a listed row found: the record the list shows there; a
+// record gone, or changed since the list showed it (another window or
+// program wrote meanwhile); or a read that failed.
+enum class ListedRecord { Shown, Changed, Unreadable };
+
 // The rows behind a list that shows a keyed record set (a table, a select
 // over one table): a record set of their own on the same rows, which the
 // list reads as it shows them (it holds their rowids and a few rows, never
-// a photograph). Their positions are the list's rows. A copy shares the
-// same rows; the list keeps one while it shows them, and the window that
-// filled it may keep another to stand on a shown row.
+// a photograph), and how each row's cells are read. Their positions are the
+// list's rows. A copy shares the same rows; the list keeps one while it
+// shows them, and the window that filled it may keep another to stand on a
+// shown row.
 class ListRows {
   public:
     ListRows() = default;  // no rows: the list was filled at once, or not at all
-    // The rows `records` has open; `table` names the table they were opened
-    // on by name ("" for a query).
-    ListRows(const data::记录集& records, const QString& table);
+    // The rows `records` has open, shown as `cells`; `table` names the table
+    // they were opened on by name ("" for a query).
+    ListRows(const data::记录集& records, const QString& table, QList<ListedCell> cells);
 
     // The set of the rows, null when there are none.
-    data::记录集* records() const { return records_.get(); }
+    data::记录集* records() const;
     // The set when the rows are those of `table` opened by name, else null.
     const data::记录集* ofTable(const QString& table) const;
+    // The cells of the current record of `records` as the list shows them.
+    QStringList cellsOf(const data::记录集& records) const;
+    // Stands `records` on the record at position `row` and reads it again
+    // from the file: Shown when it is there and its cells are `shown`, those
+    // the list shows in that row (a row id alone is no proof: the engine
+    // gives a deleted row's id to a later row). Otherwise `records` is
+    // closed; Unreadable then sets `why`.
+    ListedRecord standOn(int row, const QStringList& shown, data::记录集& records,
+                         QString* why = nullptr) const;
 
   private:
-    std::shared_ptr<data::记录集> records_;
-    QString table_;
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
 };
+
+// Opens `records` (bound) on the row of `table` whose rowid is `key` and
+// reads it: Shown when it is there and `matches` it, the values a window
+// shows of that row (a rowid alone is no proof). Otherwise `records` is
+// closed; Unreadable then sets `why`.
+ListedRecord openByKey(data::记录集& records, const QString& table, qint64 key,
+                       const std::function<bool(const data::记录集&)>& matches,
+                       QString* why = nullptr);
+
+// Says with a stop box why a record could not be acted on: gone or changed
+// (messages::kRecordChanged), or a read that failed.
+void sayNotShown(ListedRecord found, const QString& why);
+
+// Stands `records` on the record the list shows in `row` (the rows `rows`
+// the list was filled with), checked as ListRows::standOn does; when it is
+// not there, says why with a stop box and answers false. A list filled at
+// once (no rows) has nothing to check: `records` is left as it is.
+bool standOnShownRecord(const forms::ReportList& list, int row, const ListRows& rows,
+                        data::记录集& records);
 
 // Fills a list view from a table or a query: one column per field,
 // captioned with its name, as wide as `columns[j]` says (60 past the end of

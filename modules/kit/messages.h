@@ -32,6 +32,14 @@ inline QString beyondIntegers(const QString& field) {
         .arg(field);
 }
 
+// The record a window shows was deleted or changed meanwhile by another
+// window or program: nothing was written.
+inline const QString kRecordChanged = QStringLiteral("此记录已被删除或修改，请刷新后再试！");
+// A read the database could not carry out, and why.
+inline QString readFailed(const QString& why) {
+    return QStringLiteral("读取数据失败：") + why;
+}
+
 inline const QString kDeleteQuestion = QStringLiteral("你确定要删除这条记录吗？");
 inline const QString kDeleteTitle = QStringLiteral("删除提示");
 inline const QString kDeleted = QStringLiteral("删除成功！");

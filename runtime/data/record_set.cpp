@@ -19,6 +19,7 @@ namespace {
 constexpr int kWindow = 64;
 
 const QString kNoRecord = QStringLiteral("没有当前记录！");
+const QString kRecordGone = QStringLiteral("记录已被删除！");
 
 struct Field {
     QString name;    // as the result names it
@@ -155,6 +156,13 @@ struct 记录集::Impl {
     bool open = false;
     quint64 generation = 0;  // the file's rebuilds when opened
     QString error;
+    // What the set was opened on, for requery().
+    QString openedText;
+    OpenKind openedKind = OpenKind::Table;
+    QVariantList openedParams;
+    // Rows counted at open were gone when read; why the last read failed.
+    mutable bool rowsGone = false;
+    mutable QString readFailure;
 
     std::vector<Field> fields;
     // Keyed sets: the source table and its rows' rowids in result order,
@@ -337,8 +345,21 @@ struct 记录集::Impl {
         return rowQuery->ok();
     }
 
-    // Reads the rows from the current position on, one statement for many.
-    void readWindow() const {
+    // The rowid at the current position; a sentinel of RowKeys is noted
+    // as rows gone or a failed read.
+    qint64 currentRowid() const {
+        const qint64 rowid = rowidAt(pos);
+        if (rowid == RowKeys::kGone) {
+            rowsGone = true;  // deleted by another connection before its rowid was read
+        } else if (rowid == RowKeys::kUnread) {
+            readFailure = keys->failure();
+        }
+        return rowid;
+    }
+
+    // Reads the rows from the current position on, one statement for many;
+    // false when the statement failed.
+    bool readWindow() const {
         window.clear();
         const qint64 rows = pos == nextInTurn ? kWindow : 1;
         nextInTurn = pos + rows;
@@ -355,7 +376,34 @@ struct 记录集::Impl {
             }
             window[rowQuery->int64(0)] = std::move(row);
         }
+        const bool read = !rowQuery->failed();
+        readFailure = read ? QString() : db->engineError();
         rowQuery->reset();
+        if (!read) {
+            nextInTurn = -1;  // nothing kept: read again when asked
+        }
+        return read;
+    }
+
+    // The stored row of the current record; null when it is gone or could
+    // not be read.
+    const QVariantList* storedRow() const {
+        const qint64 rowid = currentRowid();
+        if (rowid == RowKeys::kGone || rowid == RowKeys::kUnread) {
+            return nullptr;
+        }
+        auto row = window.find(rowid);
+        if (row == window.end()) {
+            if (!readWindow()) {
+                return nullptr;
+            }
+            row = window.find(rowid);
+            if (row == window.end()) {
+                rowsGone = true;  // deleted meanwhile by another connection
+                return nullptr;
+            }
+        }
+        return &row->second;
     }
 
     // The stored value of field i of the current record.
@@ -366,19 +414,8 @@ struct 记录集::Impl {
         if (!keyed) {
             return (*rows)[static_cast<size_t>(pos)][i];
         }
-        const qint64 rowid = rowidAt(pos);
-        if (rowid == RowKeys::kGone) {
-            return {};  // deleted by another connection before its rowid was read
-        }
-        auto row = window.find(rowid);
-        if (row == window.end()) {
-            readWindow();
-            row = window.find(rowid);
-            if (row == window.end()) {
-                return {};  // deleted meanwhile by another connection
-            }
-        }
-        return i < row->second.size() ? row->second[i] : QVariant();
+        const QVariantList* row = storedRow();
+        return row != nullptr && i < row->size() ? (*row)[i] : QVariant();
     }
 
     QVariant storedBytes(int i) const {
@@ -395,7 +432,7 @@ struct 记录集::Impl {
         }
         QVariant value;
         query->reset();
-        query->bind({rowidAt(pos)});
+        query->bind({currentRowid()});
         if (query->step()) {
             value = query->value(0);
         }
@@ -495,7 +532,7 @@ struct 记录集::Impl {
             error = kNoRecord;
             return false;
         }
-        values << rowidAt(pos);
+        values << currentRowid();
         const QString sql = QStringLiteral("UPDATE ") + target + QStringLiteral(" SET ") +
                             columns.join(QStringLiteral("=?,")) +
                             QStringLiteral("=? WHERE rowid=?");
@@ -539,8 +576,29 @@ bool 记录集::open(const QString& text, OpenKind kind, const QVariantList& par
         d_->error = QStringLiteral("数据库没有打开！");
         return false;
     }
-    d_->db = d_->connection->database;
+    return openOn(d_->connection->database, text, kind, params);
+}
+
+bool 记录集::requery() {
+    if (!d_->open) {
+        d_->error = QStringLiteral("记录集没有打开！");
+        return false;
+    }
+    const std::shared_ptr<Database> db = d_->db;
+    const QString text = d_->openedText;
+    const OpenKind kind = d_->openedKind;
+    const QVariantList params = d_->openedParams;
+    close();
+    return openOn(db, text, kind, params);
+}
+
+bool 记录集::openOn(std::shared_ptr<Database> db, const QString& text, OpenKind kind,
+                    const QVariantList& params) {
+    d_->db = std::move(db);
     d_->generation = d_->db->generation();
+    d_->openedText = text;
+    d_->openedKind = kind;
+    d_->openedParams = params;
     QString sql;
     if (kind == OpenKind::Table) {
         if (!params.isEmpty()) {
@@ -569,6 +627,9 @@ bool 记录集::openRows(const 记录集& source) {
     }
     d_->db = from.db;
     d_->generation = from.generation;
+    d_->openedText = from.openedText;
+    d_->openedKind = from.openedKind;
+    d_->openedParams = from.openedParams;
     d_->fields = from.fields;
     d_->keyed = from.keyed;
     d_->table = from.table;
@@ -675,6 +736,43 @@ bool 记录集::isNull(const FieldRef& field) const {
     return d_->field(field, true).isNull();
 }
 
+qint64 记录集::key() const {
+    if (!d_->onRecord() || !d_->keyed) {
+        return 0;
+    }
+    const qint64 rowid = d_->rowidAt(d_->pos);
+    return rowid == RowKeys::kGone || rowid == RowKeys::kUnread ? 0 : rowid;
+}
+
+bool 记录集::reread() {
+    if (!d_->onRecord()) {
+        d_->error = kNoRecord;
+        return false;
+    }
+    d_->error.clear();
+    if (!d_->keyed) {
+        return true;  // read whole at open, and read only
+    }
+    d_->window.clear();
+    d_->nextInTurn = -1;  // this record alone
+    if (d_->storedRow() != nullptr) {
+        return true;
+    }
+    d_->error = d_->readFailure.isEmpty() ? kRecordGone : d_->readFailure;
+    return false;
+}
+
+记录集::RowsRead 记录集::rowsRead() const {
+    if (!d_->readFailure.isEmpty()) {
+        return RowsRead::Failed;
+    }
+    return d_->rowsGone || d_->keys->changed() ? RowsRead::Changed : RowsRead::AsCounted;
+}
+
+QString 记录集::readFailure() const {
+    return d_->readFailure;
+}
+
 bool 记录集::add() {
     if (!d_->current() || !d_->keyed) {
         return false;
@@ -718,9 +816,14 @@ bool 记录集::remove() {
     }
     d_->pending.clear();
     d_->pendingRefused = false;
+    // The positions after it move up: every rowid is read first.
+    if (!d_->ownKeys().makeWhole()) {
+        d_->error = d_->keys->failure();
+        return false;
+    }
     if (!d_->db->exec(QStringLiteral("DELETE FROM ") + quoteIdentifier(d_->table) +
                           QStringLiteral(" WHERE rowid=?"),
-                      {d_->rowidAt(d_->pos)})) {
+                      {d_->currentRowid()})) {
         d_->error = d_->db->lastError();
         return false;
     }

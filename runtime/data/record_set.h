@@ -72,8 +72,22 @@ class HV_API 记录集 {
     bool isOpen() const;
     // Addressed by rowid (see above), rather than read whole.
     bool isKeyed() const;
-    // Why the last open, store or delete failed; "" after a success.
+    // Why the last open, store, delete or read again failed; "" after a
+    // success.
     QString lastError() const;
+    // Opens again what the set was opened on (a table, or a select with its
+    // values), on the file it was opened on: the rows are counted afresh.
+    bool requery();
+
+    // What reading the rows found since the set was opened: the rows as
+    // counted; rows counted at open gone when read (another connection
+    // deleted them: the positions no longer match the table, and requery()
+    // counts it again); or rows that could not be read (the file busy past
+    // its timeout), which show as empty now and are read again when next
+    // asked for (readFailure() says why).
+    enum class RowsRead { AsCounted, Changed, Failed };
+    RowsRead rowsRead() const;
+    QString readFailure() const;
 
     bool first();
     bool next();
@@ -97,6 +111,14 @@ class HV_API 记录集 {
     QDate date(const FieldRef& field) const;  // invalid when no date
     QByteArray bytes(const FieldRef& field) const;
     bool isNull(const FieldRef& field) const;
+    // The rowid of the current record of a keyed set; 0 when there is none.
+    // Not an identity on its own: the engine gives a deleted row's rowid to
+    // a later one.
+    qint64 key() const;
+    // Reads the current record again from the file, dropping what the set
+    // holds of it: false when it is gone (deleted by another connection) or
+    // could not be read, and lastError() says which.
+    bool reread();
 
     // Starts a new record after the last; update() stores it.
     bool add();
@@ -112,6 +134,9 @@ class HV_API 记录集 {
     bool remove();
 
   private:
+    bool openOn(std::shared_ptr<Database> db, const QString& text, OpenKind kind,
+                const QVariantList& params);
+
     struct Impl;
     std::unique_ptr<Impl> d_;
 };

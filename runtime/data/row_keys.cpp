@@ -72,45 +72,62 @@ qint64 RowKeys::at(qint64 position) {
     if (dense_) {
         return lowest_ + position;
     }
-    const qint64 w = position / kWindow;
-    if (!windows_[static_cast<size_t>(w)].read) {
-        readAround(w);
+    const auto w = static_cast<size_t>(position / kWindow);
+    if (!windows_[w].read) {
+        readAround(static_cast<qint64>(w));
+        if (!windows_[w].read) {
+            return kUnread;
+        }
     }
-    return windows_[static_cast<size_t>(w)].ids[static_cast<size_t>(position % kWindow)];
+    return windows_[w].ids[static_cast<size_t>(position % kWindow)];
 }
 
 void RowKeys::append(qint64 rowid) {
     ids_.push_back(rowid);
 }
 
-void RowKeys::erase(qint64 position) {
-    if (!whole_) {
-        ids_ = all();
-        whole_ = true;
-        windows_.clear();
-        db_.reset();
-    }
-    ids_.erase(ids_.begin() + position);
-}
-
-std::vector<qint64> RowKeys::all() {
+bool RowKeys::makeWhole() {
     if (whole_) {
-        return ids_;
+        return true;
     }
     std::vector<qint64> every;
-    every.reserve(static_cast<size_t>(size()));
+    if (!all(&every)) {
+        return false;
+    }
+    ids_ = std::move(every);
+    whole_ = true;
+    windows_.clear();
+    db_.reset();
+    return true;
+}
+
+void RowKeys::erase(qint64 position) {
+    if (whole_) {
+        ids_.erase(ids_.begin() + position);
+    }
+}
+
+bool RowKeys::all(std::vector<qint64>* every) {
+    if (whole_) {
+        *every = ids_;
+        return true;
+    }
+    if (!dense_ && !readEverything()) {
+        return false;
+    }
+    every->clear();
+    every->reserve(static_cast<size_t>(size()));
     if (dense_) {
         for (qint64 p = 0; p < counted_; ++p) {
-            every.push_back(lowest_ + p);
+            every->push_back(lowest_ + p);
         }
     } else {
-        readEverything();
         for (const Window& window : windows_) {
-            every.insert(every.end(), window.ids.begin(), window.ids.end());
+            every->insert(every->end(), window.ids.begin(), window.ids.end());
         }
     }
-    every.insert(every.end(), ids_.begin(), ids_.end());
-    return every;
+    every->insert(every->end(), ids_.begin(), ids_.end());
+    return true;
 }
 
 RowKeys::Bounds RowKeys::gap(qint64 below, qint64 above) const {
@@ -120,8 +137,26 @@ RowKeys::Bounds RowKeys::gap(qint64 below, qint64 above) const {
             above < windowCount() ? windows_[static_cast<size_t>(above)].lo - 1 : highest_};
 }
 
-template <class Source>
-void RowKeys::fill(qint64 from, qint64 to, bool ascending, Bounds bounds, Source next) {
+bool RowKeys::readIds(const QString& sql, const QVariantList& params, std::vector<qint64>* ids) {
+    Statement read(*db_, sql);
+    if (!read.ok() || !read.bind(params)) {
+        failure_ = read.failure(*db_);
+        return false;
+    }
+    while (read.step()) {
+        ids->push_back(read.int64(0));
+    }
+    if (read.failed()) {
+        failure_ = db_->engineError();
+        return false;
+    }
+    failure_.clear();
+    return true;
+}
+
+void RowKeys::fill(qint64 from, qint64 to, bool ascending, Bounds bounds,
+                   std::vector<qint64>::const_iterator ids,
+                   std::vector<qint64>::const_iterator end) {
     qint64 edge = ascending ? bounds.lo : bounds.hi;
     for (qint64 step = 0; step <= to - from; ++step) {
         Window& window = windows_[static_cast<size_t>(ascending ? from + step : to - step)];
@@ -129,14 +164,14 @@ void RowKeys::fill(qint64 from, qint64 to, bool ascending, Bounds bounds, Source
         window.read = true;
         window.ids.assign(length, kGone);
         size_t got = 0;
-        for (; got < length; ++got) {
-            const std::optional<qint64> id = next();
-            if (!id) {
-                break;
-            }
-            window.ids[ascending ? got : length - 1 - got] = *id;
+        for (; got < length && ids != end; ++got, ++ids) {
+            window.ids[ascending ? got : length - 1 - got] = *ids;
         }
-        // A window the gap's rows ran out in covers the rest of the gap.
+        // A window the gap's rows ran out in covers the rest of the gap:
+        // rows counted at open were deleted since.
+        if (got < length) {
+            changed_ = true;
+        }
         if (ascending) {
             window.lo = edge;
             window.hi = got == length ? window.ids.back() : bounds.hi;
@@ -166,28 +201,24 @@ void RowKeys::readAround(qint64 w) {
         return;
     }
     const Bounds bounds = gap(below, above);
-    Statement read(*db_,
-                   QStringLiteral("SELECT rowid FROM ") + quoteIdentifier(table_) +
-                       QStringLiteral(" WHERE rowid BETWEEN ? AND ? ORDER BY rowid ") +
-                       (ascending ? QStringLiteral("LIMIT ?") : QStringLiteral("DESC LIMIT ?")));
-    const bool bound =
-        bounds.lo <= bounds.hi && read.bind({bounds.lo, bounds.hi, (to - from + 1) * kWindow});
-    fill(from, to, ascending, bounds, [&]() -> std::optional<qint64> {
-        if (bound && read.step()) {
-            return read.int64(0);
-        }
-        return std::nullopt;
-    });
+    std::vector<qint64> ids;
+    if (bounds.lo <= bounds.hi &&
+        !readIds(QStringLiteral("SELECT rowid FROM ") + quoteIdentifier(table_) +
+                     QStringLiteral(" WHERE rowid BETWEEN ? AND ? ORDER BY rowid ") +
+                     (ascending ? QStringLiteral("LIMIT ?") : QStringLiteral("DESC LIMIT ?")),
+                 {bounds.lo, bounds.hi, (to - from + 1) * kWindow}, &ids)) {
+        return;  // nothing marked: the windows are read again when next asked for
+    }
+    fill(from, to, ascending, bounds, ids.cbegin(), ids.cend());
 }
 
-void RowKeys::readEverything() {
+bool RowKeys::readEverything() {
     // Without an order the engine gives them through the smallest index, in
     // its order; sorted here into stored order.
     std::vector<qint64> sorted;
     sorted.reserve(static_cast<size_t>(counted_));
-    Statement read(*db_, QStringLiteral("SELECT rowid FROM ") + quoteIdentifier(table_));
-    while (read.ok() && read.step()) {
-        sorted.push_back(read.int64(0));
+    if (!readIds(QStringLiteral("SELECT rowid FROM ") + quoteIdentifier(table_), {}, &sorted)) {
+        return false;
     }
     if (!std::is_sorted(sorted.begin(), sorted.end())) {
         std::sort(sorted.begin(), sorted.end());
@@ -205,15 +236,12 @@ void RowKeys::readEverything() {
             ++end;
         }
         const Bounds bounds = gap(w - 1, end + 1);
-        auto it = std::lower_bound(sorted.begin(), sorted.end(), bounds.lo);
-        fill(w, end, true, bounds, [&]() -> std::optional<qint64> {
-            if (it != sorted.end() && *it <= bounds.hi) {
-                return *it++;
-            }
-            return std::nullopt;
-        });
+        const auto first = std::lower_bound(sorted.cbegin(), sorted.cend(), bounds.lo);
+        const auto last = std::upper_bound(first, sorted.cend(), bounds.hi);
+        fill(w, end, true, bounds, first, last);
         w = end + 1;
     }
+    return true;
 }
 
 }  // namespace hv::data

@@ -4,9 +4,9 @@
 // layer.
 
 #include <QString>
+#include <QVariantList>
 #include <limits>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace hv::data {
@@ -23,12 +23,18 @@ class Database;
 // through the table's smallest index. A window once read is kept, so a
 // position names one row for the keys' life, whatever other connections
 // add or delete meanwhile: rows added after the count are not among the
-// positions, and the positions of rows deleted before their window was read
-// name no row (kGone), as a row deleted after it was read does.
+// positions. Rows another connection deleted before their window was read
+// leave the windows of their gap short: the last positions of the gap name
+// no row (kGone), and changed() tells that the positions no longer match
+// the table, whose rows are to be counted again. A read that fails (the
+// file busy past its timeout) marks nothing: its positions answer kUnread,
+// failure() says why, and the next ask reads them again.
 class RowKeys {
   public:
     // A position whose row was gone when its window was read.
     static constexpr qint64 kGone = std::numeric_limits<qint64>::min();
+    // A position whose window could not be read this time.
+    static constexpr qint64 kUnread = std::numeric_limits<qint64>::min() + 1;
     // Positions read together.
     static constexpr qint64 kWindow = 64;
 
@@ -40,10 +46,18 @@ class RowKeys {
     qint64 size() const;
     // The rowid at a position inside the keys; reads its window when needed.
     qint64 at(qint64 position);
-    // Every rowid, the windows not yet read read now.
-    std::vector<qint64> all();
+    // Every rowid, the windows not yet read read now; false when they could
+    // not be read (`failure()`).
+    bool all(std::vector<qint64>* every);
+    // Rows counted at open were gone when their windows were read.
+    bool changed() const { return changed_; }
+    // Why the last read of rowids failed; "" after one that succeeded.
+    const QString& failure() const { return failure_; }
     void append(qint64 rowid);
-    // Drops a position; the keys are read whole first.
+    // Reads every rowid now, so that positions can be dropped; false when
+    // they could not be read.
+    bool makeWhole();
+    // Drops a position of keys made whole.
     void erase(qint64 position);
 
   private:
@@ -63,12 +77,14 @@ class RowKeys {
     qint64 windowCount() const;
     qint64 windowLength(qint64 w) const;
     void readAround(qint64 w);
-    void readEverything();
+    bool readEverything();
+    // The rowids of a statement, in its order; false when it failed.
+    bool readIds(const QString& sql, const QVariantList& params, std::vector<qint64>* ids);
     Bounds gap(qint64 below, qint64 above) const;
-    // Fills windows `from` to `to` (inclusive) from the gap `bounds`,
-    // ascending from `from` or descending from `to`.
-    template <class Source>
-    void fill(qint64 from, qint64 to, bool ascending, Bounds bounds, Source next);
+    // Fills windows `from` to `to` (inclusive) from the gap `bounds` with
+    // `ids`, the gap's rowids from its low end (ascending) or its high end.
+    void fill(qint64 from, qint64 to, bool ascending, Bounds bounds,
+              std::vector<qint64>::const_iterator ids, std::vector<qint64>::const_iterator end);
 
     std::shared_ptr<Database> db_;
     QString table_;
@@ -79,6 +95,8 @@ class RowKeys {
     qint64 lowest_ = 0;
     qint64 highest_ = 0;
     bool dense_ = false;  // lowest_ to highest_ without a gap
+    bool changed_ = false;
+    QString failure_;
     std::vector<Window> windows_;
 };
 

@@ -2,8 +2,11 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
+
+#include "runtime/forms/message_box.h"
 
 namespace hv::forms {
 namespace {
@@ -49,6 +52,7 @@ void ReportModel::clearRows() {
     blocks_.clear();
     writtenCells_.clear();
     rows_.clear();
+    changeSaid_ = failureSaid_ = false;
     endResetModel();
 }
 
@@ -59,7 +63,45 @@ void ReportModel::setSource(std::unique_ptr<RowSource> source) {
     blocks_.clear();
     writtenCells_.clear();
     rows_.clear();
+    changeSaid_ = failureSaid_ = false;
     endResetModel();
+}
+
+bool ReportModel::requerySource() {
+    if (!source_ || !source_->requery()) {
+        return false;
+    }
+    beginResetModel();
+    sourceRows_ = std::max(source_->rowCount(), 0);
+    blocks_.clear();
+    writtenCells_.clear();
+    changeSaid_ = failureSaid_ = false;
+    endResetModel();
+    return true;
+}
+
+void ReportModel::noteSourceState() const {
+    auto* self = const_cast<ReportModel*>(this);
+    switch (source_->state()) {
+        case RowsState::AsCounted:
+            failureSaid_ = false;
+            return;
+        case RowsState::Changed:
+            if (!changeSaid_) {
+                changeSaid_ = true;
+                QMetaObject::invokeMethod(
+                    self, [self] { emit self->sourceChanged(); }, Qt::QueuedConnection);
+            }
+            return;
+        case RowsState::Failed:
+            if (!failureSaid_) {
+                failureSaid_ = true;
+                QMetaObject::invokeMethod(
+                    self, [self, why = source_->failure()] { emit self->sourceFailed(why); },
+                    Qt::QueuedConnection);
+            }
+            return;
+    }
 }
 
 QStringList ReportModel::row(int index) const {
@@ -111,6 +153,9 @@ const QStringList& ReportModel::sourceRow(int index) const {
         Block read{source_->readRows(first, std::min(kBlockRows, sourceRows_ - first))};
         read.rows.resize(kBlockRows);
         block = blocks_.emplace(number, std::move(read)).first;
+        // Rows that could not be read stay empty until the list is filled
+        // again: reading them at every paint would wait at every cell.
+        noteSourceState();
     }
     block->second.lastUse = ++uses_;
     return block->second.rows[static_cast<size_t>(index - number * kBlockRows)];
@@ -170,6 +215,87 @@ ReportList::ReportList(QWidget* parent) : QTableView(parent), model_(new ReportM
     header()->setSectionsMovable(false);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { emit selectedRowChanged(selectedRow()); });
+    connect(model_, &ReportModel::sourceChanged, this, &ReportList::rowsChangedUnderneath);
+    connect(model_, &ReportModel::sourceFailed, this, [](const QString& why) {
+        messageBox(QStringLiteral("读取数据失败：") + why, MessageIcon::Stop);
+    });
+}
+
+void ReportList::keepingPlace(const std::function<void()>& refill) {
+    const int current = currentIndex().isValid() ? currentIndex().row() : -1;
+    const int down = verticalScrollBar()->value();
+    const int sideways = horizontalScrollBar()->value();
+    refill();
+    flushRows();
+    const int rows = model_->rowCount();
+    if (current >= 0 && rows > 0) {
+        selectionModel()->setCurrentIndex(model_->index(std::min(current, rows - 1), 0),
+                                          QItemSelectionModel::NoUpdate);
+    }
+    verticalScrollBar()->setValue(down);
+    horizontalScrollBar()->setValue(sideways);
+}
+
+bool ReportList::requery() {
+    bool read = false;
+    keepingPlace([&] { read = model_->requerySource(); });
+    return read;
+}
+
+void ReportList::rowsChangedUnderneath() {
+    if (refill_) {
+        refill_();
+        return;
+    }
+    requery();
+}
+
+QModelIndex ReportList::moveCursor(CursorAction action, Qt::KeyboardModifiers /*modifiers*/) {
+    const int rows = model_->rowCount();
+    if (rows == 0 || columnCount() == 0) {
+        return {};
+    }
+    const QModelIndex current = currentIndex();
+    const int row = current.isValid() ? current.row() : -1;
+    const int column = current.isValid() ? current.column() : 0;
+    const int page =
+        std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()));
+    int target = row;
+    switch (action) {
+        case MoveHome:
+            target = 0;
+            break;
+        case MoveEnd:
+            target = rows - 1;
+            break;
+        case MoveUp:
+        case MovePrevious:
+            target = std::max(row - 1, 0);
+            break;
+        case MoveDown:
+        case MoveNext:
+            target = std::min(row + 1, rows - 1);
+            break;
+        case MovePageUp:
+            target = std::max(row - page, 0);
+            break;
+        case MovePageDown:
+            target = std::min(row < 0 ? page - 1 : row + page, rows - 1);
+            break;
+        case MoveLeft:
+        case MoveRight:
+            horizontalScrollBar()->triggerAction(action == MoveLeft
+                                                     ? QAbstractSlider::SliderSingleStepSub
+                                                     : QAbstractSlider::SliderSingleStepAdd);
+            return current;
+    }
+    return model_->index(target, column);
+}
+
+void ReportList::scrollTo(const QModelIndex& index, ScrollHint hint) {
+    const int sideways = horizontalScrollBar()->value();
+    QTableView::scrollTo(index, hint);
+    horizontalScrollBar()->setValue(sideways);
 }
 
 void ReportList::clearColumns() {
@@ -229,6 +355,14 @@ QString ReportList::cell(int row, int column) const {
         return model_->row(row).value(column);
     }
     return row < rowCount() ? pending_[static_cast<size_t>(row - shown)].value(column) : QString();
+}
+
+QStringList ReportList::rowTexts(int row) const {
+    QStringList cells;
+    for (int column = 0; column < columnCount(); ++column) {
+        cells << cell(row, column);
+    }
+    return cells;
 }
 
 void ReportList::setCell(int row, int column, const QString& text) {

@@ -14,6 +14,11 @@
 
 namespace hv::forms {
 
+// What reading a source's rows found: the rows as they were counted; rows
+// gone meanwhile (the rows are to be counted again, requery()); or rows
+// that could not be read, given empty (failure() says why).
+enum class RowsState { AsCounted, Changed, Failed };
+
 // Rows that a list reads only when it shows them or is asked for them (a
 // keyed record set's rows), rather than holding them all.
 class HV_API RowSource {
@@ -22,6 +27,12 @@ class HV_API RowSource {
     virtual int rowCount() const = 0;
     // The cells of `count` rows from `first` on, all inside the rows.
     virtual std::vector<QStringList> readRows(int first, int count) = 0;
+    // What the reads so far found.
+    virtual RowsState state() const { return RowsState::AsCounted; }
+    virtual QString failure() const { return {}; }
+    // Reads the rows again from where they come from, counted afresh; false
+    // when that fails (the rows stay as they were).
+    virtual bool requery() { return false; }
 };
 
 // The rows and columns behind a ReportList: the rows of a source, read in
@@ -52,6 +63,15 @@ class HV_API ReportModel : public QAbstractTableModel {
     // Every row once, in order, as row() gives it; a source's rows are read
     // again block by block and let go, the kept blocks left as they are.
     void visitRows(const std::function<void(const QStringList&)>& visit) const;
+    // The source's rows read again (requery()), the model reset; false when
+    // that failed and the rows stay as they were.
+    bool requerySource();
+
+  signals:
+    // Reading the source found rows gone, or failed (`why`); each said once
+    // a source, after the read that found it, never during it.
+    void sourceChanged();
+    void sourceFailed(const QString& why);
 
   private:
     struct Block {
@@ -60,12 +80,16 @@ class HV_API ReportModel : public QAbstractTableModel {
     };
     const QStringList& sourceRow(int index) const;
     void applyWrittenCells(int index, QStringList& cells) const;
+    // Tells once, by a queued call, what a read of the source found.
+    void noteSourceState() const;
 
     QStringList captions_;
     std::unique_ptr<RowSource> source_;
     int sourceRows_ = 0;
     mutable std::unordered_map<int, Block> blocks_;
     mutable quint64 uses_ = 0;
+    mutable bool changeSaid_ = false;
+    mutable bool failureSaid_ = false;
     std::map<std::pair<int, int>, QString> writtenCells_;  // into the source's rows
     std::vector<QStringList> rows_;
 };
@@ -102,6 +126,8 @@ class HV_API ReportList : public QTableView {
     int rowCount() const;
     // "" outside the rows and columns; writes outside them do nothing.
     QString cell(int row, int column) const;
+    // The cells of a row as the list shows them; none outside the rows.
+    QStringList rowTexts(int row) const;
     void setCell(int row, int column, const QString& text);
 
     // -1 when no row is selected. The current row (the focus frame) is not
@@ -114,6 +140,18 @@ class HV_API ReportList : public QTableView {
     // over every row (a source's rows are read once for it).
     void autoSizeColumns();
 
+    // Runs `refill` and gives the list back its place: the current row (at
+    // the same position, or the last row), not selected, and the scroll
+    // position, so the next key moves on from there.
+    void keepingPlace(const std::function<void()>& refill);
+    // Reads the source's rows again, counted afresh, keeping the list's
+    // place; false when that failed (the rows stay as they were).
+    bool requery();
+    // What fills the list again when its rows changed underneath it (rows
+    // another program deleted were found gone); without one the list reads
+    // its source again itself, keeping its place.
+    void setRefill(std::function<void()> refill) { refill_ = std::move(refill); }
+
   signals:
     // The selected row, or -1 when the selection went.
     void selectedRowChanged(int row);
@@ -122,13 +160,22 @@ class HV_API ReportList : public QTableView {
   protected:
     void mousePressEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // Keys move between rows as in a list of records: Home and End (with or
+    // without Ctrl) to the first and last row, the arrows and pages from
+    // the current row (from before the first when there is none); left and
+    // right scroll sideways.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    // Brings a row into view without scrolling sideways.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
   private:
     // Every row as high as a line of the list's font.
     void fitRowHeight();
+    void rowsChangedUnderneath();
 
     ReportModel* model_;
     std::vector<QStringList> pending_;
+    std::function<void()> refill_;
 };
 
 }  // namespace hv::forms

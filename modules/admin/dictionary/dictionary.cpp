@@ -1,7 +1,8 @@
 // The data dictionary: the small tables 字典_<field> whose entries fill the
 // pickers of the record modules. Each listed entry stays tied to its own
-// record, so modify and delete hit the entry chosen even where the table
-// holds empty entries, which are not listed.
+// record by its key and its text, so modify and delete hit the entry chosen
+// even where the table holds empty entries, which are not listed, and are
+// refused when another window or program deleted or changed it meanwhile.
 
 #include <QAbstractButton>
 #include <QGroupBox>
@@ -14,6 +15,7 @@
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/data/catalog.h"
+#include "runtime/data/transaction.h"
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/message_box.h"
 #include "runtime/forms/report_list.h"
@@ -112,13 +114,13 @@ class 字典窗口 : public kit::SingleWindow {
         chosen_ = dictionaries_->cell(dictionaries_->selectedRow(), 0);
         entries_->clear();
         if (openChosen()) {
-            for (qint64 position = 0; !记录集1().eof(); 记录集1().next(), ++position) {
+            for (; !记录集1().eof(); 记录集1().next()) {
                 const QString entry = 记录集1().text(chosen_);
                 if (entry.isEmpty()) {
                     continue;
                 }
                 auto* item = new QListWidgetItem(entry, entries_);
-                item->setData(kRecordRole, position);
+                item->setData(kRecordRole, 记录集1().key());
             }
         }
         记录集1().close();
@@ -141,10 +143,28 @@ class 字典窗口 : public kit::SingleWindow {
                               item == nullptr ? QString() : item->text());
     }
 
-    // The record of the chosen entry; -1 when none is chosen.
-    qint64 chosenRecord() const {
+    // Writes the chosen entry by `write` in one transaction, once its record
+    // is found with the key and the text the list shows. Gone or changed
+    // meanwhile: nothing is written, the user is told and the list is read
+    // again. Answers whether the write was stored.
+    enum class Outcome { Stored, Failed, NotShown };
+    Outcome writeChosen(const std::function<bool(data::记录集&)>& write) {
         const QListWidgetItem* item = chosenEntry();
-        return item == nullptr ? -1 : item->data(kRecordRole).toLongLong();
+        data::Transaction transaction(数据库连接1());
+        QString why;
+        const kit::ListedRecord found = kit::openByKey(
+            记录集1(), QStringLiteral("字典_") + chosen_, item->data(kRecordRole).toLongLong(),
+            [&](const data::记录集& records) { return records.text(chosen_) == item->text(); },
+            &why);
+        if (found != kit::ListedRecord::Shown) {
+            transaction.rollback();
+            kit::sayNotShown(found, why);
+            字典窗口_载入词条();
+            return Outcome::NotShown;
+        }
+        const bool stored = write(记录集1()) && transaction.commit();
+        记录集1().close();
+        return stored ? Outcome::Stored : Outcome::Failed;
     }
 
     void report(bool done, const QString& success, const QString& failure) {
@@ -169,21 +189,23 @@ class 字典窗口 : public kit::SingleWindow {
     // An empty box empties the entry, which then leaves the list.
     void 字典窗口_修改() {
         const QString entry = text("编辑框_修改");
-        const qint64 record = chosenRecord();
-        if (record < 0) {
+        if (chosenEntry() == nullptr) {
             return;
         }
-        const bool changed = openChosen() && 记录集1().move(record) &&
-                             记录集1().setText(chosen_, entry) && 记录集1().update();
-        记录集1().close();
-        report(changed, QStringLiteral("修改成功！"), QStringLiteral("修改失败！"));
+        const Outcome outcome = writeChosen([&](data::记录集& records) {
+            return records.setText(chosen_, entry) && records.update();
+        });
+        if (outcome == Outcome::NotShown) {
+            return;
+        }
+        report(outcome == Outcome::Stored, QStringLiteral("修改成功！"),
+               QStringLiteral("修改失败！"));
         字典窗口_载入词条();
         forms::setControlText(this, QStringLiteral("编辑框_修改"), QString());
     }
 
     void 字典窗口_删除() {
-        const qint64 record = chosenRecord();
-        if (record < 0) {
+        if (chosenEntry() == nullptr) {
             return;
         }
         if (forms::messageBox(messages::kDeleteQuestion, MessageIcon::None,
@@ -191,9 +213,11 @@ class 字典窗口 : public kit::SingleWindow {
                               messages::kDeleteTitle) != forms::MessageAnswer::Yes) {
             return;
         }
-        const bool deleted = openChosen() && 记录集1().move(record) && 记录集1().remove();
-        记录集1().close();
-        report(deleted, messages::kDeleted, QStringLiteral("删除失败！"));
+        const Outcome outcome = writeChosen([](data::记录集& records) { return records.remove(); });
+        if (outcome == Outcome::NotShown) {
+            return;
+        }
+        report(outcome == Outcome::Stored, messages::kDeleted, QStringLiteral("删除失败！"));
         forms::setControlText(this, QStringLiteral("编辑框_修改"), QString());
         字典窗口_载入词条();
     }

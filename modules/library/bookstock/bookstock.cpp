@@ -39,10 +39,32 @@ class StockModule : public LibraryModule {
         return LibraryModule::afterSave(window, records, mode);
     }
 
-    // `库存_主窗口创建完毕`: the totals line, written only at opening.
+    // The totals line follows every fill of the list: its own refills after
+    // a save or delete, 恢复显示, and a refill after rows went elsewhere.
+    frame::ListRows fillMainList(frame::主窗口& window) const override {
+        frame::ListRows rows = LibraryModule::fillMainList(window);
+        refreshTotals(window);
+        return rows;
+    }
+
+    // `库存_主窗口创建完毕`: the list made room for the totals line.
     void 主窗口_创建完毕(frame::主窗口& window) const override {
         forms::ReportList& list = window.超级列表框1();
         list.setGeometry(5, 61, 785, 480);
+        auto* totals = new QLabel(&window);
+        totals->setObjectName(kTotalsLabel);
+        totals->setGeometry(8, 545, 768, 16);
+        refreshTotals(window);
+    }
+
+  private:
+    static inline const QString kTotalsLabel = QStringLiteral("透明标签1");
+
+    static void refreshTotals(frame::主窗口& window) {
+        auto* totals = window.findChild<QLabel*>(kTotalsLabel);
+        if (totals == nullptr) {
+            return;  // the window is still being made; it writes the line itself
+        }
         data::记录集 counts;
         counts.bind(window.数据库连接1());
         const bool counted =
@@ -52,9 +74,6 @@ class StockModule : public LibraryModule {
         const auto count = [&](int column) {
             return counted && counts.hasRecord() ? quantityOf(counts.text(column)) : 0;
         };
-        auto* totals = new QLabel(&window);
-        totals->setObjectName(QStringLiteral("透明标签1"));
-        totals->setGeometry(8, 545, 768, 16);
         totals->setText(
             QStringLiteral("图书库中共计：%1种书籍 ｜ 共计：%2本书 ｜ 库存还有：%3本书 ｜")
                 .arg(count(0))

@@ -23,8 +23,8 @@ namespace hv::library {
     // Created: the whole table, the categories, the trim; then every
     // criterion searches again on each change.
     frame::主窗口& owner = editor.mainWindow();
-    kit::通用_填充列表(owner.数据库连接1(), owner.记录集1(), values.table, data::OpenKind::Table,
-                       *list_, values.columns);
+    listed_ = kit::通用_填充列表(owner.数据库连接1(), owner.记录集1(), values.table,
+                                 data::OpenKind::Table, *list_, values.columns);
     kit::fillPickers(controls_, owner.记录集1(), {图书_填充分类()});
     forms::通用_整理内存();
     kit::onCriteriaChanged(controls_, values.criteria, this, [this] { criteriaChanged(); });
@@ -36,14 +36,23 @@ void 选书窗口::criteriaChanged() {
         return;
     }
     frame::主窗口& owner = editor_.mainWindow();
-    kit::通用_填充列表(owner.数据库连接1(), owner.记录集1(), query.sql, data::OpenKind::Sql, *list_,
-                       values_.columns, query.values);
+    listed_ = kit::通用_填充列表(owner.数据库连接1(), owner.记录集1(), query.sql,
+                                 data::OpenKind::Sql, *list_, values_.columns, query.values);
 }
 
 void 选书窗口::chooseBook(int row) {
     if (row < 0 || row >= list_->rowCount()) {
         return;
     }
+    // The row picked is the lending or return as stored now, or nothing is
+    // copied and the list shows the rows as they are now.
+    data::记录集 picked;
+    picked.bind(editor_.mainWindow().数据库连接1());
+    if (!kit::standOnShownRecord(*list_, row, listed_, picked)) {
+        list_->requery();
+        return;
+    }
+    picked.close();
     const QStringList captions = list_->columnCaptions();
     if (values_.refuseReturned) {
         for (int column = 1; column < captions.size(); ++column) {

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include "modules/kit/bindings.h"
+#include "modules/kit/list_filling.h"
 #include "runtime/forms/form_builder.h"
 
 namespace hv::forms {
@@ -53,6 +54,7 @@ class 选书窗口 : public QDialog {
     const LookupValues& values_;
     forms::Controls controls_;
     forms::ReportList* list_;
+    kit::ListRows listed_;  // the rows the list shows
 };
 
 }  // namespace hv::library

@@ -10,6 +10,7 @@
 #include "modules/kit/report_setup.h"
 #include "modules/kit/selected_text.h"
 #include "modules/kit/single_window.h"
+#include "runtime/data/transaction.h"
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/grid.h"
 #include "runtime/forms/message_box.h"
@@ -129,7 +130,9 @@ class WeeklyPlanWindow : public kit::SingleWindow {
         }
         grid_->setRangeColor(0, kFirstWeekdayColumn, 0, kFirstWeekdayColumn, QColor(255, 0, 0));
         records.first();
+        keys_.clear();
         for (int row = 1; row <= count; ++row) {
+            keys_.push_back(records.key());
             grid_->setText(row, 0, records.text(0));
             grid_->setText(row, 1, records.text(1));
             for (int day = 0; day < kWeekdays.size(); ++day) {
@@ -175,10 +178,44 @@ class WeeklyPlanWindow : public kit::SingleWindow {
         return position;
     }
 
-    bool openAt(int position) {
+    // Whether a record holds what grid row `row` shows of it.
+    bool shownIn(const data::记录集& records, int row) const {
+        for (int column = 0; column < grid_->columnCount(); ++column) {
+            const QString field =
+                column < kFirstWeekdayColumn ? records.fieldName(column) : grid_->text(0, column);
+            if (records.text(field) != grid_->text(row, column)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Opens 记录集1 on the meeting of the grid's current row (by its key,
+    // and only while it holds what the row shows), inside `transaction`.
+    // Otherwise nothing is written: the transaction is rolled back, the user
+    // told (with no row current: `noRow`) and, for a meeting gone or
+    // changed meanwhile, the grid filled again.
+    bool openCurrentMeeting(data::Transaction& transaction, const QString& noRow) {
+        const int position = currentPosition(noRow);
+        if (position < 0 || position >= static_cast<int>(keys_.size())) {
+            transaction.rollback();
+            return false;
+        }
+        const int row = grid_->currentRow();
+        QString why;
         data::记录集& records = 记录集1();
         records.bind(数据库连接1());
-        return records.open(kTable, data::OpenKind::Table) && records.move(position);
+        const kit::ListedRecord found = kit::openByKey(
+            records, kTable, keys_[static_cast<size_t>(position)],
+            [&](const data::记录集& read) { return shownIn(read, row); }, &why);
+        if (found == kit::ListedRecord::Shown) {
+            return true;
+        }
+        transaction.rollback();
+        kit::sayNotShown(found, why);
+        每周_填充表格();
+        clearSelection();
+        return false;
     }
 
     bool writeMeeting(data::记录集& records) const {
@@ -227,29 +264,32 @@ class WeeklyPlanWindow : public kit::SingleWindow {
         if (!inputsComplete()) {
             return;
         }
-        const int position = currentPosition(messages::kSelectToModify);
-        if (position < 0) {
+        data::Transaction transaction(数据库连接1());
+        if (!openCurrentMeeting(transaction, messages::kSelectToModify)) {
             return;
         }
         data::记录集& records = 记录集1();
-        bool stored = openAt(position);
+        bool stored = true;
         for (int field = 1; stored && field < records.fieldCount(); ++field) {
             stored = records.setText(field, QString());
         }
-        stored = stored && writeMeeting(records) && records.update();
+        stored = stored && writeMeeting(records) && records.update() && transaction.commit();
         reportOutcome(stored, messages::kModified, messages::kModifyFailed);
     }
 
     void 每周_删除() {
-        const int position = currentPosition(QStringLiteral("请选择要删除的数据！"));
-        if (position < 0) {
+        if (currentPosition(QStringLiteral("请选择要删除的数据！")) < 0) {
             return;
         }
         if (forms::messageBox(QStringLiteral("你真的确定要删除此条记录吗?"), MessageIcon::None,
                               forms::MessageButtons::YesNo) != forms::MessageAnswer::Yes) {
             return;
         }
-        const bool removed = openAt(position) && 记录集1().remove();
+        data::Transaction transaction(数据库连接1());
+        if (!openCurrentMeeting(transaction, QStringLiteral("请选择要删除的数据！"))) {
+            return;
+        }
+        const bool removed = 记录集1().remove() && transaction.commit();
         reportOutcome(removed, QStringLiteral("删除数据成功！"), QStringLiteral("删除数据失败！"));
     }
 
@@ -263,6 +303,8 @@ class WeeklyPlanWindow : public kit::SingleWindow {
 
     forms::Controls controls_;
     forms::Grid* grid_ = nullptr;
+    // The key of each meeting the grid shows, by data row.
+    std::vector<qint64> keys_;
 };
 
 }  // namespace

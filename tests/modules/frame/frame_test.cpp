@@ -19,12 +19,14 @@
 #include "modules/frame/record_module.h"
 #include "modules/kit/list_filling.h"
 #include "modules/kit/period.h"
+#include "runtime/data/catalog.h"
 #include "runtime/data/record_set.h"
 #include "runtime/forms/file_dialog.h"
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/report_list.h"
 #include "runtime/forms/tool_bar.h"
 #include "tests/support/module_fixture.h"
+#include "tests/support/other_program.h"
 #include "tests/support/printed_reports.h"
 #include "tests/support/xls_reader.h"
 
@@ -447,7 +449,7 @@ TEST_F(FrameTest, DeletesGoWithTheModulesWritesOrNotAtAll) {
 }
 
 // The selected record was deleted meanwhile (by another window): the delete
-// says it failed, and the other records stay.
+// says so, the other records stay and the list shows them.
 TEST_F(FrameTest, ARecordGoneMeanwhileIsNotDeletedSilently) {
     store(1, "甲");
     store(2, "乙");
@@ -456,10 +458,136 @@ TEST_F(FrameTest, ARecordGoneMeanwhileIsNotDeletedSilently) {
     ASSERT_TRUE(db().execute("delete from 小组管理_聚会点 where 编号 = 1"));
     clickTool("删除");
     EXPECT_EQ(user.texts(), QStringList({QStringLiteral("你确定要删除这条记录吗？"),
-                                         QStringLiteral("删除失败！")}));
+                                         QStringLiteral("此记录已被删除或修改，请刷新后再试！")}));
     EXPECT_EQ(user.boxes().value(1).icon, MessageIcon::Stop);
     EXPECT_EQ(values("select 编号 from 小组管理_聚会点"), QStringList({"2"}));
+    EXPECT_EQ(column(1), QStringList{"乙"});
     EXPECT_TRUE(notes().isEmpty());
+}
+
+// While the list is open, another program or window writes the table; then
+// the user acts on a row: opens it to modify and saves, saves in an edit
+// window opened before the write, or deletes. The record acted on is the
+// one the row shows, or the action is refused with nothing written and the
+// list shows the table as it is now.
+TEST_F(FrameTest, EveryActionLandsOnTheRecordShownOrIsRefused) {
+    const QString table = QStringLiteral("小组管理_聚会点");
+    const QString backup = outside() + QStringLiteral("/backup.dll");
+    const auto otherProgram = [this](const QStringList& statements) {
+        return [this, statements] {
+            hv::test::OtherProgram other(databasePath(), password());
+            for (const QString& sql : statements) {
+                other.execute(sql);
+            }
+        };
+    };
+    const struct {
+        const char* name;
+        int row;       // the row acted on
+        qint64 rowid;  // the record the row shows
+        std::function<void()> elsewhere;
+        bool refused;
+    } cases[] = {
+        {"nothing elsewhere", 2, 3, [] {}, false},
+        {"another record deleted", 2, 3,
+         otherProgram({"delete from 小组管理_聚会点 where 编号 = 1"}), false},
+        {"deleted", 2, 3, otherProgram({"delete from 小组管理_聚会点 where 编号 = 3"}), true},
+        {"changed", 2, 3, otherProgram({"update 小组管理_聚会点 set 组长 = '改' where 编号 = 3"}),
+         true},
+        {"rowid reused", 2, 3,
+         otherProgram({"delete from 小组管理_聚会点 where 编号 = 3",
+                       "insert into 小组管理_聚会点 (编号, 聚会点名称) values (9, '新来的人')"}),
+         true},
+        // 初始化数据库 in another window: the table rebuilt, then a record copied in.
+        {"initialised", 0, 1,
+         [&] {
+             ASSERT_TRUE(hv::data::数据库_重建空表(db(), table));
+             ASSERT_TRUE(db().execute(
+                 "insert into 小组管理_聚会点 (编号, 聚会点名称) values (1, '复制测试')"));
+         },
+         true},
+        // 恢复数据库 in another window: the backup's rows appended, which
+        // ends every record set open on the file.
+        {"restored", 2, 3,
+         [&] {
+             hv::data::数据库连接 saved;
+             ASSERT_TRUE(saved.open(backup, password()));
+             ASSERT_TRUE(hv::data::appendTableRows(db(), saved, table));
+         },
+         true},
+    };
+    enum Action { kModify, kSaveAfterTheWrite, kDelete };
+    for (const auto& c : cases) {
+        for (Action action : {kModify, kSaveAfterTheWrite, kDelete}) {
+            SCOPED_TRACE(QStringLiteral("%1, action %2").arg(c.name).arg(action).toStdString());
+            ASSERT_TRUE(db().execute("delete from 小组管理_聚会点"));
+            store(1, "甲");
+            store(2, "乙");
+            store(3, "丙");
+            QFile::remove(backup);
+            ASSERT_TRUE(hv::data::数据库_压缩到文件(databasePath(), password(), backup));
+            ASSERT_NE(open(), nullptr);
+            selectRow(c.row);
+            const QString shownName = list().cell(c.row, 1);
+            user.clear();
+            const auto records = [&] {
+                return values(
+                    "select rowid || '/' || 聚会点名称 || '/' || 组长 from "
+                    "小组管理_聚会点 order by rowid");
+            };
+            QStringList expected;
+            bool opened = false;
+            const auto save = [&](QDialog& window) {
+                opened = true;
+                EXPECT_EQ(hv::forms::controlText(&window, "组合框_聚会点名称"), shownName);
+                type(&window, "组合框_聚会点名称", "改名");
+                click(&window, "超级按钮1");
+            };
+            if (action == kModify) {
+                c.elsewhere();
+                expected = records();
+                hv::forms::setModalHook([&](QDialog& window) {
+                    hv::forms::setModalHook(nullptr);
+                    save(window);
+                    window.reject();
+                });
+                clickTool("修改");
+                hv::forms::setModalHook(nullptr);
+                EXPECT_EQ(opened, !c.refused);
+            } else if (action == kSaveAfterTheWrite) {
+                inNextModal([&](QDialog& window) {
+                    c.elsewhere();
+                    expected = records();
+                    save(window);
+                });
+                clickTool("修改");
+                EXPECT_TRUE(opened);
+            } else {
+                c.elsewhere();
+                expected = records();
+                clickTool("删除");
+            }
+            if (c.refused) {
+                EXPECT_EQ(user.texts().value(action == kDelete ? 1 : 0),
+                          QStringLiteral("此记录已被删除或修改，请刷新后再试！"));
+            } else {
+                const QString prefix = QString::number(c.rowid) + QLatin1Char('/');
+                const auto shown =
+                    std::find_if(expected.begin(), expected.end(),
+                                 [&](const QString& r) { return r.startsWith(prefix); });
+                ASSERT_NE(shown, expected.end());
+                if (action == kDelete) {
+                    expected.erase(shown);
+                } else {
+                    *shown = prefix + QStringLiteral("改名/") + shown->section('/', 2);
+                }
+            }
+            EXPECT_EQ(records(), expected);
+            // The list shows the table as it is now.
+            EXPECT_EQ(rows().size(), expected.size());
+            closeModule();
+        }
+    }
 }
 
 TEST_F(FrameTest, AModuleRefusingAfterTheDeleteUndoesAllOfIt) {

@@ -648,7 +648,7 @@ TEST_F(LibraryTest, AStockChangeThatCannotBeWrittenUndoesTheRecord) {
     EXPECT_EQ(everything(), before);
 }
 
-TEST_F(LibraryTest, TheStockOpensWithItsTotalsLine) {
+TEST_F(LibraryTest, TheStockTotalsLineFollowsEveryChange) {
     const struct {
         QStringList rows;  // 数量/库存数量 of each title
         QString line;
@@ -672,7 +672,9 @@ TEST_F(LibraryTest, TheStockOpensWithItsTotalsLine) {
             EXPECT_EQ(column(3)[0], QStringLiteral("2009年11月8日"));
         }
     }
-    // Added titles have every copy on the shelf; the line waits for the next opening.
+    // Added titles have every copy on the shelf; the line follows every
+    // change: an add, a delete, and 恢复显示 after another window's add.
+    const auto line = [this] { return mainWindow()->findChild<QLabel*>("透明标签1")->text(); };
     inNextModal([](QDialog& window) {
         fill(window, "新书", " 4 ");
         click(&window, "超级按钮1");
@@ -680,7 +682,17 @@ TEST_F(LibraryTest, TheStockOpensWithItsTotalsLine) {
     clickTool("增加");
     EXPECT_EQ(values("select 数量 || '/' || 库存数量 from 图书库存管理 where 书名 = '新书'"),
               QStringList{"4/4"});
-    EXPECT_EQ(mainWindow()->findChild<QLabel*>("透明标签1")->text(), cases[1].line);
+    EXPECT_EQ(line(),
+              QStringLiteral("图书库中共计：4种书籍 ｜ 共计：16本书 ｜ 库存还有：12本书 ｜"));
+    selectRow(3);
+    clickTool("删除");
+    EXPECT_EQ(line(), cases[1].line);
+    ASSERT_TRUE(
+        db().execute("insert into 图书库存管理 (编号, 书名, 数量, 库存数量) "
+                     "values (9, '别处加的书', '1', '1')"));
+    clickTool("恢复显示");
+    EXPECT_EQ(line(),
+              QStringLiteral("图书库中共计：4种书籍 ｜ 共计：13本书 ｜ 库存还有：9本书 ｜"));
 }
 
 TEST_F(LibraryTest, LookupsFillTheFormAndRefuseReturnedLendings) {
