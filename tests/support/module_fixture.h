@@ -88,6 +88,11 @@ class ModuleTest : public ProgramFolderTest {
     // viewport, for a row), pressed and released as a user does.
     static void mouseClick(QWidget* target, const QPoint& at);
     static void click(QWidget* window, const QString& button);
+    // A double click of the left mouse button on a row of a list, as a
+    // user's mouse sends it: press, release, double click, release.
+    static void doubleClickRow(forms::ReportList& list, int row);
+    // A key pressed and released on the widget that has the focus.
+    static void pressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     // The items a combo box offers; none where there is no such box.
     static QStringList comboItems(const QWidget& window, const QString& combo);
 

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 #include "modules/frame/record_module.h"
@@ -812,6 +813,83 @@ TEST_F(FrameTest, EveryRowOfALongListIsTheRecordItShows) {
     ASSERT_EQ(list().rowCount(), stored.size() - 85);
     EXPECT_EQ(list().cell(list().rowCount() - 1, 1), QStringLiteral("再改"));
     EXPECT_EQ(list().cell(0, 1), QStringLiteral("点100"));
+}
+
+// Another program deletes rows of a long list while it is open; as the
+// user scrolls to them the list finds them gone and fills itself again:
+// every remaining record once, in stored order, no blank row.
+TEST_F(FrameTest, RowsDeletedElsewhereLeaveNoBlankRows) {
+    ASSERT_TRUE(db().execute("BEGIN"));
+    for (int n = 1; n <= 3000; ++n) {
+        store(n, QStringLiteral("点%1").arg(n));
+    }
+    ASSERT_TRUE(db().execute("COMMIT"));
+    ASSERT_TRUE(db().execute("delete from 小组管理_聚会点 where 编号 % 7 = 0"));
+    ASSERT_NE(open(), nullptr);
+    const int counted = list().rowCount();
+    hv::test::OtherProgram(databasePath(), password())
+        .execute("delete from 小组管理_聚会点 where rowid between 440 and 460");
+    const QStringList stored = values("select 聚会点名称 from 小组管理_聚会点 order by rowid");
+    ASSERT_LT(stored.size(), counted);
+    // What the list paints as the user scrolls from the end to the top.
+    for (int row = list().rowCount() - 1; row >= 0; --row) {
+        list().cell(row, 1);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(column(1), stored);
+    EXPECT_TRUE(user.texts().isEmpty());
+}
+
+// Keys move between rows as in a list of records, from the row the user was
+// on, after a refill too; a refill keeps the user's place.
+TEST_F(FrameTest, KeysMoveBetweenRowsFromWhereTheUserWas) {
+    ASSERT_TRUE(db().execute("BEGIN"));
+    for (int n = 1; n <= 300; ++n) {
+        store(n, QStringLiteral("点%1").arg(n));
+    }
+    ASSERT_TRUE(db().execute("COMMIT"));
+    ASSERT_NE(open(), nullptr);
+    mainWindow()->show();
+    focus(&list());
+    const int last = list().rowCount() - 1;
+    const int page = list().viewport()->height() / list().verticalHeader()->defaultSectionSize();
+    ASSERT_GT(page, 1);
+    const auto at = [this] { return list().selectedRow(); };
+    const auto sideways = [this] { return list().horizontalScrollBar()->value(); };
+    list().horizontalScrollBar()->setValue(0);
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int row;  // selected afterwards
+    } steps[] = {
+        {Qt::Key_End, Qt::ControlModifier, last},  // from no row at all: the last
+        {Qt::Key_Home, Qt::NoModifier, 0},        {Qt::Key_End, Qt::NoModifier, last},
+        {Qt::Key_Up, Qt::NoModifier, last - 1},   {Qt::Key_Home, Qt::ControlModifier, 0},
+        {Qt::Key_PageDown, Qt::NoModifier, page}, {Qt::Key_Down, Qt::NoModifier, page + 1},
+        {Qt::Key_PageUp, Qt::NoModifier, 1},      {Qt::Key_Up, Qt::NoModifier, 0},
+        {Qt::Key_Up, Qt::NoModifier, 0},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.key);
+        pressKey(step.key, step.modifiers);
+        EXPECT_EQ(at(), step.row);
+        EXPECT_EQ(sideways(), 0);  // 编号 and the name stay in view
+        EXPECT_EQ(list().currentIndex().column(), 0);
+    }
+
+    // 恢复显示 from row 150: the next ↓ goes on to 151, Ctrl+End to the last.
+    list().selectRow(150);
+    const int top = list().verticalScrollBar()->value();
+    clickTool("恢复显示");
+    EXPECT_EQ(list().verticalScrollBar()->value(), top);
+    focus(&list());
+    pressKey(Qt::Key_Down);
+    EXPECT_EQ(at(), 151);
+    clickTool("恢复显示");
+    focus(&list());
+    pressKey(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(at(), last);
+    EXPECT_EQ(list().cell(at(), 1), QStringLiteral("点300"));
 }
 
 TEST_F(FrameTest, RowsOfOneTableAreReadAsShownOthersAtOnce) {

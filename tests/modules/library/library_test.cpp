@@ -18,6 +18,7 @@
 #include "runtime/forms/tool_bar.h"
 #include "runtime/report/report.h"
 #include "tests/support/module_fixture.h"
+#include "tests/support/other_program.h"
 #include "tests/support/pdf_text.h"
 
 namespace {
@@ -753,6 +754,96 @@ TEST_F(LibraryTest, LookupsFillTheFormAndRefuseReturnedLendings) {
         EXPECT_TRUE(quantityFocused);
         EXPECT_EQ(typedCategory, QStringLiteral("灵"));
     }
+}
+
+// While the lookup of lendings is open, another program writes them; then
+// the user double-clicks the lending 乙 the lookup shows. Its fields go into
+// the return's form only while it is the lending shown; otherwise nothing is
+// copied, the user is told and the lookup shows the lendings as they are now.
+// A return deleted elsewhere is refused the same way from the main list.
+TEST_F(LibraryTest, ALendingPickedIsTheOneShownOrNothingIsCopied) {
+    ASSERT_TRUE(
+        db().execute("insert into 图书库存管理 values (1, '书', '甲', '2001-02-03', '9', "
+                     "'社', '9', '6', '2002-03-04', '灵修')"));
+    const struct {
+        const char* name;
+        QStringList elsewhere;  // run by the other program
+        bool refused;
+    } cases[] = {
+        {"nothing elsewhere", {}, false},
+        {"a lending above deleted", {"delete from 图书借出管理 where 姓名 = '甲'"}, false},
+        {"deleted", {"delete from 图书借出管理 where 姓名 = '乙'"}, true},
+        {"changed", {"update 图书借出管理 set 数量 = '3' where 姓名 = '乙'"}, true},
+        {"rowid reused",
+         {"delete from 图书借出管理 where 姓名 = '乙'",
+          "insert into 图书借出管理 (编号, 书名, 数量, 姓名) values (9, '书', '1', '新来的人')"},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db().execute("delete from 图书借出管理"));
+        for (const char* name : {"甲", "乙"}) {
+            ASSERT_TRUE(db().execute(
+                "insert into 图书借出管理 (编号, 书名, 数量, 姓名, 借书日期, 联系电话) values "
+                "((select count(*) + 1 from 图书借出管理), '书', '1', ?, '2009-01-05', '110')",
+                {QString::fromUtf8(name)}));
+        }
+        use(kReturn);
+        user.clear();
+        QString copied;
+        int rowsAfter = -1;
+        inNextModal([&](QDialog& window) {
+            hv::forms::setModalHook([&](QDialog& lookup) {
+                hv::forms::setModalHook(nullptr);
+                lookup.show();
+                auto& lendings = list(&lookup);
+                const int row = static_cast<int>(column(10, &lookup).indexOf("乙"));
+                ASSERT_GE(row, 0);
+                {
+                    hv::test::OtherProgram other(databasePath(), password());
+                    for (const QString& sql : c.elsewhere) {
+                        other.execute(sql);
+                    }
+                }
+                doubleClickRow(lendings, row);
+                rowsAfter = lendings.rowCount();
+                lookup.reject();
+            });
+            click(&window, "超级按钮_查找书库信息");
+            copied = hv::forms::controlText(&window, "编辑框_姓名");
+        });
+        clickTool("增加");
+        const int lendings = static_cast<int>(values("select 编号 from 图书借出管理").size());
+        if (c.refused) {
+            EXPECT_EQ(user.texts(),
+                      QStringList{QStringLiteral("此记录已被删除或修改，请刷新后再试！")});
+            EXPECT_EQ(copied, QString());
+            EXPECT_EQ(rowsAfter, lendings);
+        } else {
+            EXPECT_EQ(user.texts(), QStringList());
+            EXPECT_EQ(copied, QStringLiteral("乙"));
+        }
+    }
+
+    // A return deleted elsewhere while its row shows: 修改 opens no empty form.
+    ASSERT_TRUE(
+        db().execute("insert into 图书还入管理 (编号, 书名, 数量, 姓名) "
+                     "values (1, '书', '1', '甲'), (2, '书', '1', '乙')"));
+    use(kReturn);
+    selectRow(1);
+    hv::test::OtherProgram(databasePath(), password())
+        .execute("delete from 图书还入管理 where 姓名 = '乙'");
+    user.clear();
+    bool opened = false;
+    hv::forms::setModalHook([&](QDialog& window) {
+        opened = true;
+        window.reject();
+    });
+    clickTool("修改");
+    hv::forms::setModalHook(nullptr);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(user.texts(), QStringList{QStringLiteral("此记录已被删除或修改，请刷新后再试！")});
+    EXPECT_EQ(column(9), QStringList{"甲"});
 }
 
 TEST_F(LibraryTest, PeriodAndStockReportsRender) {

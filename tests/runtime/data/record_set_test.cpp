@@ -9,6 +9,7 @@
 #include "runtime/data/connection_texts.h"
 #include "runtime/data/record_set.h"
 #include "runtime/data/row_stream.h"
+#include "tests/support/other_program.h"
 #include "tests/support/program_folder_fixture.h"
 
 namespace {
@@ -509,6 +510,64 @@ TEST_F(RecordSetTest, AWholeTableKeepsItsPositionsWhileOthersWrite) {
         now << QStringLiteral("新");
         EXPECT_EQ(names(QStringLiteral("select * from 小组管理_聚会点")), now);
     }
+}
+
+// A whole table read while another program writes: a read the file
+// refused marks nothing and says why, and the rows are read once the file is
+// free; rows deleted before their window was read are told, and requery()
+// counts the table again; reread() gives a record as it is stored now.
+TEST_F(RecordSetTest, ReadsThatFailMarkNothingAndRowsGoneAreTold) {
+    ASSERT_TRUE(connection.execute(QStringLiteral("BEGIN")));
+    addPoints(1, 3000);
+    ASSERT_TRUE(
+        connection.execute(QStringLiteral("delete from 小组管理_聚会点 where 编号 % 10 = 0")));
+    ASSERT_TRUE(connection.execute(QStringLiteral("COMMIT")));
+    const QStringList stored = names(QStringLiteral("select * from 小组管理_聚会点"));
+    ASSERT_TRUE(records.open(kPoints, OpenKind::Table));
+    ASSERT_TRUE(records.move(0));
+    EXPECT_EQ(records.text(1), stored[0]);
+    hv::test::OtherProgram other(databasePath(), password());
+
+    other.execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    ASSERT_TRUE(records.move(1500));
+    EXPECT_EQ(records.text(1), QString());
+    EXPECT_EQ(records.rowsRead(), 记录集::RowsRead::Failed);
+    EXPECT_EQ(records.readFailure(), QStringLiteral("数据库正被其他程序使用，请稍后再试！"));
+    other.execute(QStringLiteral("COMMIT"));
+    EXPECT_EQ(records.text(1), stored[1500]);
+    EXPECT_EQ(records.rowsRead(), 记录集::RowsRead::AsCounted);
+
+    // Rows another program deleted: found gone when read, whether their
+    // rowids were read before or not.
+    other.execute(QStringLiteral("delete from 小组管理_聚会点 where 编号 between 2001 and 2100"));
+    ASSERT_TRUE(records.move(2600));
+    EXPECT_EQ(records.text(1), stored[2600]);
+    for (qint64 p = 1700; p < 2600; ++p) {
+        ASSERT_TRUE(records.move(p));
+        records.text(1);
+    }
+    EXPECT_EQ(records.rowsRead(), 记录集::RowsRead::Changed);
+    ASSERT_TRUE(records.requery());
+    const QStringList now = names(QStringLiteral("select * from 小组管理_聚会点"));
+    ASSERT_EQ(records.recordCount(), now.size());
+    for (qint64 p = 0; p < records.recordCount(); ++p) {
+        ASSERT_TRUE(records.move(p));
+        ASSERT_EQ(records.text(1), now[static_cast<int>(p)]) << p;
+    }
+    EXPECT_EQ(records.rowsRead(), 记录集::RowsRead::AsCounted);
+
+    // A record read before another program changed it, then deleted it.
+    ASSERT_TRUE(records.move(5));
+    const qint64 key = records.key();
+    EXPECT_EQ(records.text(1), now[5]);
+    other.execute(QStringLiteral("update 小组管理_聚会点 set 聚会点名称 = '改' where rowid = ?"),
+                  {key});
+    EXPECT_EQ(records.text(1), now[5]);  // as read with its window
+    ASSERT_TRUE(records.reread());
+    EXPECT_EQ(records.text(1), QStringLiteral("改"));
+    other.execute(QStringLiteral("delete from 小组管理_聚会点 where rowid = ?"), {key});
+    EXPECT_FALSE(records.reread());
+    EXPECT_EQ(records.lastError(), QStringLiteral("记录已被删除！"));
 }
 
 TEST_F(RecordSetTest, APageCacheHoldsTheFileWhileItLives) {

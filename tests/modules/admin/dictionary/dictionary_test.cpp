@@ -9,6 +9,7 @@
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/report_list.h"
 #include "tests/support/module_fixture.h"
+#include "tests/support/other_program.h"
 
 namespace {
 
@@ -101,6 +102,63 @@ TEST_F(DictionaryTest, EachListedEntryStaysTiedToItsRecord) {
     EXPECT_EQ(user.boxes()[1].title, QStringLiteral("删除提示"));
     EXPECT_EQ(user.boxes()[4].icon, MessageIcon::Information);
     EXPECT_EQ(hv::forms::controlText(mainWindow(), "编辑框_增加"), QString());
+}
+
+// While the window is open another program writes the dictionary; then the
+// user modifies or deletes the entry 农民 the list shows. The entry acted on
+// is that one, found by its key and its text, or the action is refused with
+// nothing written and the list shows the entries as they are now.
+TEST_F(DictionaryTest, ModifyAndDeleteActOnTheEntryShownOrAreRefused) {
+    const struct {
+        const char* name;
+        QStringList elsewhere;  // run by the other program
+        bool refused;
+    } cases[] = {
+        {"an entry above deleted", {"delete from 字典_职业 where 职业 = '无'"}, false},
+        {"rows appended, as a restore does", {"insert into 字典_职业 values ('渔夫')"}, false},
+        {"deleted", {"delete from 字典_职业 where 职业 = '农民'"}, true},
+        {"changed", {"update 字典_职业 set 职业 = '农夫' where 职业 = '农民'"}, true},
+        {"rowid reused",
+         {"delete from 字典_职业 where 职业 = '农民'", "insert into 字典_职业 values ('新来的')"},
+         true},
+        {"initialised",
+         {"delete from 字典_职业", "insert into 字典_职业 values ('甲'), ('乙'), ('丙')"},
+         true},
+    };
+    for (const auto& c : cases) {
+        for (const bool deleting : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(c.name).arg(deleting).toStdString());
+            ASSERT_TRUE(db().execute("delete from 字典_职业"));
+            ASSERT_TRUE(db().execute("insert into 字典_职业 values ('无'), ('工人'), ('农民')"));
+            ASSERT_NE(openModule(), nullptr);
+            choose("职业");
+            chooseEntry("农民");
+            {
+                hv::test::OtherProgram other(databasePath(), password());
+                for (const QString& sql : c.elsewhere) {
+                    other.execute(sql);
+                }
+            }
+            QStringList expected = values("select 职业 from 字典_职业");
+            user.clear();
+            if (deleting) {
+                press("超级按钮3");
+            } else {
+                press("超级按钮2", "编辑框_修改", "农民改");
+            }
+            if (c.refused) {
+                EXPECT_EQ(user.texts().last(),
+                          QStringLiteral("此记录已被删除或修改，请刷新后再试！"));
+            } else if (deleting) {
+                expected.removeOne("农民");
+            } else {
+                expected.replace(static_cast<int>(expected.indexOf("农民")), "农民改");
+            }
+            EXPECT_EQ(values("select 职业 from 字典_职业"), expected);
+            EXPECT_EQ(shown(), expected);
+            closeModule();
+        }
+    }
 }
 
 // An empty box adds an empty entry and empties a chosen one; neither is

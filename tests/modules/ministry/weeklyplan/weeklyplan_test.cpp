@@ -9,6 +9,7 @@
 #include "runtime/forms/grid.h"
 #include "runtime/forms/text_fit.h"
 #include "tests/support/module_fixture.h"
+#include "tests/support/other_program.h"
 #include "tests/support/printed_reports.h"
 
 namespace {
@@ -124,6 +125,69 @@ TEST_F(WeeklyPlanTest, AddSelectModifyAndDeleteKeepNamesAndTimesWithBlanks) {
                                          "你真的确定要删除此条记录吗?", "删除数据成功！"}));
     EXPECT_EQ(meetings(), QStringList{"查经 19:00|星期五"});
     EXPECT_EQ(grid().rowCount(), 2);
+}
+
+// While the window is open another program writes the plan; then the user
+// modifies or deletes the meeting 乙 the grid shows. The meeting acted on is
+// that one, found by its key and what the row shows, or the action is
+// refused with nothing written and the grid shows the plan as it is now.
+TEST_F(WeeklyPlanTest, ModifyAndDeleteActOnTheMeetingShownOrAreRefused) {
+    const struct {
+        const char* name;
+        QStringList elsewhere;  // run by the other program
+        bool refused;
+    } cases[] = {
+        {"a meeting above deleted",
+         {"delete from 事工安排_每周聚会 where 聚会名称、时间 = '甲'"},
+         false},
+        {"deleted", {"delete from 事工安排_每周聚会 where 聚会名称、时间 = '乙'"}, true},
+        {"changed",
+         {"update 事工安排_每周聚会 set 星期二 = '√' where 聚会名称、时间 = '乙'"},
+         true},
+        {"initialised",
+         {"delete from 事工安排_每周聚会",
+          "delete from sqlite_sequence where name = '事工安排_每周聚会'",
+          "insert into 事工安排_每周聚会 (聚会名称、时间) values ('新一'), ('新二'), ('新三')"},
+         true},
+    };
+    for (const auto& c : cases) {
+        for (const bool deleting : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2").arg(c.name).arg(deleting).toStdString());
+            ASSERT_TRUE(db().execute("delete from 事工安排_每周聚会"));
+            store("甲", "星期日");
+            store("乙", "星期一");
+            store("丙", "星期三");
+            ASSERT_NE(openModule(), nullptr);
+            grid().setCurrentRow(2);
+            ASSERT_EQ(input("编辑框_聚会名称"), QStringLiteral("乙"));
+            {
+                hv::test::OtherProgram other(databasePath(), password());
+                for (const QString& sql : c.elsewhere) {
+                    other.execute(sql);
+                }
+            }
+            QStringList expected = meetings();
+            user.clear();
+            if (deleting) {
+                click(mainWindow(), "超级按钮3");
+            } else {
+                enter("乙改", "星期四", "晚上");
+                click(mainWindow(), "超级按钮2");
+            }
+            if (c.refused) {
+                EXPECT_EQ(user.texts().last(),
+                          QStringLiteral("此记录已被删除或修改，请刷新后再试！"));
+            } else if (deleting) {
+                expected.removeOne(QStringLiteral("乙|星期一"));
+            } else {
+                expected.replace(static_cast<int>(expected.indexOf(QStringLiteral("乙|星期一"))),
+                                 QStringLiteral("乙改 晚上|星期四"));
+            }
+            EXPECT_EQ(meetings(), expected);
+            EXPECT_EQ(grid().rowCount(), expected.size() + 1);
+            closeModule();
+        }
+    }
 }
 
 TEST_F(WeeklyPlanTest, HeaderRowOrNoRowAndEmptyInputsChangeNothing) {
