@@ -44,4 +44,10 @@ void OtherProgram::execute(const QString& sql, const QVariantList& params) {
     sqlite3_finalize(statement);
 }
 
+void OtherProgram::executeAll(const QStringList& statements) {
+    for (const QString& sql : statements) {
+        execute(sql);
+    }
+}
+
 }  // namespace hv::test

@@ -70,6 +70,15 @@ class FrameTest : public hv::test::ModuleTest {
             {number, name, date, leader}));
     }
 
+    // Meeting points numbered 1 to `count`, named "点<n>", in one transaction.
+    void storePoints(int count) {
+        ASSERT_TRUE(db().execute("BEGIN"));
+        for (int n = 1; n <= count; ++n) {
+            store(n, QStringLiteral("点%1").arg(n));
+        }
+        ASSERT_TRUE(db().execute("COMMIT"));
+    }
+
     void addPerson(const QString& table, int number, const QString& name) {
         ASSERT_TRUE(db().execute(
             QStringLiteral("insert into ") + table + QStringLiteral(" (编号, 姓名) values (?, ?)"),
@@ -476,10 +485,7 @@ TEST_F(FrameTest, EveryActionLandsOnTheRecordShownOrIsRefused) {
     const QString backup = outside() + QStringLiteral("/backup.dll");
     const auto otherProgram = [this](const QStringList& statements) {
         return [this, statements] {
-            hv::test::OtherProgram other(databasePath(), password());
-            for (const QString& sql : statements) {
-                other.execute(sql);
-            }
+            hv::test::OtherProgram(databasePath(), password()).executeAll(statements);
         };
     };
     const struct {
@@ -775,11 +781,7 @@ TEST_F(FrameTest, ARowClickStandsOnThatRecordWhateverHappenedToOthers) {
 // the list shows; once other windows deleted rows above, the last row is
 // still the record modified, twice, the list refilled between the saves.
 TEST_F(FrameTest, EveryRowOfALongListIsTheRecordItShows) {
-    ASSERT_TRUE(db().execute("BEGIN"));
-    for (int n = 1; n <= 5000; ++n) {
-        store(n, QStringLiteral("点%1").arg(n));
-    }
-    ASSERT_TRUE(db().execute("COMMIT"));
+    storePoints(5000);
     ASSERT_TRUE(db().execute("delete from 小组管理_聚会点 where 编号 % 7 = 0"));
     const QStringList stored = values("select 聚会点名称 from 小组管理_聚会点 order by rowid");
     ASSERT_NE(open(), nullptr);
@@ -819,11 +821,7 @@ TEST_F(FrameTest, EveryRowOfALongListIsTheRecordItShows) {
 // user scrolls to them the list finds them gone and fills itself again:
 // every remaining record once, in stored order, no blank row.
 TEST_F(FrameTest, RowsDeletedElsewhereLeaveNoBlankRows) {
-    ASSERT_TRUE(db().execute("BEGIN"));
-    for (int n = 1; n <= 3000; ++n) {
-        store(n, QStringLiteral("点%1").arg(n));
-    }
-    ASSERT_TRUE(db().execute("COMMIT"));
+    storePoints(3000);
     ASSERT_TRUE(db().execute("delete from 小组管理_聚会点 where 编号 % 7 = 0"));
     ASSERT_NE(open(), nullptr);
     const int counted = list().rowCount();
@@ -843,11 +841,7 @@ TEST_F(FrameTest, RowsDeletedElsewhereLeaveNoBlankRows) {
 // Keys move between rows as in a list of records, from the row the user was
 // on, after a refill too; a refill keeps the user's place.
 TEST_F(FrameTest, KeysMoveBetweenRowsFromWhereTheUserWas) {
-    ASSERT_TRUE(db().execute("BEGIN"));
-    for (int n = 1; n <= 300; ++n) {
-        store(n, QStringLiteral("点%1").arg(n));
-    }
-    ASSERT_TRUE(db().execute("COMMIT"));
+    storePoints(300);
     ASSERT_NE(open(), nullptr);
     mainWindow()->show();
     focus(&list());

@@ -765,11 +765,7 @@ TEST_F(LibraryTest, ALendingPickedIsTheOneShownOrNothingIsCopied) {
     ASSERT_TRUE(
         db().execute("insert into 图书库存管理 values (1, '书', '甲', '2001-02-03', '9', "
                      "'社', '9', '6', '2002-03-04', '灵修')"));
-    const struct {
-        const char* name;
-        QStringList elsewhere;  // run by the other program
-        bool refused;
-    } cases[] = {
+    const hv::test::WriteElsewhere cases[] = {
         {"nothing elsewhere", {}, false},
         {"a lending above deleted", {"delete from 图书借出管理 where 姓名 = '甲'"}, false},
         {"deleted", {"delete from 图书借出管理 where 姓名 = '乙'"}, true},
@@ -799,12 +795,7 @@ TEST_F(LibraryTest, ALendingPickedIsTheOneShownOrNothingIsCopied) {
                 auto& lendings = list(&lookup);
                 const int row = static_cast<int>(column(10, &lookup).indexOf("乙"));
                 ASSERT_GE(row, 0);
-                {
-                    hv::test::OtherProgram other(databasePath(), password());
-                    for (const QString& sql : c.elsewhere) {
-                        other.execute(sql);
-                    }
-                }
+                hv::test::OtherProgram(databasePath(), password()).executeAll(c.statements);
                 doubleClickRow(lendings, row);
                 rowsAfter = lendings.rowCount();
                 lookup.reject();

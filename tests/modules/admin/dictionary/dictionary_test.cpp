@@ -109,11 +109,7 @@ TEST_F(DictionaryTest, EachListedEntryStaysTiedToItsRecord) {
 // is that one, found by its key and its text, or the action is refused with
 // nothing written and the list shows the entries as they are now.
 TEST_F(DictionaryTest, ModifyAndDeleteActOnTheEntryShownOrAreRefused) {
-    const struct {
-        const char* name;
-        QStringList elsewhere;  // run by the other program
-        bool refused;
-    } cases[] = {
+    const hv::test::WriteElsewhere cases[] = {
         {"an entry above deleted", {"delete from 字典_职业 where 职业 = '无'"}, false},
         {"rows appended, as a restore does", {"insert into 字典_职业 values ('渔夫')"}, false},
         {"deleted", {"delete from 字典_职业 where 职业 = '农民'"}, true},
@@ -133,12 +129,7 @@ TEST_F(DictionaryTest, ModifyAndDeleteActOnTheEntryShownOrAreRefused) {
             ASSERT_NE(openModule(), nullptr);
             choose("职业");
             chooseEntry("农民");
-            {
-                hv::test::OtherProgram other(databasePath(), password());
-                for (const QString& sql : c.elsewhere) {
-                    other.execute(sql);
-                }
-            }
+            hv::test::OtherProgram(databasePath(), password()).executeAll(c.statements);
             QStringList expected = values("select 职业 from 字典_职业");
             user.clear();
             if (deleting) {

@@ -132,11 +132,7 @@ TEST_F(WeeklyPlanTest, AddSelectModifyAndDeleteKeepNamesAndTimesWithBlanks) {
 // that one, found by its key and what the row shows, or the action is
 // refused with nothing written and the grid shows the plan as it is now.
 TEST_F(WeeklyPlanTest, ModifyAndDeleteActOnTheMeetingShownOrAreRefused) {
-    const struct {
-        const char* name;
-        QStringList elsewhere;  // run by the other program
-        bool refused;
-    } cases[] = {
+    const hv::test::WriteElsewhere cases[] = {
         {"a meeting above deleted",
          {"delete from 事工安排_每周聚会 where 聚会名称、时间 = '甲'"},
          false},
@@ -160,12 +156,7 @@ TEST_F(WeeklyPlanTest, ModifyAndDeleteActOnTheMeetingShownOrAreRefused) {
             ASSERT_NE(openModule(), nullptr);
             grid().setCurrentRow(2);
             ASSERT_EQ(input("编辑框_聚会名称"), QStringLiteral("乙"));
-            {
-                hv::test::OtherProgram other(databasePath(), password());
-                for (const QString& sql : c.elsewhere) {
-                    other.execute(sql);
-                }
-            }
+            hv::test::OtherProgram(databasePath(), password()).executeAll(c.statements);
             QStringList expected = meetings();
             user.clear();
             if (deleting) {
