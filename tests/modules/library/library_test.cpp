@@ -768,11 +768,19 @@ TEST_F(LibraryTest, ALendingPickedIsTheOneShownOrNothingIsCopied) {
     const hv::test::WriteElsewhere cases[] = {
         {"nothing elsewhere", {}, false},
         {"a lending above deleted", {"delete from 图书借出管理 where 姓名 = '甲'"}, false},
+        {"rows appended, as a restore does",
+         {"insert into 图书借出管理 (编号, 书名, 数量, 姓名) values (3, '书', '1', '丙')"},
+         false},
         {"deleted", {"delete from 图书借出管理 where 姓名 = '乙'"}, true},
         {"changed", {"update 图书借出管理 set 数量 = '3' where 姓名 = '乙'"}, true},
         {"rowid reused",
          {"delete from 图书借出管理 where 姓名 = '乙'",
           "insert into 图书借出管理 (编号, 书名, 数量, 姓名) values (9, '书', '1', '新来的人')"},
+         true},
+        {"initialised",
+         {"delete from 图书借出管理",
+          "insert into 图书借出管理 (编号, 书名, 数量, 姓名) values (1, '书', '1', '丁'), "
+          "(2, '书', '1', '戊')"},
          true},
     };
     for (const auto& c : cases) {

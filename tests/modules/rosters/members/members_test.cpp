@@ -14,6 +14,7 @@
 #include "runtime/forms/picture_box.h"
 #include "runtime/forms/program.h"
 #include "runtime/forms/report_list.h"
+#include "runtime/forms/tool_bar.h"
 #include "runtime/report/report.h"
 #include "tests/support/module_fixture.h"
 #include "tests/support/printed_reports.h"
@@ -154,6 +155,60 @@ TEST_F(MembersTest, NewBelieversAreCopiedIntoMatchingRoleRosters) {
         }
     }
     EXPECT_EQ(user.texts().count(QStringLiteral("添加数据成功！")), 7);
+}
+
+// The martha roster is open while another window initialises the database
+// and the believers' window adds 复制测试 with 侍奉类别 马大, copied into the
+// martha roster. The martha list, not refreshed, still shows 马大1: 修改 and
+// 删除 on it act on no record it never showed, and the list then shows the
+// roster as it is now.
+TEST_F(MembersTest, AListOpenDuringAnInitialisationActsOnNoRecordItNeverShowed) {
+    for (const QString action : {"修改", "删除"}) {
+        SCOPED_TRACE(action.toStdString());
+        for (int n = 1; n <= 3; ++n) {
+            ASSERT_TRUE(db().execute("insert into 人员管理_马大人员管理 (编号, 姓名) values (?, ?)",
+                                     {n, QStringLiteral("马大%1").arg(n)}));
+        }
+        const QPointer<QWidget> martha = openModule("mod_martha.so");
+        ASSERT_NE(martha, nullptr);
+        EXPECT_EQ(column(1, martha), QStringList({"马大1", "马大2", "马大3"}));
+        EXPECT_EQ(openModule("mod_initdb.so"), nullptr);
+        const QPointer<QWidget> members = openModule();
+        ASSERT_NE(members, nullptr);
+        inNextModal([](QDialog& window) {
+            fillRequired(window, "复制测试", "无", "马大");
+            click(&window, "超级按钮1");
+        });
+        clickTool("增加");
+        const QStringList copied = {QStringLiteral("1/复制测试")};
+        ASSERT_EQ(values("select 编号 || '/' || 姓名 from 人员管理_马大人员管理"), copied);
+
+        list(martha).selectRow(0);
+        EXPECT_EQ(list(martha).cell(0, 1), QStringLiteral("马大1"));
+        user.clear();
+        bool opened = false;
+        hv::forms::setModalHook([&](QDialog& window) {
+            opened = true;
+            window.reject();
+        });
+        auto* tools = martha->findChild<hv::forms::ToolBar*>("工具条");
+        for (int i = 0; i < tools->buttonCount(); ++i) {
+            if (tools->caption(i) == action) {
+                emit tools->buttonClicked(i);
+            }
+        }
+        hv::forms::setModalHook(nullptr);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(user.texts().last(), QStringLiteral("此记录已被删除或修改，请刷新后再试！"));
+        EXPECT_EQ(values("select 编号 || '/' || 姓名 from 人员管理_马大人员管理"), copied);
+        EXPECT_EQ(column(1, martha), QStringList{"复制测试"});
+        for (QWidget* window : {martha.data(), members.data()}) {
+            window->close();
+        }
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(db().execute("delete from 人员管理_马大人员管理"));
+    }
 }
 
 TEST_F(MembersTest, ThePostIsOfferedButNeverRequired) {
