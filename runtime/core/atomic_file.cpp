@@ -57,29 +57,41 @@ bool AtomicFile::open(OpenMode mode) {
     if (isOpen() || fd_ >= 0 || !(mode & WriteOnly) || (mode & (ReadOnly | Append))) {
         return false;
     }
-    static constexpr char kLetters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const mode_t created = access_ == FileAccess::Private ? S_IRUSR | S_IWUSR : 0666;
-    for (int n = 0; n < kNameTries && fd_ < 0; ++n) {
-        QByteArray name = QFile::encodeName(target_) + '.';
-        for (int i = 0; i < 6; ++i) {
-            name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
-        }
-        fd_ =
-            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, created);
-        if (fd_ >= 0) {
-            temporary_ = name;
-        } else if (errno != EEXIST) {
-            return false;
-        }
+    // An unnamed file in the target's folder, its owner's only: a crash or a
+    // kill before commit() leaves nothing under any name.
+    const QByteArray folder = QFile::encodeName(QFileInfo(target_).absolutePath());
+    fd_ = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        // A file system without unnamed files: a short hidden name instead.
+        fd_ = createBeside(S_IRUSR | S_IWUSR);
     }
     if (fd_ < 0) {
+        setErrorString(QString::fromLocal8Bit(::strerror(errno)));
         return false;
     }
     written_ = 0;
     failed_ = false;
     held_.clear();
     return QIODevice::open(WriteOnly | Unbuffered);
+}
+
+// A new file beside the target under a short hidden name, made exclusively
+// (a target's name may take all the bytes a name may have).
+int AtomicFile::createBeside(mode_t mode) {
+    for (int n = 0; n < kNameTries; ++n) {
+        const QByteArray name = shortNameBeside();
+        const int fd =
+            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0) {
+            temporary_ = name;
+            return fd;
+        }
+        if (errno != EEXIST) {
+            return -1;
+        }
+    }
+    errno = EEXIST;
+    return -1;
 }
 
 QString AtomicFile::temporaryPath() const {
@@ -128,34 +140,99 @@ bool AtomicFile::flushHeld() {
     return wrote;
 }
 
+bool AtomicFile::fail(int error) {
+    setErrorString(QString::fromLocal8Bit(::strerror(error)));
+    discard();
+    return false;
+}
+
 bool AtomicFile::commit() {
     if (fd_ < 0 || !isOpen() || !flushHeld()) {
+        const QString why = errorString();
         discard();
+        setErrorString(why);
         return false;
     }
     // Every byte counted as written is in the file.
     struct stat made {};
-    bool whole = ::fstat(fd_, &made) == 0 && made.st_size == written_;
-    if (whole && access_ == FileAccess::Shared) {
-        // A file replaced keeps its mode; a new one has the umask's.
+    if (::fstat(fd_, &made) != 0 || made.st_size != written_) {
+        return fail(EIO);
+    }
+    // Readable as it is meant to be only now that it is whole: a replaced
+    // file's mode, a new file's by the umask, or the owner's alone.
+    mode_t mode = S_IRUSR | S_IWUSR;
+    if (access_ == FileAccess::Shared) {
         struct stat existing {};
         if (::stat(QFile::encodeName(target_).constData(), &existing) == 0 &&
             S_ISREG(existing.st_mode)) {
-            whole = ::fchmod(fd_, existing.st_mode & 07777) == 0;
+            mode = existing.st_mode & 07777;
+        } else {
+            const mode_t mask = ::umask(0);
+            ::umask(mask);
+            mode = 0666 & ~mask;
         }
     }
-    whole = whole && syncDescriptor(fd_);
+    if (::fchmod(fd_, mode) != 0 || !syncDescriptor(fd_)) {
+        return fail(errno);
+    }
+    const QByteArray target = QFile::encodeName(target_);
+    if (temporary_.isEmpty()) {
+        // The unnamed file takes its name: the target's own when there is
+        // none yet, else a short one renamed over the target at once.
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) ==
+            0) {
+            return finish(QByteArray());
+        }
+        if (errno != EEXIST) {
+            return fail(errno);
+        }
+        for (int n = 0; n < kNameTries && temporary_.isEmpty(); ++n) {
+            const QByteArray name = shortNameBeside();
+            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(),
+                         AT_SYMLINK_FOLLOW) == 0) {
+                temporary_ = name;
+            } else if (errno != EEXIST) {
+                return fail(errno);
+            }
+        }
+        if (temporary_.isEmpty()) {
+            return fail(EEXIST);
+        }
+    }
+    return finish(temporary_);
+}
+
+// Closes the linked file and renames `named` over the target ("" when the
+// file has the target's name already), then syncs the folder.
+bool AtomicFile::finish(const QByteArray& named) {
     // close reports what the file system could only write then.
-    whole = ::close(fd_) == 0 && whole;
+    const bool closed = ::close(fd_) == 0;
+    const int closeError = errno;
     fd_ = -1;
-    if (!whole || ::rename(temporary_.constData(), QFile::encodeName(target_).constData()) != 0) {
-        discard();
-        return false;
+    const QByteArray target = QFile::encodeName(target_);
+    if (!closed) {
+        ::unlink(named.isEmpty() ? target.constData() : named.constData());
+        temporary_.clear();
+        return fail(closeError);
+    }
+    if (!named.isEmpty() && ::rename(named.constData(), target.constData()) != 0) {
+        return fail(errno);
     }
     temporary_.clear();
     syncFolder(target_);
     QIODevice::close();
     return true;
+}
+
+QByteArray AtomicFile::shortNameBeside() const {
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray name = QFile::encodeName(QFileInfo(target_).absolutePath()) + "/.hv";
+    for (int i = 0; i < 8; ++i) {
+        name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
+    }
+    return name;
 }
 
 void AtomicFile::discard() {

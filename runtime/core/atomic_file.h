@@ -4,6 +4,8 @@
 // (workbooks, PDFs) and its backups either stand complete at their path or
 // are not there, and a file that stood there before stays as it was.
 
+#include <sys/types.h>
+
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
@@ -17,12 +19,17 @@ namespace hv {
 // only (mode 600).
 enum class FileAccess { Shared, Private };
 
-// A device that writes a file through a temporary file beside it
-// ("<name>.XXXXXX", made exclusively, no link followed). Every write is
+// A device that writes a file through an unnamed file in the target's
+// folder (O_TMPFILE), open to its owner only until it is whole: a crash or a
+// kill before commit() leaves nothing under any name. Every write is
 // checked; the first that fails (a full disk, a file size limit) fails the
 // file. commit() puts the file in place only when every byte reached the
-// disk. A file not committed is removed when the device goes. A path that is
-// a symbolic link has the file it names replaced, as saving through it did.
+// disk: it takes the target's name, or a short hidden name (".hv" and eight
+// letters, so a target's name may be as long as the system allows) renamed
+// over the target at once. A file system without unnamed files gets that
+// short name from the start. A file not committed is removed when the device
+// goes. A path that is a symbolic link has the file it names replaced, as
+// saving through it did. errorString() says why a step failed.
 class HV_API AtomicFile : public QIODevice {
   public:
     explicit AtomicFile(const QString& path, FileAccess access = FileAccess::Shared);
@@ -42,7 +49,8 @@ class HV_API AtomicFile : public QIODevice {
     void discard();
     // True once a write failed.
     bool failed() const { return failed_; }
-    // The temporary file while open ("" otherwise).
+    // The named temporary file while open ("" otherwise, and while the
+    // file has no name).
     QString temporaryPath() const;
 
   protected:
@@ -53,6 +61,11 @@ class HV_API AtomicFile : public QIODevice {
     bool writeOut(const char* data, qint64 size);
     bool flushHeld();
     void removeTemporary();
+    int createBeside(mode_t mode);
+    QByteArray shortNameBeside() const;
+    bool finish(const QByteArray& named);
+    // Gives the file up, saying why (an errno).
+    bool fail(int error);
 
     QString target_;
     FileAccess access_;

@@ -1,6 +1,9 @@
 #include "runtime/core/program_folder.h"
 
+#include <sys/stat.h>
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 namespace hv {
@@ -62,6 +65,32 @@ QString programPath(const QString& relative) {
 
 QString databasePath() {
     return programFolder() + QStringLiteral("\\data\\data.dll");
+}
+
+bool sameFile(const QString& a, const QString& b) {
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
+           ::stat(QFile::encodeName(b).constData(), &second) == 0 &&
+           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+bool liesWithTheDatabase(const QString& path) {
+    const QString database = databasePath();
+    const QString folder = QFileInfo(database).absolutePath();
+    // The path and each file its symbolic links lead to: a save writes the
+    // file a link names.
+    QFileInfo file(path);
+    for (int links = 0; links < 40; ++links) {
+        if (sameFile(file.absoluteFilePath(), database) || sameFile(file.absolutePath(), folder)) {
+            return true;
+        }
+        if (!file.isSymLink()) {
+            return false;
+        }
+        file.setFile(file.symLinkTarget());
+    }
+    return true;  // a loop of links: nothing to save there
 }
 
 }  // namespace hv

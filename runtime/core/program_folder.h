@@ -24,4 +24,13 @@ HV_API QString programPath(const QString& relative);
 // below the program folder (resolved without regard to letter case).
 HV_API QString databasePath();
 
+// Whether two names reach one file: the same device and inode (a second
+// name of a file, a hard link, is that file).
+HV_API bool sameFile(const QString& a, const QString& b);
+
+// Whether a file the user chose to save would land on the live database
+// file or in the folder that holds it (its journal, the program's own
+// backups): that folder, by device and inode, whatever path names it.
+HV_API bool liesWithTheDatabase(const QString& path);
+
 }  // namespace hv

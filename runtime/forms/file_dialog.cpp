@@ -3,6 +3,9 @@
 #include <QFileDialog>
 #include <QRegularExpression>
 
+#include "runtime/core/program_folder.h"
+#include "runtime/forms/message_box.h"
+
 namespace hv::forms {
 namespace {
 
@@ -48,11 +51,16 @@ QString chooseFileToOpen(QWidget* parent, const QString& filter) {
 }
 
 QString chooseFileToSave(QWidget* parent, const QString& filter) {
-    if (responder()) {
-        return responder()(true, filter);
+    const QString path =
+        responder() ? responder()(true, filter)
+                    : QFileDialog::getSaveFileName(parent, QString(), QString(),
+                                                   dialogFilter(filter), nullptr, kOptions);
+    // The records themselves: a workbook or a PDF there would replace them.
+    if (!path.isEmpty() && liesWithTheDatabase(path)) {
+        messageBox(kNotWithTheDatabase, MessageIcon::Stop);
+        return QString();
     }
-    return QFileDialog::getSaveFileName(parent, QString(), QString(), dialogFilter(filter), nullptr,
-                                        kOptions);
+    return path;
 }
 
 }  // namespace hv::forms

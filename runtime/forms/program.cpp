@@ -112,6 +112,12 @@ void processPendingEvents() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void processWorkEvents() {
+    QCoreApplication::processEvents(QApplication::activeModalWidget() != nullptr
+                                        ? QEventLoop::AllEvents
+                                        : QEventLoop::ExcludeUserInputEvents);
+}
+
 EventSlice::EventSlice(qint64 intervalMs) : intervalMs_(intervalMs) {
     timer_.start();
 }

@@ -37,6 +37,11 @@ HV_API void setModalHook(ModalHook hook);
 // Lets pending window events run, except user input, so that a click cannot
 // reach a window while a fill loop is under way.
 HV_API void processPendingEvents();
+// Lets pending window events run during long work that the user can stop:
+// user input too while a modal window is in front (the work's own window,
+// whose other controls are disabled meanwhile: its 取消, Esc, its close
+// button), none otherwise.
+HV_API void processWorkEvents();
 
 // The pace at which a long loop lets pending events run: due() is true once
 // `intervalMs` have passed since it last was, so the loop stays responsive

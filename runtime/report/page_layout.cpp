@@ -678,7 +678,7 @@ void PageLayout::drawPhoto(QPainter& painter, const QRectF& cell, qint64 row) co
     const auto finest = [&](const QSize& size) {
         return (target(size).size() / dpmm_ * (300 / 25.4)).toSize();
     };
-    if (photos_) {
+    if (photos_ && painter.device() == photosDevice_) {
         const JpegFrame frame = jpegFrame(bytes);
         if (frame.valid() && frame.size.width() <= 2 * finest(frame.size).width()) {
             // A stand-in of one pixel, whose image object takes the JPEG.
@@ -763,7 +763,7 @@ bool drawPages(PageLayout& pages, QPagedPaintDevice& device, const PrintProgress
         pages.paint(painter, index);
         painter.restore();
         if (events.due()) {
-            forms::processPendingEvents();
+            forms::processWorkEvents();
         }
         if (progress && !progress(index + 1, pages.pageCount(), pages.complete())) {
             painter.end();
@@ -792,7 +792,7 @@ Saved savePdf(PageLayout& pages, const QString& path, int dotsPerInch, const QSt
     writer.setResolution(dotsPerInch);
     writer.setTitle(title);
     writer.setCreator(creator);
-    pages.passPhotosThrough(photosAsTheyAre ? &photos : nullptr);
+    pages.passPhotosThrough(photosAsTheyAre ? &photos : nullptr, &writer);
     const bool drawn = drawPages(pages, writer, [&](int done, int count, bool complete) {
         return !photos.failed() && (!progress || progress(done, count, complete));
     });

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QStringView>
 #include <functional>
+
+class QPaintDevice;
 #include <vector>
 
 #include "runtime/core/export.h"
@@ -90,9 +92,13 @@ class HV_API PageLayout {
     double dotsPerInch() const { return dpi_; }
     // Draws page `index` with a painter in this layout's dots.
     void paint(QPainter& painter, int index) const;
-    // While set, a JPEG photograph drawn into the PDF goes through `photos`
-    // as its own bytes.
-    void passPhotosThrough(PdfPhotoPassThrough* photos) { photos_ = photos; }
+    // While set, a JPEG photograph drawn onto `pdf` goes through `photos` as
+    // its own bytes; pages painted elsewhere meanwhile (the preview) draw
+    // their photographs as ever.
+    void passPhotosThrough(PdfPhotoPassThrough* photos, const QPaintDevice* pdf = nullptr) {
+        photos_ = photos;
+        photosDevice_ = pdf;
+    }
 
   private:
     // Where a page starts: an item (a row, a subtotal, the totals) and the
@@ -135,6 +141,7 @@ class HV_API PageLayout {
     const ReportTemplate& layout_;
     ReportRows* rows_;  // none when the query could not be read
     PdfPhotoPassThrough* photos_ = nullptr;
+    const QPaintDevice* photosDevice_ = nullptr;
     QPageLayout page_;
     double dpi_ = 1200;
     double dpmm_ = 1;

@@ -32,16 +32,6 @@ using forms::MessageIcon;
 
 const QString kLiveName = QStringLiteral("data.dll");
 
-// Two names reach one file when they stand for the same device and inode:
-// a second name (a hard link) of the live file is the live file.
-bool sameFile(const QString& a, const QString& b) {
-    struct stat first {};
-    struct stat second {};
-    return ::stat(QFile::encodeName(a).constData(), &first) == 0 &&
-           ::stat(QFile::encodeName(b).constData(), &second) == 0 &&
-           first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
 // The live file's path as the file system spells it.
 QString liveFile() {
     return hv::resolvePath(QString(), hv::databasePath());

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -152,9 +156,10 @@ TEST(AtomicFile, WhatIsNotCommittedGoes) {
     {
         AtomicFile file(path);
         ASSERT_TRUE(file.open());
-        EXPECT_TRUE(QFile::exists(file.temporaryPath()));
-        EXPECT_TRUE(file.temporaryPath().startsWith(path + QLatin1Char('.')));
         file.write(payload());
+        // Until it is committed the file has no name at all.
+        EXPECT_EQ(file.temporaryPath(), QString());
+        EXPECT_EQ(entriesOf(dir.path()), QStringList{"kept"});
     }
     {
         AtomicFile file(path);
@@ -170,6 +175,90 @@ TEST(AtomicFile, WhatIsNotCommittedGoes) {
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
     EXPECT_FALSE(hv::writeFileAtomically(dir.filePath(QStringLiteral("folder")), "x"));
     EXPECT_EQ(entriesOf(dir.path()), QStringList({"folder", "kept"}));
+}
+
+// A name as long as the file system takes (255 bytes: 83 Chinese
+// characters and "xx.xls"), new and replacing a file; a failure says why.
+TEST(AtomicFile, AnyNameTheSystemTakesCanBeSaved) {
+    QTemporaryDir dir;
+    const QString name = QString(83, QChar(0x8BB0)) + QStringLiteral("xx.xls");
+    ASSERT_EQ(QFile::encodeName(name).size(), 255);
+    const QString path = dir.filePath(name);
+    ASSERT_TRUE(hv::writeFileAtomically(path, "first"));
+    ASSERT_TRUE(hv::writeFileAtomically(path, "second"));
+    EXPECT_EQ(contentsOf(path), QByteArray("second"));
+    EXPECT_EQ(entriesOf(dir.path()), QStringList{name});
+
+    AtomicFile missing(dir.filePath(QStringLiteral("none/x.xls")));
+    EXPECT_FALSE(missing.open());
+    EXPECT_FALSE(missing.errorString().isEmpty());
+    AtomicFile tooLong(dir.filePath(name + QStringLiteral("y")));
+    ASSERT_TRUE(tooLong.open());
+    tooLong.write("x");
+    EXPECT_FALSE(tooLong.commit());
+    EXPECT_FALSE(tooLong.errorString().isEmpty());
+    EXPECT_EQ(entriesOf(dir.path()), QStringList{name});
+}
+
+// A process killed at any moment of a save leaves the old file or the whole
+// new one, and nothing else under any name. The saving child tells how far
+// it is (a byte a 64 KB written, then one once committed); each round kills
+// it once it told a chosen number of them: at once, part way, or after the
+// commit.
+TEST(AtomicFile, AKillAtAnyMomentLeavesTheOldFileOrTheWholeNewOne) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("报表.pdf"));
+    QByteArray whole;
+    for (int i = 0; whole.size() < 8 * 1024 * 1024; ++i) {
+        whole += QByteArray::number(i) + ',';
+    }
+    constexpr qsizetype kPiece = 4096;
+    const int steps = static_cast<int>(whole.size() / (16 * kPiece)) + 1;  // and the commit
+    constexpr int kRounds = 24;
+    QList<QByteArray> outcomes;
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE(round);
+        plant(path, "old");
+        int told[2] = {-1, -1};
+        ASSERT_EQ(::pipe(told), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(told[0]);
+            // Written as the PDF engine writes: a few bytes at a time.
+            AtomicFile file(path);
+            if (file.open()) {
+                for (qsizetype at = 0; at < whole.size(); at += kPiece) {
+                    file.write(whole.constData() + at, std::min(kPiece, whole.size() - at));
+                    if ((at / kPiece) % 16 == 15) {
+                        (void)::write(told[1], "w", 1);
+                    }
+                }
+                if (file.commit()) {
+                    (void)::write(told[1], "c", 1);
+                }
+            }
+            ::_exit(0);
+        }
+        ::close(told[1]);
+        const int wait = round == 0 ? 0
+                         : round == kRounds - 1
+                             ? steps
+                             : static_cast<int>(QRandomGenerator::global()->bounded(steps + 1));
+        char mark = 0;
+        for (int n = 0; n < wait && ::read(told[0], &mark, 1) == 1; ++n) {
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::close(told[0]);
+        EXPECT_EQ(entriesOf(dir.path()), QStringList{"报表.pdf"});
+        const QByteArray now = contentsOf(path);
+        EXPECT_TRUE(now == "old" || now == whole) << now.size();
+        outcomes << (now == whole ? "new" : now);
+    }
+    EXPECT_EQ(outcomes.first(), QByteArray("old"));
+    EXPECT_EQ(outcomes.last(), QByteArray("new"));
 }
 
 }  // namespace
