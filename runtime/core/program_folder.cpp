@@ -76,7 +76,7 @@ bool sameFile(const QString& a, const QString& b) {
 }
 
 bool liesWithTheDatabase(const QString& path) {
-    const QString database = databasePath();
+    const QString database = resolvePath(QString(), databasePath());
     const QString folder = QFileInfo(database).absolutePath();
     // The path and each file its symbolic links lead to: a save writes the
     // file a link names.

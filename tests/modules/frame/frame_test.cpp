@@ -3,6 +3,7 @@
 // command items, pickers, the save's check and its after-save hook.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -1122,6 +1123,37 @@ TEST_F(FrameTest, PeriodWindowOffersRangesByTypeAndShowsTrimmedTexts) {
     clickTool("打印");
     hv::report::Report::setPreviewResponder(nullptr);
     EXPECT_EQ(shownDuringPreview, QStringList({"2009", "3"}));
+}
+
+// A workbook chosen on the live database file (by any of its names) or
+// beside it in its folder is refused, and the file stays as it was.
+TEST_F(FrameTest, NothingIsSavedOverTheDatabaseOrBesideIt) {
+    store(1, "甲");
+    ASSERT_NE(open(), nullptr);
+    const auto databaseBytes = [this] {
+        QFile file(databasePath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = databaseBytes();
+    const QString hardLink = outside() + QStringLiteral("/第二个名字.xls");
+    const QString softLink = outside() + QStringLiteral("/链接.xls");
+    ASSERT_EQ(::link(QFile::encodeName(databasePath()).constData(),
+                     QFile::encodeName(hardLink).constData()),
+              0);
+    ASSERT_TRUE(QFile::link(folder() + QStringLiteral("/data/导出.xls"), softLink));
+    for (const QString& chosen :
+         {databasePath(), hardLink, softLink, folder() + QStringLiteral("/data/导出.xls"),
+          folder() + QStringLiteral("/data/../data/data.dll")}) {
+        SCOPED_TRACE(chosen.toStdString());
+        hv::forms::setFileDialogResponder([&](bool, const QString&) { return chosen; });
+        user.clear();
+        clickTool("导出数据");
+        EXPECT_EQ(user.texts(), QStringList{hv::forms::kNotWithTheDatabase});
+    }
+    hv::forms::setFileDialogResponder(nullptr);
+    EXPECT_EQ(databaseBytes(), before);
+    EXPECT_EQ(QDir(folder() + QStringLiteral("/data")).entryList(QDir::Files),
+              QStringList{"data.dll"});
 }
 
 TEST_F(FrameTest, ExportsTheWholeTableAndTheFoundRows) {
