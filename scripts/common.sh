@@ -9,6 +9,8 @@ BUILD="${ROOT}/build"
 PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libsqlcipher-dev zlib1g-dev
+    # The tests' user input, queued as the window system queues a user's.
+    qt6-base-private-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     fonts-noto-cjk fonts-wqy-zenhei adwaita-icon-theme poppler-utils python3-xlrd
     qt6-translations-l10n

@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QtEndian>
 
@@ -16,6 +17,7 @@
 #include "runtime/forms/file_dialog.h"
 #include "runtime/forms/message_box.h"
 #include "runtime/forms/report_list.h"
+#include "runtime/forms/work_progress.h"
 
 namespace hv::kit {
 
@@ -57,11 +59,16 @@ void 导出_数据表到Excel(data::数据库连接& /*connection*/, const QStri
     data::记录集 records;
     records.bind(exporting);
     int cut = 0;
+    forms::WorkProgress progress(QApplication::activeWindow(), QStringLiteral("导出"));
     const bool written =
         records.open(table, data::OpenKind::Table) &&
-        excel::writeRecordSet(records, workbook, table, data::fieldKinds(exporting, table), &cut);
+        excel::writeRecordSet(records, workbook, table, data::fieldKinds(exporting, table), &cut,
+                              [&](qint64 rows) { return progress.keepGoing(rows); });
     records.close();
     exporting.close();
+    if (progress.stopped()) {
+        return;  // the user stopped it: nothing was written
+    }
     forms::messageBox(QStringLiteral("“") + table +
                           (written ? QStringLiteral("”导出成功！\r\n") + cutCellsNote(cut)
                                    : QStringLiteral("”导出失败！\r\n")),
@@ -69,7 +76,10 @@ void 导出_数据表到Excel(data::数据库连接& /*connection*/, const QStri
 }
 
 bool 导出_列表到Excel(const forms::ReportList& list, const QString& workbook, const QString& sheet,
-                      bool useSheet, int* cutCells) {
+                      bool useSheet, int* cutCells, forms::WorkProgress* progress) {
+    const auto keepGoing = [progress](qint64 rows) {
+        return progress == nullptr || progress->keepGoing(rows);
+    };
     const TemporaryDatabase scratch;
     if (!scratch.isValid()) {
         return false;
@@ -97,6 +107,10 @@ bool 导出_列表到Excel(const forms::ReportList& list, const QString& workboo
                            QStringLiteral(") values (") + places.join(QLatin1Char(',')) +
                            QLatin1Char(')');
     for (int r = 0; r < list.rowCount(); ++r) {
+        if (!keepGoing(r)) {
+            database.rollback();
+            return false;
+        }
         QVariantList values;
         for (int c = 0; c < list.columnCount(); ++c) {
             values << list.cell(r, c);
@@ -111,7 +125,7 @@ bool 导出_列表到Excel(const forms::ReportList& list, const QString& workboo
     const bool written =
         result != nullptr &&
         excel::writeRecordSet(*result, workbook, useSheet ? sheet : QStringLiteral("Sheet1"), {},
-                              cutCells);
+                              cutCells, keepGoing);
     data::外部数据库::closeQuery(rows);
     if (written) {
         database.commit();
@@ -128,8 +142,13 @@ void 查找窗口_导出结果(QWidget* owner, const forms::ReportList& list) {
         return;
     }
     int cut = 0;
+    forms::WorkProgress progress(owner, QStringLiteral("导出"));
+    const bool written = 导出_列表到Excel(list, workbook, QString(), false, &cut, &progress);
+    if (progress.stopped()) {
+        return;  // the user stopped it: nothing was written
+    }
     forms::messageBox(
-        导出_列表到Excel(list, workbook, QString(), false, &cut)
+        written
             ? (cut == 0 ? messages::kExported
                         : messages::kExported + QStringLiteral("\r\n") + cutCellsNote(cut))
             : messages::kExportFailed,

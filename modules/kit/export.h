@@ -11,6 +11,7 @@ class QWidget;
 
 namespace hv::forms {
 class ReportList;
+class WorkProgress;
 }
 
 namespace hv::kit {
@@ -28,9 +29,10 @@ void 导出_数据表到Excel(data::数据库连接& connection, const QString& 
 // sheet text is used) through the scratch database db.tmp, every cell as
 // text. True when the workbook was written; `cutCells` receives how many
 // texts were too long for a cell and were cut.
+// While it runs, `progress` shows how far it is and may stop it (false).
 bool 导出_列表到Excel(const forms::ReportList& list, const QString& workbook,
                       const QString& sheet = QString(), bool useSheet = false,
-                      int* cutCells = nullptr);
+                      int* cutCells = nullptr, forms::WorkProgress* progress = nullptr);
 
 // The line a success message adds when texts were cut to fit their cells
 // ("" when none were).

@@ -5,7 +5,8 @@
 namespace hv::excel {
 
 bool writeRecordSet(data::记录集& records, const QString& path, const QString& sheet,
-                    const QList<data::FieldKind>& kinds, int* cutCells) {
+                    const QList<data::FieldKind>& kinds, int* cutCells,
+                    const KeepGoing& keepGoing) {
     if (!records.isOpen()) {
         return false;
     }
@@ -39,7 +40,7 @@ bool writeRecordSet(data::记录集& records, const QString& path, const QString
             records.next();
             return true;
         },
-        cutCells);
+        cutCells, keepGoing);
 }
 
 }  // namespace hv::excel

@@ -6,6 +6,7 @@
 #include "runtime/core/export.h"
 #include "runtime/data/record_set.h"
 #include "runtime/data/schema.h"
+#include "runtime/excel/workbook.h"
 
 namespace hv::excel {
 
@@ -16,6 +17,7 @@ namespace hv::excel {
 // every field past `kinds`, as text. `cutCells` receives how many texts were
 // too long for a cell and were cut.
 HV_API bool writeRecordSet(data::记录集& records, const QString& path, const QString& sheet,
-                           const QList<data::FieldKind>& kinds = {}, int* cutCells = nullptr);
+                           const QList<data::FieldKind>& kinds = {}, int* cutCells = nullptr,
+                           const KeepGoing& keepGoing = {});
 
 }  // namespace hv::excel

@@ -379,7 +379,7 @@ QByteArray compoundFile(QByteArray workbook) {
 }  // namespace
 
 bool writeWorkbook(const QString& path, const QString& sheet, const QStringList& header,
-                   const RowSource& rows, int* cutCells) {
+                   const RowSource& rows, int* cutCells, const KeepGoing& keepGoing) {
     SharedStrings strings;
     std::vector<SheetCells> sheets;
     const QString base = sheetName(sheet);
@@ -426,7 +426,10 @@ bool writeWorkbook(const QString& path, const QString& sheet, const QStringList&
     };
     startSheet();
     QVariantList row;
-    while (rows && rows(&row)) {
+    for (qint64 read = 0; rows && rows(&row); ++read) {
+        if (keepGoing && !keepGoing(read)) {
+            return false;
+        }
         if (sheets.back().rows.size() >= kRowsPerSheet) {
             startSheet();
         }

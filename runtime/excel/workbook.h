@@ -14,6 +14,9 @@ namespace hv::excel {
 // (int, qint64 or double) or a date (QDate, shown as yyyy-mm-dd); an empty
 // text or a null leaves the cell empty.
 using RowSource = std::function<bool(QVariantList* row)>;
+// Asked between rows with the rows read so far: false stops the work, and
+// nothing is written.
+using KeepGoing = std::function<bool(qint64 rows)>;
 
 // Writes an Excel 97-2003 workbook (BIFF8 in a compound file) with one
 // worksheet named `sheet`: a header row, then every row. A sheet holds
@@ -23,7 +26,8 @@ using RowSource = std::function<bool(QVariantList* row)>;
 // before 1900-03-01 are written as texts. Replaces an existing file; false
 // when the file cannot be written whole, and then the path is as it was.
 HV_API bool writeWorkbook(const QString& path, const QString& sheet, const QStringList& header,
-                          const RowSource& rows, int* cutCells = nullptr);
+                          const RowSource& rows, int* cutCells = nullptr,
+                          const KeepGoing& keepGoing = {});
 
 // The most rows one worksheet holds, its header included.
 inline constexpr int kRowsPerSheet = 65536;

@@ -10,13 +10,17 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
 
 #include "modules/frame/record_module.h"
 #include "modules/kit/list_filling.h"
@@ -30,6 +34,7 @@
 #include "tests/support/module_fixture.h"
 #include "tests/support/other_program.h"
 #include "tests/support/printed_reports.h"
+#include "tests/support/user_input.h"
 #include "tests/support/xls_reader.h"
 
 namespace {
@@ -1211,6 +1216,94 @@ TEST_F(FrameTest, ExportsTheWholeTableAndTheFoundRows) {
     EXPECT_EQ(found[0].name, QStringLiteral("Sheet1"));
     ASSERT_EQ(found[0].rows.size(), 2);
     EXPECT_EQ(found[0].rows[1].value(1), QStringLiteral("O'Neil"));
+}
+
+// Long work stops when the user says so, with a click on 取消 or Esc that
+// travel the window system's queue as a user's do: an export of the table
+// and of the found rows, and a PDF saved from the preview. The work stops
+// within a second, nothing else is said, and no file is left.
+TEST_F(FrameTest, TheUserStopsLongWorkAndNoFileIsLeft) {
+    ASSERT_TRUE(db().execute("BEGIN"));
+    for (int n = 1; n <= 60000; ++n) {
+        store(n, QStringLiteral("第%1个聚会点").arg(n));
+    }
+    ASSERT_TRUE(db().execute("COMMIT"));
+    ASSERT_NE(open(), nullptr);
+    mainWindow()->show();
+    const QString saved = outside() + QStringLiteral("/停下.out");
+    hv::forms::setFileDialogResponder([&](bool, const QString&) { return saved; });
+
+    enum Work { kExport, kExportFound, kSavePdf };
+    const struct {
+        Work work;
+        bool escape;  // else a click on 取消
+    } cases[] = {
+        {kExport, false},  {kExport, true},  {kExportFound, false},
+        {kSavePdf, false}, {kSavePdf, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("work %1, %2").arg(c.work).arg(c.escape).toStdString());
+        user.clear();
+        // The user waits until the work shows its progress, then stops it.
+        QElapsedTimer sinceStop;
+        QTimer watch;
+        watch.setInterval(20);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QWidget* target = nullptr;
+            if (c.work == kSavePdf) {
+                auto* preview = QApplication::activeModalWidget();
+                auto* label = preview != nullptr ? preview->findChild<QLabel*>("页码") : nullptr;
+                if (label == nullptr || !label->text().contains(QStringLiteral("正在保存"))) {
+                    return;
+                }
+                auto* tools = preview->findChild<QToolBar*>();
+                target = c.escape ? preview
+                                  : tools->widgetForAction(preview->findChild<QAction*>("取消"));
+            } else {
+                for (QWidget* top : QApplication::topLevelWidgets()) {
+                    if (top->objectName() == QStringLiteral("进度窗口") && top->isVisible()) {
+                        target = c.escape ? top : top->findChild<QWidget*>("取消");
+                    }
+                }
+                if (target == nullptr) {
+                    return;
+                }
+            }
+            watch.stop();
+            sinceStop.start();
+            if (c.escape) {
+                hv::test::postKey(target, Qt::Key_Escape);
+            } else {
+                hv::test::postClick(target);
+            }
+        });
+        watch.start();
+        if (c.work == kExport) {
+            clickTool("导出数据");
+        } else if (c.work == kExportFound) {
+            inNextModal([](QDialog& window) {
+                for (QAction* action : window.findChild<QMenu*>("菜单")->actions()) {
+                    if (action->text() == QStringLiteral("导出结果")) {
+                        action->trigger();
+                    }
+                }
+            });
+            clickTool("查找");
+        } else {
+            inNextModal(
+                [](QDialog& preview) { preview.findChild<QAction*>("保存为PDF")->trigger(); });
+            clickTool("打印");
+        }
+        watch.stop();
+        ASSERT_TRUE(sinceStop.isValid()) << "the work never showed its progress";
+        EXPECT_LT(sinceStop.elapsed(), 1000);
+        EXPECT_FALSE(QFile::exists(saved));
+        EXPECT_EQ(QDir(outside()).entryList(QDir::Files | QDir::Hidden), QStringList());
+        // An Esc in the preview asks first ("要停止并关闭吗？"), answered Yes.
+        EXPECT_EQ(user.texts().size(), c.work == kSavePdf && c.escape ? 1 : 0)
+            << user.texts().join('|').toStdString();
+    }
+    hv::forms::setFileDialogResponder(nullptr);
 }
 
 }  // namespace
