@@ -1223,9 +1223,14 @@ TEST_F(FrameTest, ExportsTheWholeTableAndTheFoundRows) {
 // and of the found rows, and a PDF saved from the preview. The work stops
 // within a second, nothing else is said, and no file is left.
 TEST_F(FrameTest, TheUserStopsLongWorkAndNoFileIsLeft) {
+    // Rows long enough that every piece of work runs well past the moment
+    // it shows its progress.
     ASSERT_TRUE(db().execute("BEGIN"));
+    const QString remark = QString(300, QChar(0x5907));
     for (int n = 1; n <= 60000; ++n) {
-        store(n, QStringLiteral("第%1个聚会点").arg(n));
+        ASSERT_TRUE(db().execute(
+            "insert into 小组管理_聚会点 values (?, ?, '2009-03-01', '甲', '副', '周三', ?)",
+            {n, QStringLiteral("第%1个聚会点").arg(n), remark}));
     }
     ASSERT_TRUE(db().execute("COMMIT"));
     ASSERT_NE(open(), nullptr);
