@@ -7,6 +7,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <algorithm>
+#include <tuple>
 
 #include <climits>
 #include <cmath>
@@ -36,8 +37,11 @@ constexpr qint64 subtotalItem(size_t group) {
 // columns whose longest value or caption does not fit: the columns that
 // lack least get all they lack first, so one very long value does not make
 // every other column wrap. What still does not fit wraps in its cell.
+// A column whose widest word is wider than its share of the page (`wide`)
+// is served last, with what the others leave: a piece that long wraps
+// inside its own cell, and never makes another column's values wrap.
 QList<double> fitColumns(const QList<Column>& columns, const QList<double>& needed,
-                         const QList<double>& least, double pageWidth) {
+                         const QList<double>& least, const QList<bool>& wide, double pageWidth) {
     double total = 0;
     for (const Column& column : columns) {
         total += column.width;
@@ -53,7 +57,7 @@ QList<double> fitColumns(const QList<Column>& columns, const QList<double>& need
             continue;
         }
         if (least[c] > widths[c]) {
-            under += least[c] - widths[c];
+            under += wide[c] ? 0 : least[c] - widths[c];
         } else {
             slack += widths[c] - least[c];
         }
@@ -68,21 +72,24 @@ QList<double> fitColumns(const QList<Column>& columns, const QList<double>& need
                 continue;
             }
             if (least[c] > widths[c]) {
-                widths[c] += (least[c] - widths[c]) * given;
+                if (!wide[c]) {
+                    widths[c] += (least[c] - widths[c]) * given;
+                }
             } else if (slack > 0) {
                 widths[c] -= (widths[c] - least[c]) * taken / slack;
             }
         }
     }
     const QList<double> base = widths;
-    std::vector<std::pair<double, int>> lacking;  // what a column lacks, the column
+    // What a column lacks, the column; wide-worded columns after the others.
+    std::vector<std::tuple<bool, double, int>> lacking;
     double roomy = 0;
     for (int c = 0; c < columns.size(); ++c) {
         if (columns[c].kind == Column::Kind::Photo) {
             continue;
         }
         if (needed[c] > base[c]) {
-            lacking.push_back({needed[c] - base[c], c});
+            lacking.push_back({wide[c], needed[c] - base[c], c});
         } else {
             roomy += base[c] - needed[c];
         }
@@ -92,11 +99,15 @@ QList<double> fitColumns(const QList<Column>& columns, const QList<double>& need
         return widths;
     }
     std::sort(lacking.begin(), lacking.end());
+    const auto narrow = static_cast<size_t>(std::count_if(
+        lacking.begin(), lacking.end(), [](const auto& l) { return !std::get<0>(l); }));
     double given = 0;
     for (size_t i = 0; i < lacking.size(); ++i) {
+        // Equal shares among the columns of the same kind still lacking.
+        const size_t sharing = (i < narrow ? narrow : lacking.size()) - i;
         const double share =
-            std::min(lacking[i].first, spare / static_cast<double>(lacking.size() - i));
-        widths[lacking[i].second] += share;
+            std::min(std::get<1>(lacking[i]), spare / static_cast<double>(sharing));
+        widths[std::get<2>(lacking[i])] += share;
         spare -= share;
         given += share;
     }
@@ -114,8 +125,8 @@ QList<double> fitColumns(const QList<Column>& columns, const QList<double>& need
 // The widths of fitColumns, the page's width still free shared out among the
 // text columns in proportion to their widths, so the table spans the page.
 QList<double> spanColumns(const QList<Column>& columns, const QList<double>& needed,
-                          const QList<double>& least, double pageWidth) {
-    QList<double> widths = fitColumns(columns, needed, least, pageWidth);
+                          const QList<double>& least, const QList<bool>& wide, double pageWidth) {
+    QList<double> widths = fitColumns(columns, needed, least, wide, pageWidth);
     double used = 0;
     double text = 0;
     for (int c = 0; c < columns.size(); ++c) {
@@ -361,6 +372,7 @@ PageLayout::PageLayout(const ReportTemplate& layout, ReportRows* rows, const QSt
     const double pageWidth = page.paintRect(QPageLayout::Millimeter).width();
     QList<double> needed;
     QList<double> least;
+    QList<bool> wide;
     for (int c = 0; c < columns.size(); ++c) {
         double widest = bold_.widest(columns[c].caption);
         double piece = bold_.widestPiece(columns[c].caption);
@@ -380,8 +392,9 @@ PageLayout::PageLayout(const ReportTemplate& layout, ReportRows* rows, const QSt
         // quarter of the page wraps like text.
         needed << widest / dpmm_ + 2.5;
         least << std::min(piece / dpmm_ + 2.5, pageWidth / 4);
+        wide << (piece / dpmm_ + 2.5 > pageWidth / 4);
     }
-    for (double width : spanColumns(columns, needed, least, pageWidth)) {
+    for (double width : spanColumns(columns, needed, least, wide, pageWidth)) {
         widths_ << width * dpmm_;
     }
 

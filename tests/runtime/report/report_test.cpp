@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -566,6 +567,57 @@ TEST_F(ReportTest, LateLongValuesWidenTheirColumns) {
 // Where a cell's lines break: beside a space or a Chinese character, never
 // inside a number, a code or a date, 年月日 included; only a word wider
 // than the whole line breaks inside.
+// One code far wider than its share of the page, in one row of 5,000,
+// wraps inside its own cell: every other column keeps its width, no name
+// or address wraps, and the report takes about as many pages as without it.
+TEST_F(ReportTest, OneHugeCodeWrapsInItsOwnCellAlone) {
+    ASSERT_TRUE(db.execute(QStringLiteral("BEGIN")));
+    for (int n = 1; n <= 5000; ++n) {
+        ASSERT_TRUE(db.execute(
+            QStringLiteral(
+                "insert into 人员管理_信徒人员管理 (编号, 姓名, 性别, 联系电话, 家庭住址, "
+                "职业, 受洗时间) values (?, ?, '男', '13800138000', "
+                "'江苏省南京市鼓楼区中山北路88号', '工人', '2009年3月1日')"),
+            {n, QStringLiteral("宽%1").arg(n)}));
+    }
+    ASSERT_TRUE(db.execute(QStringLiteral("COMMIT")));
+    const auto pages = [this] {
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), {pdf});
+        info.waitForFinished(60000);
+        const QRegularExpressionMatch found =
+            QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                .match(QString::fromUtf8(info.readAllStandardOutput()));
+        return found.captured(1).toInt();
+    };
+    const QString query = QStringLiteral("select * from 人员管理_信徒人员管理 order by rowid");
+    Report plain;
+    ASSERT_TRUE(plain.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表.grf")));
+    render(plain, query);
+    const int withoutCode = pages();
+    ASSERT_GT(withoutCode, 50);
+
+    ASSERT_TRUE(
+        db.execute(QStringLiteral("update 人员管理_信徒人员管理 set 职业 = ? where 编号 = 4600"),
+                   {QStringLiteral("X").repeated(150) + QStringLiteral("9").repeated(150)}));
+    Report withCode;
+    ASSERT_TRUE(withCode.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表.grf")));
+    render(withCode, query);
+    EXPECT_LE(pages(), withoutCode + 2);
+    const QList<hv::test::PdfWord> words = hv::test::pdfWords(pdf);
+    int names = 0;
+    for (const hv::test::PdfWord& word : words) {
+        EXPECT_NE(word.text, QStringLiteral("宽")) << "a name wrapped on page " << word.page;
+        names += word.text.startsWith(QStringLiteral("宽")) ? 1 : 0;
+    }
+    EXPECT_EQ(names, 5000);
+    int addresses = 0;
+    for (const hv::test::PdfWord& word : words) {
+        addresses += word.text == QStringLiteral("江苏省南京市鼓楼区中山北路88号") ? 1 : 0;
+    }
+    EXPECT_EQ(addresses, 5000);
+}
+
 TEST(ReportLines, BreakBesideWordsNeverInsideNumbersCodesOrDates) {
     QImage device(1, 1, QImage::Format_RGB32);
     QFont font(QStringLiteral("WenQuanYi Zen Hei"));
