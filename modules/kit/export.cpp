@@ -60,23 +60,31 @@ void 导出_数据表到Excel(data::数据库连接& /*connection*/, const QStri
     records.bind(exporting);
     int cut = 0;
     forms::WorkProgress progress(QApplication::activeWindow(), QStringLiteral("导出"));
+    QString why;
+    const bool opened = records.open(table, data::OpenKind::Table);
     const bool written =
-        records.open(table, data::OpenKind::Table) &&
-        excel::writeRecordSet(records, workbook, table, data::fieldKinds(exporting, table), &cut,
-                              [&](qint64 rows) { return progress.keepGoing(rows); });
+        opened && excel::writeRecordSet(
+                      records, workbook, table, data::fieldKinds(exporting, table), &cut,
+                      [&](qint64 rows) { return progress.keepGoing(rows); }, &why);
+    if (!opened) {
+        why = records.lastError();
+    }
     records.close();
     exporting.close();
     if (progress.stopped()) {
         return;  // the user stopped it: nothing was written
     }
-    forms::messageBox(QStringLiteral("“") + table +
-                          (written ? QStringLiteral("”导出成功！\r\n") + cutCellsNote(cut)
-                                   : QStringLiteral("”导出失败！\r\n")),
-                      forms::MessageIcon::Information);
+    forms::messageBox(
+        QStringLiteral("“") + table +
+            (written ? QStringLiteral("”导出成功！\r\n") + cutCellsNote(cut)
+                     : QStringLiteral("”导出失败！\r\n") +
+                           (why.isEmpty() ? QString() : QStringLiteral("原因：") + why)),
+        forms::MessageIcon::Information);
 }
 
 bool 导出_列表到Excel(const forms::ReportList& list, const QString& workbook, const QString& sheet,
-                      bool useSheet, int* cutCells, forms::WorkProgress* progress) {
+                      bool useSheet, int* cutCells, forms::WorkProgress* progress,
+                      QString* failure) {
     const auto keepGoing = [progress](qint64 rows) {
         return progress == nullptr || progress->keepGoing(rows);
     };
@@ -125,7 +133,7 @@ bool 导出_列表到Excel(const forms::ReportList& list, const QString& workboo
     const bool written =
         result != nullptr &&
         excel::writeRecordSet(*result, workbook, useSheet ? sheet : QStringLiteral("Sheet1"), {},
-                              cutCells, keepGoing);
+                              cutCells, keepGoing, failure);
     data::外部数据库::closeQuery(rows);
     if (written) {
         database.commit();
@@ -143,15 +151,15 @@ void 查找窗口_导出结果(QWidget* owner, const forms::ReportList& list) {
     }
     int cut = 0;
     forms::WorkProgress progress(owner, QStringLiteral("导出"));
-    const bool written = 导出_列表到Excel(list, workbook, QString(), false, &cut, &progress);
+    QString why;
+    const bool written = 导出_列表到Excel(list, workbook, QString(), false, &cut, &progress, &why);
     if (progress.stopped()) {
         return;  // the user stopped it: nothing was written
     }
     forms::messageBox(
-        written
-            ? (cut == 0 ? messages::kExported
-                        : messages::kExported + QStringLiteral("\r\n") + cutCellsNote(cut))
-            : messages::kExportFailed,
+        written ? (cut == 0 ? messages::kExported
+                            : messages::kExported + QStringLiteral("\r\n") + cutCellsNote(cut))
+                : forms::withReason(messages::kExportFailed, why),
         forms::MessageIcon::Information);
 }
 

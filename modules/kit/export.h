@@ -12,7 +12,7 @@ class QWidget;
 namespace hv::forms {
 class ReportList;
 class WorkProgress;
-}
+}  // namespace hv::forms
 
 namespace hv::kit {
 
@@ -29,10 +29,12 @@ void 导出_数据表到Excel(data::数据库连接& connection, const QString& 
 // sheet text is used) through the scratch database db.tmp, every cell as
 // text. True when the workbook was written; `cutCells` receives how many
 // texts were too long for a cell and were cut.
-// While it runs, `progress` shows how far it is and may stop it (false).
+// While it runs, `progress` shows how far it is and may stop it (false);
+// `failure` says why the workbook could not be written, where known.
 bool 导出_列表到Excel(const forms::ReportList& list, const QString& workbook,
                       const QString& sheet = QString(), bool useSheet = false,
-                      int* cutCells = nullptr, forms::WorkProgress* progress = nullptr);
+                      int* cutCells = nullptr, forms::WorkProgress* progress = nullptr,
+                      QString* failure = nullptr);
 
 // The line a success message adds when texts were cut to fit their cells
 // ("" when none were).

@@ -5,8 +5,8 @@
 namespace hv::excel {
 
 bool writeRecordSet(data::记录集& records, const QString& path, const QString& sheet,
-                    const QList<data::FieldKind>& kinds, int* cutCells,
-                    const KeepGoing& keepGoing) {
+                    const QList<data::FieldKind>& kinds, int* cutCells, const KeepGoing& keepGoing,
+                    QString* failure) {
     if (!records.isOpen()) {
         return false;
     }
@@ -40,7 +40,7 @@ bool writeRecordSet(data::记录集& records, const QString& path, const QString
             records.next();
             return true;
         },
-        cutCells, keepGoing);
+        cutCells, keepGoing, failure);
 }
 
 }  // namespace hv::excel

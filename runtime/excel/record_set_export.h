@@ -18,6 +18,6 @@ namespace hv::excel {
 // too long for a cell and were cut.
 HV_API bool writeRecordSet(data::记录集& records, const QString& path, const QString& sheet,
                            const QList<data::FieldKind>& kinds = {}, int* cutCells = nullptr,
-                           const KeepGoing& keepGoing = {});
+                           const KeepGoing& keepGoing = {}, QString* failure = nullptr);
 
 }  // namespace hv::excel

@@ -379,7 +379,8 @@ QByteArray compoundFile(QByteArray workbook) {
 }  // namespace
 
 bool writeWorkbook(const QString& path, const QString& sheet, const QStringList& header,
-                   const RowSource& rows, int* cutCells, const KeepGoing& keepGoing) {
+                   const RowSource& rows, int* cutCells, const KeepGoing& keepGoing,
+                   QString* failure) {
     SharedStrings strings;
     std::vector<SheetCells> sheets;
     const QString base = sheetName(sheet);
@@ -454,7 +455,15 @@ bool writeWorkbook(const QString& path, const QString& sheet, const QStringList&
         writeSheet(stream, sheets[s]);
     }
 
-    return writeFileAtomically(path, compoundFile(stream.bytes()));
+    const QByteArray bytes = compoundFile(stream.bytes());
+    AtomicFile file(path);
+    if (file.open() && file.write(bytes) == bytes.size() && file.commit()) {
+        return true;
+    }
+    if (failure != nullptr) {
+        *failure = file.errorString();
+    }
+    return false;
 }
 
 }  // namespace hv::excel

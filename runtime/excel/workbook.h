@@ -25,9 +25,10 @@ using KeepGoing = std::function<bool(qint64 rows)>;
 // is cut to kMaxCellText characters; `cutCells` receives how many were. Dates
 // before 1900-03-01 are written as texts. Replaces an existing file; false
 // when the file cannot be written whole, and then the path is as it was.
+// `failure` says why a workbook could not be written, where the system said.
 HV_API bool writeWorkbook(const QString& path, const QString& sheet, const QStringList& header,
                           const RowSource& rows, int* cutCells = nullptr,
-                          const KeepGoing& keepGoing = {});
+                          const KeepGoing& keepGoing = {}, QString* failure = nullptr);
 
 // The most rows one worksheet holds, its header included.
 inline constexpr int kRowsPerSheet = 65536;

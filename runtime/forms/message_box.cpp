@@ -93,4 +93,8 @@ MessageAnswer messageBox(const QString& text, MessageIcon icon, MessageButtons b
     return MessageAnswer::Ok;
 }
 
+QString withReason(const QString& text, const QString& reason) {
+    return reason.isEmpty() ? text : text + QStringLiteral("\r\n原因：") + reason;
+}
+
 }  // namespace hv::forms

@@ -17,6 +17,9 @@ HV_API MessageAnswer messageBox(const QString& text, MessageIcon icon = MessageI
                                 MessageButtons buttons = MessageButtons::Ok,
                                 const QString& title = QString());
 
+// A failure's text and, on the next line, why, where it is known.
+HV_API QString withReason(const QString& text, const QString& reason);
+
 // What a test sees of a message box instead of the box itself.
 struct MessageRecord {
     QString text;

@@ -794,9 +794,11 @@ enum class Saved { Done, Failed, Again };
 // `photosAsTheyAre`; Again when the engine's output was not as that
 // expects, and the file is to be written without it.
 Saved savePdf(PageLayout& pages, const QString& path, int dotsPerInch, const QString& title,
-              const QString& creator, const PrintProgress& progress, bool photosAsTheyAre) {
+              const QString& creator, const PrintProgress& progress, bool photosAsTheyAre,
+              QString* failure) {
     AtomicFile file(path);
     if (!file.open()) {
+        *failure = file.errorString();
         return Saved::Failed;
     }
     PdfPhotoPassThrough photos(&file);
@@ -814,24 +816,33 @@ Saved savePdf(PageLayout& pages, const QString& path, int dotsPerInch, const QSt
     if (photosAsTheyAre && (photos.failed() || (drawn && !photos.complete()))) {
         return Saved::Again;
     }
-    return drawn && file.commit() ? Saved::Done : Saved::Failed;
+    if (drawn && file.commit()) {
+        return Saved::Done;
+    }
+    *failure = file.errorString();
+    return Saved::Failed;
 }
 
 }  // namespace
 
 bool savePagesAsPdf(PageLayout& pages, const QString& path, int dotsPerInch, const QString& title,
-                    const QString& creator, const PrintProgress& progress) {
-    Saved saved = savePdf(pages, path, dotsPerInch, title, creator, progress, true);
+                    const QString& creator, const PrintProgress& progress, QString* failure) {
+    QString why;
+    Saved saved = savePdf(pages, path, dotsPerInch, title, creator, progress, true, &why);
     if (saved == Saved::Again) {
-        saved = savePdf(pages, path, dotsPerInch, title, creator, progress, false);
+        saved = savePdf(pages, path, dotsPerInch, title, creator, progress, false, &why);
+    }
+    if (failure != nullptr) {
+        *failure = saved == Saved::Done ? QString() : why;
     }
     return saved == Saved::Done;
 }
 
-bool printPages(PageLayout& pages, QPrinter& printer, const PrintProgress& progress) {
+bool printPages(PageLayout& pages, QPrinter& printer, const PrintProgress& progress,
+                QString* failure) {
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
         return savePagesAsPdf(pages, printer.outputFileName(), printer.resolution(),
-                              printer.docName(), printer.creator(), progress);
+                              printer.docName(), printer.creator(), progress, failure);
     }
     bool stopped = false;
     const bool printed = drawPages(pages, printer, [&](int done, int count, bool complete) {

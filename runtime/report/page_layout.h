@@ -183,17 +183,18 @@ HV_API bool drawPages(PageLayout& pages, QPagedPaintDevice& device,
 
 // Saves every page of `pages` as the PDF file `path`, whole or not at all:
 // Qt's PDF engine does not report a failed write, so the PDF is written
-// through an AtomicFile (a temporary file beside `path`, every write
-// checked, synced, then renamed over `path`). False, with `path` as it was,
-// when any of it failed or `progress` stopped it. `title` and `creator` go
-// into the PDF's information.
+// through an AtomicFile (an unnamed file in its folder, every write checked,
+// synced, then given its name). False, with `path` as it was, when any of
+// it failed or `progress` stopped it; `failure` then says why, where the
+// system said. `title` and `creator` go into the PDF's information.
 HV_API bool savePagesAsPdf(PageLayout& pages, const QString& path, int dotsPerInch,
                            const QString& title = QString(), const QString& creator = QString(),
-                           const PrintProgress& progress = {});
+                           const PrintProgress& progress = {}, QString* failure = nullptr);
 
 // Prints every page of `pages` on `printer`; printing to a file is saved
 // through savePagesAsPdf, so the file is whole or not written. A printer's
 // job stopped by `progress` is aborted.
-HV_API bool printPages(PageLayout& pages, QPrinter& printer, const PrintProgress& progress = {});
+HV_API bool printPages(PageLayout& pages, QPrinter& printer, const PrintProgress& progress = {},
+                       QString* failure = nullptr);
 
 }  // namespace hv::report

@@ -213,7 +213,8 @@ void PreviewWindow::print() {
         return;
     }
     if (!printWithProgress(printer, QStringLiteral("打印")) && !stopped_) {
-        forms::messageBox(QStringLiteral("打印失败！"), forms::MessageIcon::Stop);
+        forms::messageBox(forms::withReason(QStringLiteral("打印失败！"), failure_),
+                          forms::MessageIcon::Stop);
     }
     if (closeWhenStopped_) {
         QDialog::reject();
@@ -235,7 +236,8 @@ void PreviewWindow::savePdf() {
         // Stopped, the file at the path is as it was: the PDF is put in
         // place only once whole.
         if (!stopped_) {
-            forms::messageBox(QStringLiteral("保存失败！"), forms::MessageIcon::Stop);
+            forms::messageBox(forms::withReason(QStringLiteral("保存失败！"), failure_),
+                              forms::MessageIcon::Stop);
         }
     }
     if (closeWhenStopped_) {
@@ -250,14 +252,18 @@ bool PreviewWindow::printWithProgress(QPrinter& printer, const QString& doing) {
         action->setEnabled(false);
     }
     stop_->setEnabled(true);
-    const bool done = printPages(pages_, printer, [this](int printed, int pages, bool complete) {
-        pageLabel_->setText((complete ? QStringLiteral(" 正在%1：第 %2 页，共 %3 页 ")
-                                      : QStringLiteral(" 正在%1：第 %2 页，已排 %3 页… "))
-                                .arg(doing_)
-                                .arg(printed)
-                                .arg(pages));
-        return !stopped_;
-    });
+    failure_.clear();
+    const bool done = printPages(
+        pages_, printer,
+        [this](int printed, int pages, bool complete) {
+            pageLabel_->setText((complete ? QStringLiteral(" 正在%1：第 %2 页，共 %3 页 ")
+                                          : QStringLiteral(" 正在%1：第 %2 页，已排 %3 页… "))
+                                    .arg(doing_)
+                                    .arg(printed)
+                                    .arg(pages));
+            return !stopped_;
+        },
+        &failure_);
     stop_->setEnabled(false);
     for (QAction* action : tools_) {
         action->setEnabled(true);

@@ -44,6 +44,7 @@ class PreviewWindow : public QDialog {
     QString doing_;            // what it prints or saves, while it does
     bool stopped_ = false;
     bool closeWhenStopped_ = false;
+    QString failure_;  // why the last print or save failed, where the system said
 };
 
 }  // namespace hv::report

@@ -21,6 +21,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <cerrno>
+#include <cstring>
 
 #include "modules/frame/record_module.h"
 #include "modules/kit/list_filling.h"
@@ -1178,8 +1180,9 @@ TEST_F(FrameTest, ExportsTheWholeTableAndTheFoundRows) {
     clickTool("导出数据");
     answer.clear();  // cancelled: nothing happens
     clickTool("导出数据");
-    EXPECT_EQ(user.texts(),
-              QStringList({"“小组管理_聚会点”导出成功！\r\n", "“小组管理_聚会点”导出失败！\r\n"}));
+    EXPECT_EQ(user.texts(), QStringList({"“小组管理_聚会点”导出成功！\r\n",
+                                         "“小组管理_聚会点”导出失败！\r\n原因：" +
+                                             QString::fromLocal8Bit(std::strerror(ENOENT))}));
     EXPECT_EQ(user.boxes()[1].icon, MessageIcon::Information);
     const auto sheets = hv::test::readWorkbook(out.path() + QStringLiteral("/全部"));
     ASSERT_EQ(sheets.size(), 1);

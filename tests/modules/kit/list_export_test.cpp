@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <cerrno>
+#include <cstring>
 
 #include <QDir>
 #include <QFile>
@@ -203,7 +205,7 @@ TEST_F(ListExport, TenThousandRowsAndANamedSheet) {
 }
 
 // 导出结果 on a disk that fills while the workbook is written: it says
-// "导出失败！", leaves no file behind and keeps a workbook that stood there.
+// "导出失败！" with why, leaves no file behind and keeps a workbook that stood there.
 TEST_F(ListExport, AFullDiskSaysTheExportFailed) {
     QTemporaryDir dir;
     const QList<QStringList> rows = believerRows(20000);
@@ -229,7 +231,9 @@ TEST_F(ListExport, AFullDiskSaysTheExportFailed) {
         }
         const QStringList before = entriesOf(dir.path());
         const QStringList temporary = entriesOf(temp.path());
-        EXPECT_EQ(hv::test::withFileSizeLimit(limit, exportResult), QStringLiteral("导出失败！"));
+        EXPECT_EQ(
+            hv::test::withFileSizeLimit(limit, exportResult),
+            QStringLiteral("导出失败！\r\n原因：") + QString::fromLocal8Bit(std::strerror(EFBIG)));
         EXPECT_EQ(entriesOf(dir.path()), before);
         EXPECT_EQ(entriesOf(temp.path()), temporary);
         QFile file(workbook);

@@ -2,6 +2,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cerrno>
+#include <cstring>
 
 #include "modules/kit/export.h"
 #include "runtime/data/connection.h"
@@ -102,7 +104,8 @@ TEST_F(TableExport, AFullDiskSaysTheExportFailed) {
                                                   export_();
                                                   return user.texts().join(QLatin1Char('|'));
                                               }),
-                  QStringLiteral("“小组管理_聚会点”导出失败！\r\n"));
+                  QStringLiteral("“小组管理_聚会点”导出失败！\r\n原因：") +
+                      QString::fromLocal8Bit(std::strerror(EFBIG)));
         EXPECT_EQ(
             QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
             before);

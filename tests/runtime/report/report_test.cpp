@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 
 #include "runtime/core/settings.h"
@@ -1091,7 +1093,11 @@ TEST_F(ReportTest, AFullDiskLeavesNoPartialPdf) {
                 file.write("an older report");
             }
             // Enough for the PDF's first objects, not for its pages.
-            EXPECT_EQ(hv::test::withFileSizeLimit(8192, [&] { return c.save(path); }), c.failed);
+            // The message's own text, and why.
+            const QString why =
+                QStringLiteral("\r\n原因：") + QString::fromLocal8Bit(std::strerror(EFBIG));
+            EXPECT_EQ(hv::test::withFileSizeLimit(8192, [&] { return c.save(path); }),
+                      c.failed.endsWith(QStringLiteral("！")) ? c.failed + why : c.failed);
             EXPECT_EQ(
                 QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                 existing ? QStringList{"报表.pdf"} : QStringList());
