@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "runtime/forms/message_box.h"
+#include "runtime/forms/work_progress.h"
 
 namespace hv::forms {
 namespace {
@@ -126,18 +127,23 @@ void ReportModel::applyWrittenCells(int index, QStringList& cells) const {
     }
 }
 
-void ReportModel::visitRows(const std::function<void(const QStringList&)>& visit) const {
+bool ReportModel::visitRows(const std::function<bool(const QStringList&)>& visit) const {
     for (int first = 0; first < sourceRows_; first += kBlockRows) {
         std::vector<QStringList> block =
             source_->readRows(first, std::min(kBlockRows, sourceRows_ - first));
         for (size_t i = 0; i < block.size(); ++i) {
             applyWrittenCells(first + static_cast<int>(i), block[i]);
-            visit(block[i]);
+            if (!visit(block[i])) {
+                return false;
+            }
         }
     }
     for (const QStringList& cells : rows_) {
-        visit(cells);
+        if (!visit(cells)) {
+            return false;
+        }
     }
+    return true;
 }
 
 const QStringList& ReportModel::sourceRow(int index) const {
@@ -243,6 +249,10 @@ bool ReportList::requery() {
 }
 
 void ReportList::rowsChangedUnderneath() {
+    if (sizing_) {
+        refillWaiting_ = true;  // once the columns are sized
+        return;
+    }
     if (refill_) {
         refill_();
         return;
@@ -399,14 +409,27 @@ void ReportList::autoSizeColumns() {
     for (int c = 0; c < columnCount(); ++c) {
         widths << caption.horizontalAdvance(model_->captions()[c]);
     }
-    // Every row, those not in view and not yet read included.
-    model_->visitRows([&](const QStringList& cells) {
+    // Every row, those not in view and not yet read included; over a long
+    // list the user sees how far it is and may stop it, the widths then
+    // left as they were. The list is not filled again meanwhile.
+    WorkProgress progress(this, QStringLiteral("缩放显示"));
+    qint64 seen = 0;
+    sizing_ = true;
+    const bool whole = model_->visitRows([&](const QStringList& cells) {
         for (int c = 0; c < std::min<int>(columnCount(), cells.size()); ++c) {
             widths[c] = std::max(widths[c], text.horizontalAdvance(cells[c]));
         }
+        return progress.keepGoing(++seen);
     });
-    for (int c = 0; c < columnCount(); ++c) {
-        setColumnWidth(c, widths[c] + padding);
+    sizing_ = false;
+    if (whole) {
+        for (int c = 0; c < columnCount(); ++c) {
+            setColumnWidth(c, widths[c] + padding);
+        }
+    }
+    if (refillWaiting_) {
+        refillWaiting_ = false;
+        rowsChangedUnderneath();
     }
 }
 

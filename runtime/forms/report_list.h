@@ -60,9 +60,10 @@ class HV_API ReportModel : public QAbstractTableModel {
     QStringList row(int index) const;
     // Writes nothing outside the rows or at a negative column.
     void setCell(int row, int column, const QString& text);
-    // Every row once, in order, as row() gives it; a source's rows are read
-    // again block by block and let go, the kept blocks left as they are.
-    void visitRows(const std::function<void(const QStringList&)>& visit) const;
+    // Every row once, in order, as row() gives it, until `visit` answers
+    // false (then false); a source's rows are read again block by block and
+    // let go, the kept blocks left as they are.
+    bool visitRows(const std::function<bool(const QStringList&)>& visit) const;
     // The source's rows read again (requery()), the model reset; false when
     // that failed and the rows stay as they were.
     bool requerySource();
@@ -137,7 +138,8 @@ class HV_API ReportList : public QTableView {
     void selectRow(int row);
 
     // Sizes every column to the wider of its caption and its longest text,
-    // over every row (a source's rows are read once for it).
+    // over every row (a source's rows are read once for it). Over a long
+    // list it shows its progress, and the user may stop it (WorkProgress).
     void autoSizeColumns();
 
     // Runs `refill` and gives the list back its place: the current row (at
@@ -176,6 +178,8 @@ class HV_API ReportList : public QTableView {
     ReportModel* model_;
     std::vector<QStringList> pending_;
     std::function<void()> refill_;
+    bool sizing_ = false;         // autoSizeColumns reads every row
+    bool refillWaiting_ = false;  // rows changed meanwhile
 };
 
 }  // namespace hv::forms

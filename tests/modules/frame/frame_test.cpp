@@ -1223,8 +1223,9 @@ TEST_F(FrameTest, ExportsTheWholeTableAndTheFoundRows) {
 
 // Long work stops when the user says so, with a click on 取消 or Esc that
 // travel the window system's queue as a user's do: an export of the table
-// and of the found rows, and a PDF saved from the preview. The work stops
-// within a second, nothing else is said, and no file is left.
+// and of the found rows, a PDF saved from the preview, and 缩放显示. The work
+// stops within a second, nothing else is said, no file is left and the
+// columns keep their widths.
 TEST_F(FrameTest, TheUserStopsLongWorkAndNoFileIsLeft) {
     // Rows long enough that every piece of work runs well past the moment
     // it shows its progress.
@@ -1241,14 +1242,15 @@ TEST_F(FrameTest, TheUserStopsLongWorkAndNoFileIsLeft) {
     const QString saved = outside() + QStringLiteral("/停下.out");
     hv::forms::setFileDialogResponder([&](bool, const QString&) { return saved; });
 
-    enum Work { kExport, kExportFound, kSavePdf };
+    enum Work { kExport, kExportFound, kSavePdf, kZoom };
     const struct {
         Work work;
         bool escape;  // else a click on 取消
     } cases[] = {
         {kExport, false},  {kExport, true},  {kExportFound, false},
-        {kSavePdf, false}, {kSavePdf, true},
+        {kSavePdf, false}, {kSavePdf, true}, {kZoom, false},
     };
+    const QList<int> widths = columnWidths();
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("work %1, %2").arg(c.work).arg(c.escape).toStdString());
         user.clear();
@@ -1288,6 +1290,8 @@ TEST_F(FrameTest, TheUserStopsLongWorkAndNoFileIsLeft) {
         watch.start();
         if (c.work == kExport) {
             clickTool("导出数据");
+        } else if (c.work == kZoom) {
+            clickTool("缩放显示");
         } else if (c.work == kExportFound) {
             inNextModal([](QDialog& window) {
                 for (QAction* action : window.findChild<QMenu*>("菜单")->actions()) {
@@ -1306,6 +1310,7 @@ TEST_F(FrameTest, TheUserStopsLongWorkAndNoFileIsLeft) {
         ASSERT_TRUE(sinceStop.isValid()) << "the work never showed its progress";
         EXPECT_LT(sinceStop.elapsed(), 1000);
         EXPECT_FALSE(QFile::exists(saved));
+        EXPECT_EQ(columnWidths(), widths);
         EXPECT_EQ(QDir(outside()).entryList(QDir::Files | QDir::Hidden), QStringList());
         // An Esc in the preview asks first ("要停止并关闭吗？"), answered Yes.
         EXPECT_EQ(user.texts().size(), c.work == kSavePdf && c.escape ? 1 : 0)
