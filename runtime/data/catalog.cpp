@@ -1,6 +1,13 @@
 #include "runtime/data/catalog.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 
 #include "runtime/core/atomic_file.h"
@@ -98,19 +105,35 @@ bool 数据库_压缩到文件(const QString& source, const QString& password, c
     if (!db) {
         return failed(QStringLiteral("数据库打开失败：") + source);
     }
-    // Made here, private and new: never an existing file or a planted link.
-    if (!writeNewPrivateFile(target)) {
-        return failed(QStringLiteral("不能建立文件：") + target);
+    const auto systemSaid = [](const QString& what, int error) {
+        return what + QStringLiteral("（") + QString::fromLocal8Bit(::strerror(error)) +
+               QStringLiteral("）");
+    };
+    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
+        return failed(systemSaid(QStringLiteral("不能建立文件：") + target, EEXIST));
     }
-    if (!db->exportTo(target, password)) {
-        QFile::remove(target);
-        return failed(db->lastError());
+    const int fd = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                          O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        return failed(systemSaid(QStringLiteral("不能建立文件：") + target, errno));
     }
-    // The copy counts only once it is on the disk.
-    if (!syncFileAndFolder(target)) {
-        QFile::remove(target);
-        return failed(QStringLiteral("不能写入文件：") + target);
+    const QByteArray unnamed = "/proc/self/fd/" + QByteArray::number(fd);
+    const bool copied = db->exportTo(QString::fromLatin1(unnamed), password);
+    const QString why = db->lastError();
+    // The copy counts only once it is on the disk, under its name (a
+    // target made meanwhile is not replaced).
+    const bool kept = copied && ::fsync(fd) == 0 &&
+                      ::linkat(AT_FDCWD, unnamed.constData(), AT_FDCWD,
+                               QFile::encodeName(target).constData(), AT_SYMLINK_FOLLOW) == 0;
+    const int linkError = errno;
+    ::close(fd);
+    if (!copied) {
+        return failed(why);
     }
+    if (!kept) {
+        return failed(systemSaid(QStringLiteral("不能写入文件：") + target, linkError));
+    }
+    syncFileAndFolder(target);
     return true;
 }
 

@@ -50,6 +50,24 @@ sqlite3* openKeyed(const QString& path, const QString& password, int flags) {
     return db;
 }
 
+// The default file system of the engine, but for names, which it takes as
+// they are: "/proc/self/fd/N" then names the open unnamed file N, where the
+// default would follow the link to a name that no longer exists.
+const char* namesAsTheyAre() {
+    static sqlite3_vfs vfs = [] {
+        sqlite3_vfs copy = *sqlite3_vfs_find(nullptr);
+        copy.zName = "hv_names_as_they_are";
+        copy.pNext = nullptr;
+        copy.xFullPathname = [](sqlite3_vfs* /*vfs*/, const char* name, int size, char* out) {
+            sqlite3_snprintf(size, out, "%s", name);
+            return SQLITE_OK;
+        };
+        return copy;
+    }();
+    static const bool registered = sqlite3_vfs_register(&vfs, 0) == SQLITE_OK;
+    return registered ? vfs.zName : nullptr;
+}
+
 }  // namespace
 
 int likePatternLimit() {
@@ -82,8 +100,9 @@ std::shared_ptr<Database> Database::open(const QString& path, const QString& pas
     return made;
 }
 
-std::shared_ptr<Database> Database::openFile(const QString& path, const QString& password) {
-    sqlite3* db = openKeyed(path, password, SQLITE_OPEN_READWRITE);
+std::shared_ptr<Database> Database::openFile(const QString& path, const QString& password,
+                                             int flags) {
+    sqlite3* db = openKeyed(path, password, SQLITE_OPEN_READWRITE | flags);
     if (db == nullptr) {
         return nullptr;
     }
@@ -97,7 +116,7 @@ std::shared_ptr<Database> Database::openFile(const QString& path, const QString&
 }
 
 std::shared_ptr<Database> Database::openUnshared(const QString& path, const QString& password) {
-    return QFileInfo(path).isFile() ? openFile(path, password) : nullptr;
+    return QFileInfo(path).isFile() ? openFile(path, password, SQLITE_OPEN_URI) : nullptr;
 }
 
 std::shared_ptr<Database> Database::create(const QString& path, const QString& password) {
@@ -196,13 +215,20 @@ qint64 Database::cacheBytes() const {
 
 bool Database::exportTo(const QString& target, const QString& password) {
     const QString copy = QStringLiteral("hv_copy");
+    // An unnamed file is reached by its name in /proc, taken as it is.
+    const QString name = target.startsWith(QLatin1String("/proc/self/fd/")) && namesAsTheyAre()
+                             ? QStringLiteral("file:") + target + QStringLiteral("?vfs=") +
+                                   QLatin1String(namesAsTheyAre())
+                             : target;
     if (!exec(QStringLiteral("ATTACH DATABASE ? AS ") + copy + QStringLiteral(" KEY ?"),
-              {target, password})) {
+              {name, password})) {
         return false;
     }
+    // Written without a journal: a copy not finished is thrown away whole.
     const bool exported =
         (password.isEmpty() || exec(QStringLiteral("PRAGMA ") + copy + QLatin1Char('.') +
                                     QLatin1String(kPageSizePragma))) &&
+        exec(QStringLiteral("PRAGMA ") + copy + QStringLiteral(".journal_mode = OFF")) &&
         exec(QStringLiteral("BEGIN")) &&
         exec(QStringLiteral("SELECT sqlcipher_export('") + copy + QStringLiteral("')")) &&
         exec(QStringLiteral("COMMIT"));

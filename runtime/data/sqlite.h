@@ -46,7 +46,9 @@ class Database {
     qint64 lastInsertRowid() const;
 
     // Writes the whole file, compacted, into the existing empty file
-    // `target`, keyed with `password`, as one snapshot (a read transaction).
+    // `target`, keyed with `password`, as one snapshot (a read transaction),
+    // without a journal. "/proc/self/fd/N" names an open unnamed file (on a
+    // file opened unshared).
     bool exportTo(const QString& target, const QString& password);
 
     // Counts the rebuilds of the file's tables: a record set opened before
@@ -65,7 +67,8 @@ class Database {
     qint64 cacheBytes() const;
 
   private:
-    static std::shared_ptr<Database> openFile(const QString& path, const QString& password);
+    static std::shared_ptr<Database> openFile(const QString& path, const QString& password,
+                                              int flags = 0);
     Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
     sqlite3* db_;
     QString path_;

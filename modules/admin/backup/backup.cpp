@@ -2,18 +2,13 @@
 // the data folder, named by the moment it was taken. It has no window; the
 // call makes the backup and says how it went.
 
-#include <fcntl.h>
-#include <cerrno>
-
-#include <cstdio>
-
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
 #include "modules/admin/accounts_and_maintenance/maintenance.h"
 #include "modules/kit/list_filling.h"
 #include "modules/kit/module_interface.h"
-#include "runtime/core/atomic_file.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/data/catalog.h"
@@ -25,22 +20,21 @@ namespace {
 // Backups of one second after the first are numbered: "…_2.dll", "…_3.dll".
 constexpr int kNamesPerSecond = 1000;
 
-// Gives the finished copy a name of its own, never one taken: the date-time
-// text, which sorts by time and before "data.dll". "" when that fails.
-QString backupName(const QString& scratch, const QString& folder) {
+// Writes the compacted copy under a name of its own, never one taken: the
+// date-time text, which sorts by time and before "data.dll". The copy has
+// no name until it is whole, so a backup stopped at any moment leaves
+// nothing. "" when it failed.
+QString backUpInto(const QString& folder) {
     const QString moment =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
-    const QByteArray from = QFile::encodeName(scratch);
     for (int n = 1; n <= kNamesPerSecond; ++n) {
         const QString name = n == 1 ? moment : moment + QStringLiteral("_%1").arg(n);
-        const QByteArray to = QFile::encodeName(folder + QLatin1Char('/') + name + ".dll");
-        if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) ==
-            0) {
-            return name;
+        const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".dll");
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
+            continue;
         }
-        if (errno != EEXIST) {
-            break;
-        }
+        return data::数据库_压缩到文件(hv::databasePath(), databasePassword(), path) ? name
+                                                                                     : QString();
     }
     return QString();
 }
@@ -50,19 +44,15 @@ void 备份_执行备份() {
     // The folder of the records and their copies is its owner's alone.
     QFile::setPermissions(folder,
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QString scratch = folder + QStringLiteral("/bak.dll");
-    QFile::remove(scratch);
-    QString name;
-    if (data::数据库_压缩到文件(hv::databasePath(), databasePassword(), scratch)) {
-        name = backupName(scratch, folder);
+    // What a backup stopped by an earlier version of the program left.
+    for (const char* scratch : {"/bak.dll", "/bak.dll-journal"}) {
+        QFile::remove(folder + QLatin1String(scratch));
     }
-    QFile::remove(scratch);
+    const QString name = backUpInto(folder);
     if (name.isEmpty()) {
         forms::messageBox(QStringLiteral("备份数据库失败！"), forms::MessageIcon::Stop);
         return;
     }
-    // Its new name lasts too.
-    syncFileAndFolder(folder + QLatin1Char('/') + name + ".dll");
     forms::messageBox(QStringLiteral("备份数据库成功！文件目录为\\data\\") + name + ".dll",
                       forms::MessageIcon::Information);
 }

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDate>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
 
 #include "runtime/data/catalog.h"
 #include "runtime/data/connection.h"
@@ -221,6 +226,58 @@ TEST_F(CatalogTest, CompactCopyIsAPrivateSnapshotWithTheSamePassword) {
     EXPECT_FALSE(hv::data::数据库_压缩到文件(databasePath(), "wrong", other, &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(other));
+}
+
+// A copy (a backup) killed at any moment leaves nothing beside the live
+// file, or a whole copy: never a part of one, nor a journal.
+TEST_F(CatalogTest, ACopyKilledAtAnyMomentLeavesNothingOrAWholeCopy) {
+    ASSERT_TRUE(live.execute("BEGIN"));
+    const QByteArray photo(8 * 1024, 'p');
+    for (int n = 1; n <= 4000; ++n) {
+        ASSERT_TRUE(
+            live.execute("insert into 人员管理_信徒人员管理 (编号, 姓名, 照片) values (?, ?, ?)",
+                         {n, QStringLiteral("信徒%1").arg(n), photo}));
+    }
+    ASSERT_TRUE(live.execute("COMMIT"));
+    const QString folder = outside() + QStringLiteral("/copies");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/2026-12-15_10-00-00.dll");
+    QElapsedTimer once;
+    once.start();
+    ASSERT_TRUE(hv::data::数据库_压缩到文件(databasePath(), password(), target));
+    const int took = static_cast<int>(std::max<qint64>(once.elapsed(), 1));
+    ASSERT_TRUE(QFile::remove(target));
+
+    int whole = 0;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::_exit(hv::data::数据库_压缩到文件(databasePath(), password(), target) ? 0 : 1);
+        }
+        // At once, part way, or after it ended.
+        const int wait = round == 0 ? 0 : QRandomGenerator::global()->bounded(took * 3 / 2 + 1);
+        ::usleep(static_cast<useconds_t>(wait) * 1000);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        const QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                        QDir::Hidden | QDir::System);
+        if (left.isEmpty()) {
+            continue;
+        }
+        ASSERT_EQ(left, QStringList{"2026-12-15_10-00-00.dll"});
+        数据库连接 copy;
+        ASSERT_TRUE(copy.open(target, password()));
+        EXPECT_EQ(column(copy, "select count(*) from 人员管理_信徒人员管理"), QStringList{"4000"});
+        QString problem;
+        EXPECT_TRUE(hv::data::checkIntegrity(copy, &problem)) << problem.toStdString();
+        copy.close();
+        ASSERT_TRUE(QFile::remove(target));
+        ++whole;
+    }
+    EXPECT_LT(whole, 12);  // the first round, at least, was stopped part way
 }
 
 TEST_F(CatalogTest, RebuildEmptiesATableAndKeepsItsDefinition) {
