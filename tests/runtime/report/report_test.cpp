@@ -566,9 +566,6 @@ TEST_F(ReportTest, LateLongValuesWidenTheirColumns) {
     EXPECT_GT(right, (297 - 10 - 20) * pointsPerMm);
 }
 
-// Where a cell's lines break: beside a space or a Chinese character, never
-// inside a number, a code or a date, 年月日 included; only a word wider
-// than the whole line breaks inside.
 // One code far wider than its share of the page, in one row of 5,000,
 // wraps inside its own cell: every other column keeps its width, no name
 // or address wraps, and the report takes about as many pages as without it.
@@ -620,6 +617,9 @@ TEST_F(ReportTest, OneHugeCodeWrapsInItsOwnCellAlone) {
     EXPECT_EQ(addresses, 5000);
 }
 
+// Where a cell's lines break: beside a space or a Chinese character, never
+// inside a number, a code or a date, 年月日 included; only a word wider
+// than the whole line breaks inside.
 TEST(ReportLines, BreakBesideWordsNeverInsideNumbersCodesOrDates) {
     QImage device(1, 1, QImage::Format_RGB32);
     QFont font(QStringLiteral("WenQuanYi Zen Hei"));
