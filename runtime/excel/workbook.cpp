@@ -1,8 +1,14 @@
 #include "runtime/excel/workbook.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
+
 #include <QDate>
+#include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QtEndian>
 #include <bit>
 #include <vector>
@@ -71,60 +77,145 @@ QString sheetName(QString name) {
     return name.left(31);
 }
 
-// The shared string table: every distinct text once, written as an SST
-// record and its CONTINUE records. A string may be cut between records;
-// the part after the cut starts with its option byte again.
-class SharedStrings {
+// A part of the workbook stream kept in an unnamed file of the user's own
+// while the rows come (nothing of it is left if the program is stopped),
+// written in blocks and read back once; a few bytes of it may be written
+// again later (a count known only at the end).
+class Spool {
   public:
-    quint32 index(const QString& text) {
-        ++references_;
-        const auto found = indexes_.constFind(text);
-        if (found != indexes_.constEnd()) {
-            return found.value();
-        }
-        const auto next = static_cast<quint32>(texts_.size());
-        indexes_.insert(text, next);
-        texts_.append(text);
-        return next;
+    Spool() {
+        fd_ = ::open(QFile::encodeName(QDir::tempPath()).constData(),
+                     O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        failed_ = fd_ < 0;
     }
+    ~Spool() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    Spool(const Spool&) = delete;
+    Spool& operator=(const Spool&) = delete;
 
-    void write(Stream& out) const {
-        std::vector<QByteArray> records(1);
-        Stream head;
-        head.u32(references_);
-        head.u32(static_cast<quint32>(texts_.size()));
-        records.back() = head.bytes();
-        for (const QString& text : texts_) {
-            if (records.back().size() + 4 > kMaxRecordData) {  // header and one character
-                records.emplace_back();
-            }
-            Stream header;
-            header.u16(static_cast<quint16>(text.size()));
-            header.u8(0x01);  // 16-bit characters
-            records.back().append(header.bytes());
-            qsizetype done = 0;
-            while (done < text.size()) {
-                qsizetype room = (kMaxRecordData - records.back().size()) / 2;
-                if (room == 0) {
-                    records.emplace_back(QByteArray(1, '\x01'));
-                    room = (kMaxRecordData - 1) / 2;
-                }
-                const qsizetype take = std::min(room, text.size() - done);
-                Stream chars;
-                chars.utf16(text.mid(done, take));
-                records.back().append(chars.bytes());
-                done += take;
-            }
+    bool failed() const { return failed_; }
+    // Bytes appended so far.
+    qint64 size() const { return written_ + held_.size(); }
+    void append(const QByteArray& bytes) {
+        held_.append(bytes);
+        if (held_.size() >= kBlock) {
+            flush();
         }
-        for (size_t r = 0; r < records.size(); ++r) {
-            out.record(r == 0 ? 0x00FC : 0x003C, records[r]);
+    }
+    // Writes `bytes` over what stands at `at`.
+    void patch(qint64 at, const QByteArray& bytes) {
+        flush();
+        failed_ = failed_ || ::pwrite(fd_, bytes.constData(), static_cast<size_t>(bytes.size()),
+                                      at) != bytes.size();
+    }
+    // Every byte, in blocks, to `out`.
+    bool copyTo(QIODevice& out) {
+        flush();
+        QByteArray block(kBlock, '\0');
+        for (qint64 at = 0; !failed_ && at < written_;) {
+            const ssize_t got =
+                ::pread(fd_, block.data(),
+                        static_cast<size_t>(std::min<qint64>(kBlock, written_ - at)), at);
+            if (got <= 0 || out.write(block.constData(), got) != got) {
+                failed_ = true;
+                break;
+            }
+            at += got;
         }
+        return !failed_;
     }
 
   private:
-    QHash<QString, quint32> indexes_;
-    QStringList texts_;
-    quint32 references_ = 0;
+    static constexpr qsizetype kBlock = 64 * 1024;
+    void flush() {
+        for (qsizetype done = 0; !failed_ && done < held_.size();) {
+            const ssize_t wrote =
+                ::write(fd_, held_.constData() + done, static_cast<size_t>(held_.size() - done));
+            if (wrote <= 0) {
+                failed_ = true;
+                break;
+            }
+            done += wrote;
+            written_ += wrote;
+        }
+        held_.clear();
+    }
+
+    int fd_ = -1;
+    bool failed_ = false;
+    qint64 written_ = 0;
+    QByteArray held_;
+};
+
+// Appends a record with a body of at most kMaxRecordData bytes to a spool.
+void spoolRecord(Spool& out, quint16 type, const QByteArray& body) {
+    Stream s;
+    s.record(type, body);
+    out.append(s.bytes());
+}
+
+// The shared string table, written as the texts come: each text cell has a
+// string of its own (no text is looked up again, so nothing of the texts
+// stays in memory), in an SST record and its CONTINUE records. A string may
+// be cut between records; the part after the cut starts with its option
+// byte again. The counts at the table's start are written at the end.
+class SharedStrings {
+  public:
+    explicit SharedStrings(Spool& out) : out_(out) {
+        Stream head;
+        head.u32(0);  // the count of references and of strings, once known
+        head.u32(0);
+        record_ = head.bytes();
+    }
+
+    quint32 index(const QString& text) {
+        if (record_.size() + 4 > kMaxRecordData) {  // header and one character
+            next();
+        }
+        Stream header;
+        header.u16(static_cast<quint16>(text.size()));
+        header.u8(0x01);  // 16-bit characters
+        record_.append(header.bytes());
+        qsizetype done = 0;
+        while (done < text.size()) {
+            qsizetype room = (kMaxRecordData - record_.size()) / 2;
+            if (room == 0) {
+                next();
+                record_ = QByteArray(1, '\x01');
+                room = (kMaxRecordData - 1) / 2;
+            }
+            const qsizetype take = std::min(room, text.size() - done);
+            Stream chars;
+            chars.utf16(text.mid(done, take));
+            record_.append(chars.bytes());
+            done += take;
+        }
+        return count_++;
+    }
+
+    // The last record, and the counts.
+    void finish() {
+        next();
+        Stream counts;
+        counts.u32(count_);
+        counts.u32(count_);
+        out_.patch(4, counts.bytes());
+    }
+
+  private:
+    void next() {
+        spoolRecord(out_, first_ ? 0x00FC : 0x003C, record_);
+        first_ = false;
+        record_.clear();
+    }
+
+    Spool& out_;
+    QByteArray record_;
+    bool first_ = true;
+    quint32 count_ = 0;
 };
 
 // A cell of a sheet: a shared string's index, or a number shown as a number
@@ -133,11 +224,6 @@ struct Cell {
     enum Kind : quint8 { None, Text, Number, Date } kind = None;
     quint32 string = 0;
     double number = 0;
-};
-
-struct SheetCells {
-    QString name;
-    std::vector<std::vector<Cell>> rows;
 };
 
 constexpr quint16 kCellXf = 15;
@@ -160,8 +246,7 @@ QByteArray bof(quint16 type) {
     });
 }
 
-void writeGlobals(Stream& out, const std::vector<SheetCells>& sheets,
-                  std::vector<qsizetype>* boundSheetAt) {
+void writeGlobals(Stream& out, const QStringList& sheets, std::vector<qsizetype>* boundSheetAt) {
     out.record(0x0809, bof(0x0005));
     out.record(0x0042, body([](Stream& s) { s.u16(1200); }));  // CODEPAGE: UTF-16
     out.record(0x003D, body([](Stream& s) {                    // WINDOW1
@@ -209,62 +294,99 @@ void writeGlobals(Stream& out, const std::vector<SheetCells>& sheets,
     out.record(0x00E0, cellXf);
     out.record(0x00E0, dateXf);
     out.record(0x0293, QByteArray::fromHex("008000ff"));  // STYLE: Normal
-    for (const SheetCells& sheet : sheets) {
+    for (const QString& sheet : sheets) {
         boundSheetAt->push_back(out.size() + 4);  // where its stream offset goes
         out.record(0x0085, body([&](Stream& s) {
                        s.u32(0);  // patched once the sheet's place is known
                        s.u8(0);
                        s.u8(0);
-                       s.u8(static_cast<quint8>(sheet.name.size()));
+                       s.u8(static_cast<quint8>(sheet.size()));
                        s.u8(0x01);
-                       s.utf16(sheet.name);
+                       s.utf16(sheet);
                    }));
     }
 }
 
-void writeSheet(Stream& out, const SheetCells& sheet) {
-    out.record(0x0809, bof(0x0010));
-    quint16 columns = 0;
-    for (const auto& row : sheet.rows) {
-        columns = std::max(columns, static_cast<quint16>(row.size()));
+// The sheets, written as their rows come: each opens with its BOF, its
+// DIMENSIONS (patched when it ends) and WINDOW2, then a record a cell.
+class SheetWriter {
+  public:
+    explicit SheetWriter(Spool& out) : out_(out) {}
+
+    // Ends the sheet written before, if any, and starts one.
+    void start() {
+        end();
+        starts_.push_back(out_.size());
+        spoolRecord(out_, 0x0809, bof(0x0010));
+        dimensionsAt_ = out_.size() + 4;
+        spoolRecord(out_, 0x0200, dimensions(0, 0));
+        spoolRecord(out_, 0x023E, body([](Stream& s) {  // WINDOW2
+                        s.u16(0x06B6);
+                        s.u16(0);
+                        s.u16(0);
+                        s.u32(64);
+                        s.u16(0);
+                        s.u16(0);
+                        s.u32(0);
+                    }));
+        rows_ = 0;
+        columns_ = 0;
+        open_ = true;
     }
-    out.record(0x0200, body([&](Stream& s) {  // DIMENSIONS
-                   s.u32(0);
-                   s.u32(static_cast<quint32>(sheet.rows.size()));
-                   s.u16(0);
-                   s.u16(columns);
-                   s.u16(0);
-               }));
-    out.record(0x023E, body([](Stream& s) {  // WINDOW2
-                   s.u16(0x06B6);
-                   s.u16(0);
-                   s.u16(0);
-                   s.u32(64);
-                   s.u16(0);
-                   s.u16(0);
-                   s.u32(0);
-               }));
-    for (size_t r = 0; r < sheet.rows.size(); ++r) {
-        for (size_t c = 0; c < sheet.rows[r].size(); ++c) {
-            const Cell& cell = sheet.rows[r][c];
+    quint32 rows() const { return rows_; }
+
+    void row(const std::vector<Cell>& cells) {
+        for (size_t c = 0; c < cells.size(); ++c) {
+            const Cell& cell = cells[c];
             if (cell.kind == Cell::None) {
                 continue;
             }
             const bool text = cell.kind == Cell::Text;
-            out.record(text ? 0x00FD : 0x0203, body([&](Stream& s) {  // LABELSST, NUMBER
-                           s.u16(static_cast<quint16>(r));
-                           s.u16(static_cast<quint16>(c));
-                           s.u16(cell.kind == Cell::Date ? kDateXf : kCellXf);
-                           if (text) {
-                               s.u32(cell.string);
-                           } else {
-                               s.f64(cell.number);
-                           }
-                       }));
+            spoolRecord(out_, text ? 0x00FD : 0x0203, body([&](Stream& s) {  // LABELSST, NUMBER
+                            s.u16(static_cast<quint16>(rows_));
+                            s.u16(static_cast<quint16>(c));
+                            s.u16(cell.kind == Cell::Date ? kDateXf : kCellXf);
+                            if (text) {
+                                s.u32(cell.string);
+                            } else {
+                                s.f64(cell.number);
+                            }
+                        }));
         }
+        columns_ = std::max(columns_, static_cast<quint16>(cells.size()));
+        ++rows_;
     }
-    out.record(0x000A, {});
-}
+
+    void end() {
+        if (!open_) {
+            return;
+        }
+        spoolRecord(out_, 0x000A, {});
+        out_.patch(dimensionsAt_, dimensions(rows_, columns_));
+        open_ = false;
+    }
+
+    // Where each sheet starts in the spool.
+    const std::vector<qint64>& starts() const { return starts_; }
+
+  private:
+    static QByteArray dimensions(quint32 rows, quint16 columns) {
+        return body([&](Stream& s) {
+            s.u32(0);
+            s.u32(rows);
+            s.u16(0);
+            s.u16(columns);
+            s.u16(0);
+        });
+    }
+
+    Spool& out_;
+    std::vector<qint64> starts_;
+    qint64 dimensionsAt_ = 0;
+    quint32 rows_ = 0;
+    quint16 columns_ = 0;
+    bool open_ = false;
+};
 
 // ---- Compound file -------------------------------------------------------
 
@@ -295,94 +417,128 @@ QByteArray directoryEntry(const QString& name, quint8 type, quint32 child, quint
 }
 
 // The workbook stream in a compound file: the stream's sectors first, then
-// the directory, the FAT and, for large files, the DIFAT.
-QByteArray compoundFile(QByteArray workbook) {
-    if (workbook.size() < 4096) {
-        workbook.resize(4096, '\0');  // smaller streams would belong in the mini stream
-    }
-    workbook.resize((workbook.size() + kSector - 1) / kSector * kSector, '\0');
-    const quint32 streamSectors = static_cast<quint32>(workbook.size() / kSector);
-    quint32 fatSectors = 0;
-    quint32 difatSectors = 0;
-    for (;;) {
-        const quint32 total = streamSectors + 1 + fatSectors + difatSectors;
-        const quint32 neededFat = (total + kIdsPerSector - 1) / kIdsPerSector;
-        const quint32 neededDifat =
-            neededFat > 109 ? (neededFat - 109 + kIdsPerSector - 2) / (kIdsPerSector - 1) : 0;
-        if (neededFat == fatSectors && neededDifat == difatSectors) {
-            break;
+// the directory, the FAT and, for large files, the DIFAT. Laid out from the
+// stream's size alone, so the stream can be copied in between.
+class CompoundFile {
+  public:
+    explicit CompoundFile(qint64 streamSize) {
+        // Smaller streams would belong in the mini stream.
+        padded_ = (std::max<qint64>(streamSize, 4096) + kSector - 1) / kSector * kSector;
+        streamSectors_ = static_cast<quint32>(padded_ / kSector);
+        for (;;) {
+            const quint32 total = streamSectors_ + 1 + fatSectors_ + difatSectors_;
+            const quint32 neededFat = (total + kIdsPerSector - 1) / kIdsPerSector;
+            const quint32 neededDifat =
+                neededFat > 109 ? (neededFat - 109 + kIdsPerSector - 2) / (kIdsPerSector - 1) : 0;
+            if (neededFat == fatSectors_ && neededDifat == difatSectors_) {
+                break;
+            }
+            fatSectors_ = neededFat;
+            difatSectors_ = neededDifat;
         }
-        fatSectors = neededFat;
-        difatSectors = neededDifat;
-    }
-    const quint32 directorySector = streamSectors;
-    const quint32 firstFat = directorySector + 1;
-    const quint32 firstDifat = firstFat + fatSectors;
-
-    std::vector<quint32> fat(static_cast<size_t>(fatSectors) * kIdsPerSector, kFree);
-    for (quint32 i = 0; i < streamSectors; ++i) {
-        fat[i] = i + 1 < streamSectors ? i + 1 : kEndOfChain;
-    }
-    fat[directorySector] = kEndOfChain;
-    for (quint32 i = 0; i < fatSectors; ++i) {
-        fat[firstFat + i] = kFatSector;
-    }
-    for (quint32 i = 0; i < difatSectors; ++i) {
-        fat[firstDifat + i] = kDifatSector;
     }
 
-    Stream out;
-    out.raw(QByteArray::fromHex("d0cf11e0a1b11ae1"));
-    out.raw(QByteArray(16, '\0'));
-    out.u16(0x003E);
-    out.u16(0x0003);
-    out.u16(0xFFFE);
-    out.u16(9);
-    out.u16(6);
-    out.raw(QByteArray(6, '\0'));
-    out.u32(0);
-    out.u32(fatSectors);
-    out.u32(directorySector);
-    out.u32(0);
-    out.u32(4096);
-    out.u32(kEndOfChain);
-    out.u32(0);
-    out.u32(difatSectors > 0 ? firstDifat : kEndOfChain);
-    out.u32(difatSectors);
-    for (quint32 i = 0; i < 109; ++i) {
-        out.u32(i < fatSectors ? firstFat + i : kFree);
-    }
-    out.raw(workbook);
-    QByteArray directory = directoryEntry(QStringLiteral("Root Entry"), 5, 1, kEndOfChain, 0);
-    directory += directoryEntry(QStringLiteral("Workbook"), 2, kFree, 0,
-                                static_cast<quint32>(workbook.size()));
-    directory.resize(kSector, '\0');
-    for (int unused = 2; unused < 4; ++unused) {  // empty entries have no siblings
-        for (int at : {68, 72, 76}) {
-            qToLittleEndian<quint32>(kFree, directory.data() + unused * 128 + at);
+    // The stream's bytes padded to whole sectors.
+    qint64 paddedStream() const { return padded_; }
+
+    QByteArray header() const {
+        Stream out;
+        out.raw(QByteArray::fromHex("d0cf11e0a1b11ae1"));
+        out.raw(QByteArray(16, '\0'));
+        out.u16(0x003E);
+        out.u16(0x0003);
+        out.u16(0xFFFE);
+        out.u16(9);
+        out.u16(6);
+        out.raw(QByteArray(6, '\0'));
+        out.u32(0);
+        out.u32(fatSectors_);
+        out.u32(directorySector());
+        out.u32(0);
+        out.u32(4096);
+        out.u32(kEndOfChain);
+        out.u32(0);
+        out.u32(difatSectors_ > 0 ? firstDifat() : kEndOfChain);
+        out.u32(difatSectors_);
+        for (quint32 i = 0; i < 109; ++i) {
+            out.u32(i < fatSectors_ ? firstFat() + i : kFree);
         }
+        return out.bytes();
     }
-    out.raw(directory);
-    for (quint32 id : fat) {
-        out.u32(id);
-    }
-    for (quint32 d = 0; d < difatSectors; ++d) {
-        for (quint32 k = 0; k < kIdsPerSector - 1; ++k) {
-            const quint32 fatIndex = 109 + d * (kIdsPerSector - 1) + k;
-            out.u32(fatIndex < fatSectors ? firstFat + fatIndex : kFree);
+
+    // The directory, FAT and DIFAT after the stream, a block at a time.
+    bool writeTail(QIODevice& file) const {
+        QByteArray directory = directoryEntry(QStringLiteral("Root Entry"), 5, 1, kEndOfChain, 0);
+        directory +=
+            directoryEntry(QStringLiteral("Workbook"), 2, kFree, 0, static_cast<quint32>(padded_));
+        directory.resize(kSector, '\0');
+        for (int unused = 2; unused < 4; ++unused) {  // empty entries have no siblings
+            for (int at : {68, 72, 76}) {
+                qToLittleEndian<quint32>(kFree, directory.data() + unused * 128 + at);
+            }
         }
-        out.u32(d + 1 < difatSectors ? firstDifat + d + 1 : kEndOfChain);
+        Stream out;
+        out.raw(directory);
+        const auto written = [&] {
+            const bool wrote = file.write(out.bytes()) == out.size();
+            out.bytes().clear();
+            return wrote;
+        };
+        const quint32 ids = fatSectors_ * kIdsPerSector;
+        for (quint32 i = 0; i < ids; ++i) {
+            out.u32(fatEntry(i));
+            if (out.size() >= 64 * 1024 && !written()) {
+                return false;
+            }
+        }
+        for (quint32 d = 0; d < difatSectors_; ++d) {
+            for (quint32 k = 0; k < kIdsPerSector - 1; ++k) {
+                const quint32 fatIndex = 109 + d * (kIdsPerSector - 1) + k;
+                out.u32(fatIndex < fatSectors_ ? firstFat() + fatIndex : kFree);
+            }
+            out.u32(d + 1 < difatSectors_ ? firstDifat() + d + 1 : kEndOfChain);
+        }
+        return written();
     }
-    return out.bytes();
-}
+
+  private:
+    quint32 directorySector() const { return streamSectors_; }
+    quint32 firstFat() const { return directorySector() + 1; }
+    quint32 firstDifat() const { return firstFat() + fatSectors_; }
+    quint32 fatEntry(quint32 i) const {
+        if (i < streamSectors_) {
+            return i + 1 < streamSectors_ ? i + 1 : kEndOfChain;
+        }
+        if (i == directorySector()) {
+            return kEndOfChain;
+        }
+        if (i >= firstFat() && i < firstFat() + fatSectors_) {
+            return kFatSector;
+        }
+        if (i >= firstDifat() && i < firstDifat() + difatSectors_) {
+            return kDifatSector;
+        }
+        return kFree;
+    }
+
+    qint64 padded_ = 0;
+    quint32 streamSectors_ = 0;
+    quint32 fatSectors_ = 0;
+    quint32 difatSectors_ = 0;
+};
 
 }  // namespace
 
 bool writeWorkbook(const QString& path, const QString& sheet, const QStringList& header,
                    const RowSource& rows, int* cutCells, const KeepGoing& keepGoing,
                    QString* failure) {
-    SharedStrings strings;
-    std::vector<SheetCells> sheets;
+    // The texts and the sheets go to spools as the rows come: memory holds
+    // a row and a few blocks, whatever the number of rows.
+    Spool texts;
+    Spool cells;
+    SharedStrings strings(texts);
+    SheetWriter sheets(cells);
+    QStringList names;
     const QString base = sheetName(sheet);
     int cut = 0;
     const auto textCell = [&](QString text) {
@@ -416,54 +572,70 @@ bool writeWorkbook(const QString& path, const QString& sheet, const QStringList&
             }
         }
     };
+    std::vector<Cell> row;
     const auto startSheet = [&] {
         const QString suffix =
-            sheets.empty() ? QString() : QStringLiteral("(%1)").arg(sheets.size() + 1);
-        sheets.push_back({base.left(31 - suffix.size()) + suffix, {}});
-        std::vector<Cell>& cells = sheets.back().rows.emplace_back();
+            names.isEmpty() ? QString() : QStringLiteral("(%1)").arg(names.size() + 1);
+        names << base.left(31 - suffix.size()) + suffix;
+        sheets.start();
+        row.clear();
         for (const QString& caption : header) {
-            cells.push_back(cellOf(caption));
+            row.push_back(cellOf(caption));
         }
+        sheets.row(row);
     };
     startSheet();
-    QVariantList row;
-    for (qint64 read = 0; rows && rows(&row); ++read) {
+    QVariantList values;
+    for (qint64 read = 0; rows && rows(&values); ++read) {
         if (keepGoing && !keepGoing(read)) {
             return false;
         }
-        if (sheets.back().rows.size() >= kRowsPerSheet) {
+        if (sheets.rows() >= kRowsPerSheet) {
             startSheet();
         }
-        std::vector<Cell>& cells = sheets.back().rows.emplace_back();
-        cells.reserve(static_cast<size_t>(row.size()));
-        for (const QVariant& value : row) {
-            cells.push_back(cellOf(value));
+        row.clear();
+        for (const QVariant& value : values) {
+            row.push_back(cellOf(value));
         }
+        sheets.row(row);
     }
+    sheets.end();
+    strings.finish();
     if (cutCells != nullptr) {
         *cutCells = cut;
     }
+    const auto fail = [&](const QString& why) {
+        if (failure != nullptr) {
+            *failure = why;
+        }
+        return false;
+    };
+    if (texts.failed() || cells.failed()) {
+        return fail(QString::fromLocal8Bit(::strerror(errno)));
+    }
 
-    Stream stream;
+    // The workbook stream: the globals (each sheet's place in them), the
+    // string table, their end, then the sheets.
+    Stream globals;
     std::vector<qsizetype> boundSheetAt;
-    writeGlobals(stream, sheets, &boundSheetAt);
-    strings.write(stream);
-    stream.record(0x000A, {});
-    for (size_t s = 0; s < sheets.size(); ++s) {
-        qToLittleEndian<quint32>(static_cast<quint32>(stream.size()),
-                                 stream.bytes().data() + boundSheetAt[s]);
-        writeSheet(stream, sheets[s]);
+    writeGlobals(globals, names, &boundSheetAt);
+    const qint64 sheetsAt = globals.size() + texts.size() + 4;
+    for (size_t s = 0; s < boundSheetAt.size(); ++s) {
+        qToLittleEndian<quint32>(static_cast<quint32>(sheetsAt + sheets.starts()[s]),
+                                 globals.bytes().data() + boundSheetAt[s]);
     }
-
-    const QByteArray bytes = compoundFile(stream.bytes());
+    const qint64 streamSize = sheetsAt + cells.size();
+    const CompoundFile compound(streamSize);
     AtomicFile file(path);
-    if (file.open() && file.write(bytes) == bytes.size() && file.commit()) {
-        return true;
-    }
-    if (failure != nullptr) {
-        *failure = file.errorString();
-    }
-    return false;
+    Stream end;
+    end.record(0x000A, {});
+    const QByteArray padding(static_cast<qsizetype>(compound.paddedStream() - streamSize), '\0');
+    const bool written = file.open() && file.write(compound.header()) == kSector &&
+                         file.write(globals.bytes()) == globals.size() && texts.copyTo(file) &&
+                         file.write(end.bytes()) == end.size() && cells.copyTo(file) &&
+                         file.write(padding) == padding.size() && compound.writeTail(file) &&
+                         file.commit();
+    return written || fail(file.errorString());
 }
 
 }  // namespace hv::excel
