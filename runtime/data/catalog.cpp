@@ -93,7 +93,7 @@ bool 数据库_取表名列表(const QString& file, const QString& password, QSt
 }
 
 bool 数据库_压缩到文件(const QString& source, const QString& password, const QString& target,
-                       QString* error) {
+                       QString* error, const std::function<bool()>& keepGoing) {
     const auto failed = [error](const QString& why) {
         if (error != nullptr) {
             *error = why;
@@ -118,7 +118,7 @@ bool 数据库_压缩到文件(const QString& source, const QString& password, c
         return failed(systemSaid(QStringLiteral("不能建立文件：") + target, errno));
     }
     const QByteArray unnamed = "/proc/self/fd/" + QByteArray::number(fd);
-    const bool copied = db->exportTo(QString::fromLatin1(unnamed), password);
+    const bool copied = db->exportTo(QString::fromLatin1(unnamed), password, keepGoing);
     const QString why = db->lastError();
     // The copy counts only once it is on the disk, under its name (a
     // target made meanwhile is not replaced).

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "runtime/core/export.h"
 #include "runtime/data/connection.h"
@@ -28,8 +29,11 @@ HV_API bool 数据库_取表名列表(const QString& file, const QString& passwo
 // open to its owner only (mode 600), synced to disk, and only then given
 // the target's name: a failure, a crash or a kill at any moment leaves no
 // file at all. On failure `error`, when given, says why.
+// `keepGoing` is asked now and then while the copy is made: false stops it,
+// and no file is left.
 HV_API bool 数据库_压缩到文件(const QString& source, const QString& password, const QString& target,
-                              QString* error = nullptr);
+                              QString* error = nullptr,
+                              const std::function<bool()>& keepGoing = {});
 
 // Rebuilds a table of the connection's file empty from its own stored
 // definition: the same columns, types, checks and indexes, its counter

@@ -213,7 +213,8 @@ qint64 Database::cacheBytes() const {
     return used;
 }
 
-bool Database::exportTo(const QString& target, const QString& password) {
+bool Database::exportTo(const QString& target, const QString& password,
+                        const std::function<bool()>& keepGoing) {
     const QString copy = QStringLiteral("hv_copy");
     // An unnamed file is reached by its name in /proc, taken as it is.
     const QString name = target.startsWith(QLatin1String("/proc/self/fd/")) && namesAsTheyAre()
@@ -224,6 +225,14 @@ bool Database::exportTo(const QString& target, const QString& password) {
               {name, password})) {
         return false;
     }
+    // Between steps of the engine the caller may stop the copy.
+    constexpr int kStepsBetweenAsks = 1000;
+    if (keepGoing) {
+        sqlite3_progress_handler(
+            db_, kStepsBetweenAsks,
+            [](void* ask) { return (*static_cast<const std::function<bool()>*>(ask))() ? 0 : 1; },
+            const_cast<std::function<bool()>*>(&keepGoing));
+    }
     // Written without a journal: a copy not finished is thrown away whole.
     const bool exported =
         (password.isEmpty() || exec(QStringLiteral("PRAGMA ") + copy + QLatin1Char('.') +
@@ -233,6 +242,7 @@ bool Database::exportTo(const QString& target, const QString& password) {
         exec(QStringLiteral("SELECT sqlcipher_export('") + copy + QStringLiteral("')")) &&
         exec(QStringLiteral("COMMIT"));
     const QString failure = lastError_;
+    sqlite3_progress_handler(db_, 0, nullptr, nullptr);
     if (sqlite3_get_autocommit(db_) == 0) {
         exec(QStringLiteral("ROLLBACK"));
     }

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,7 +50,9 @@ class Database {
     // `target`, keyed with `password`, as one snapshot (a read transaction),
     // without a journal. "/proc/self/fd/N" names an open unnamed file (on a
     // file opened unshared).
-    bool exportTo(const QString& target, const QString& password);
+    // `keepGoing` is asked now and then while it runs: false stops it.
+    bool exportTo(const QString& target, const QString& password,
+                  const std::function<bool()>& keepGoing = {});
 
     // Counts the rebuilds of the file's tables: a record set opened before
     // the last rebuild holds row addresses that name other rows now.

@@ -39,7 +39,8 @@ bool WorkProgress::keepGoing(qint64 done) {
     if (!window_->isVisible() && started_.elapsed() >= kShowAfterMs) {
         window_->show();
     }
-    label_->setText(QStringLiteral("正在%1：第 %2 行").arg(doing_).arg(done));
+    label_->setText(done < 0 ? QStringLiteral("正在%1…").arg(doing_)
+                             : QStringLiteral("正在%1：第 %2 行").arg(doing_).arg(done));
     // Until the window shows, no input: it would reach the window in front.
     if (window_->isVisible()) {
         processWorkEvents();

@@ -26,7 +26,8 @@ class HV_API WorkProgress {
     WorkProgress(const WorkProgress&) = delete;
     WorkProgress& operator=(const WorkProgress&) = delete;
 
-    // Tells that `done` rows are done; false once the user stopped the work.
+    // Tells that `done` rows are done (a negative count: work not counted in
+    // rows); false once the user stopped the work.
     bool keepGoing(qint64 done);
     bool stopped() const { return stopped_; }
 

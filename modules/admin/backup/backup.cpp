@@ -2,6 +2,7 @@
 // the data folder, named by the moment it was taken. It has no window; the
 // call makes the backup and says how it went.
 
+#include <QApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include "runtime/core/settings.h"
 #include "runtime/data/catalog.h"
 #include "runtime/forms/message_box.h"
+#include "runtime/forms/work_progress.h"
 
 namespace hv::admin {
 namespace {
@@ -23,8 +25,8 @@ constexpr int kNamesPerSecond = 1000;
 // Writes the compacted copy under a name of its own, never one taken: the
 // date-time text, which sorts by time and before "data.dll". The copy has
 // no name until it is whole, so a backup stopped at any moment leaves
-// nothing. "" when it failed.
-QString backUpInto(const QString& folder) {
+// nothing. "" when it failed or the user stopped it (`stopped`).
+QString backUpInto(const QString& folder, bool* stopped) {
     const QString moment =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
     for (int n = 1; n <= kNamesPerSecond; ++n) {
@@ -33,8 +35,13 @@ QString backUpInto(const QString& folder) {
         if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
             continue;
         }
-        return data::数据库_压缩到文件(hv::databasePath(), databasePassword(), path) ? name
-                                                                                     : QString();
+        // A large file takes a while: the user sees it and may stop it.
+        forms::WorkProgress progress(QApplication::activeWindow(), QStringLiteral("备份数据库"));
+        const bool copied =
+            data::数据库_压缩到文件(hv::databasePath(), databasePassword(), path, nullptr,
+                                    [&progress] { return progress.keepGoing(-1); });
+        *stopped = progress.stopped();
+        return copied ? name : QString();
     }
     return QString();
 }
@@ -48,7 +55,11 @@ void 备份_执行备份() {
     for (const char* scratch : {"/bak.dll", "/bak.dll-journal"}) {
         QFile::remove(folder + QLatin1String(scratch));
     }
-    const QString name = backUpInto(folder);
+    bool stopped = false;
+    const QString name = backUpInto(folder, &stopped);
+    if (stopped) {
+        return;  // the user stopped it: nothing was written
+    }
     if (name.isEmpty()) {
         forms::messageBox(QStringLiteral("备份数据库失败！"), forms::MessageIcon::Stop);
         return;

@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -1223,9 +1225,9 @@ TEST_F(FrameTest, ExportsTheWholeTableAndTheFoundRows) {
 
 // Long work stops when the user says so, with a click on 取消 or Esc that
 // travel the window system's queue as a user's do: an export of the table
-// and of the found rows, a PDF saved from the preview, and 缩放显示. The work
-// stops within a second, nothing else is said, no file is left and the
-// columns keep their widths.
+// and of the found rows, a PDF saved from the preview, a print to a file,
+// and 缩放显示. The work stops within a second, nothing else is said, no file
+// is left and the columns keep their widths.
 TEST_F(FrameTest, TheUserStopsLongWorkAndNoFileIsLeft) {
     // Rows long enough that every piece of work runs well past the moment
     // it shows its progress.
@@ -1242,13 +1244,13 @@ TEST_F(FrameTest, TheUserStopsLongWorkAndNoFileIsLeft) {
     const QString saved = outside() + QStringLiteral("/停下.out");
     hv::forms::setFileDialogResponder([&](bool, const QString&) { return saved; });
 
-    enum Work { kExport, kExportFound, kSavePdf, kZoom };
+    enum Work { kExport, kExportFound, kSavePdf, kPrintToFile, kZoom };
     const struct {
         Work work;
         bool escape;  // else a click on 取消
     } cases[] = {
-        {kExport, false},  {kExport, true},  {kExportFound, false},
-        {kSavePdf, false}, {kSavePdf, true}, {kZoom, false},
+        {kExport, false}, {kExport, true},       {kExportFound, false}, {kSavePdf, false},
+        {kSavePdf, true}, {kPrintToFile, false}, {kZoom, false},
     };
     const QList<int> widths = columnWidths();
     for (const auto& c : cases) {
@@ -1260,10 +1262,12 @@ TEST_F(FrameTest, TheUserStopsLongWorkAndNoFileIsLeft) {
         watch.setInterval(20);
         QObject::connect(&watch, &QTimer::timeout, [&] {
             QWidget* target = nullptr;
-            if (c.work == kSavePdf) {
+            if (c.work == kSavePdf || c.work == kPrintToFile) {
                 auto* preview = QApplication::activeModalWidget();
                 auto* label = preview != nullptr ? preview->findChild<QLabel*>("页码") : nullptr;
-                if (label == nullptr || !label->text().contains(QStringLiteral("正在保存"))) {
+                if (label == nullptr ||
+                    !label->text().contains(c.work == kSavePdf ? QStringLiteral("正在保存")
+                                                               : QStringLiteral("正在打印"))) {
                     return;
                 }
                 auto* tools = preview->findChild<QToolBar*>();
@@ -1301,9 +1305,22 @@ TEST_F(FrameTest, TheUserStopsLongWorkAndNoFileIsLeft) {
                 }
             });
             clickTool("查找");
-        } else {
+        } else if (c.work == kSavePdf) {
             inNextModal(
                 [](QDialog& preview) { preview.findChild<QAction*>("保存为PDF")->trigger(); });
+            clickTool("打印");
+        } else {
+            // 打印, with Qt's print dialog set to print to a file.
+            inNextModal([&](QDialog& preview) {
+                hv::forms::setModalHook([&](QDialog& dialog) {
+                    hv::forms::setModalHook(nullptr);
+                    QPrinter* printer = static_cast<QPrintDialog&>(dialog).printer();
+                    printer->setOutputFormat(QPrinter::PdfFormat);
+                    printer->setOutputFileName(saved);
+                    dialog.done(QDialog::Accepted);
+                });
+                preview.findChild<QAction*>("打印")->trigger();
+            });
             clickTool("打印");
         }
         watch.stop();

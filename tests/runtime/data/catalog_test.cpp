@@ -229,7 +229,8 @@ TEST_F(CatalogTest, CompactCopyIsAPrivateSnapshotWithTheSamePassword) {
 }
 
 // A copy (a backup) killed at any moment leaves nothing beside the live
-// file, or a whole copy: never a part of one, nor a journal.
+// file, or a whole copy: never a part of one, nor a journal; one stopped by
+// its caller leaves nothing.
 TEST_F(CatalogTest, ACopyKilledAtAnyMomentLeavesNothingOrAWholeCopy) {
     ASSERT_TRUE(live.execute("BEGIN"));
     const QByteArray photo(8 * 1024, 'p');
@@ -278,6 +279,13 @@ TEST_F(CatalogTest, ACopyKilledAtAnyMomentLeavesNothingOrAWholeCopy) {
         ++whole;
     }
     EXPECT_LT(whole, 12);  // the first round, at least, was stopped part way
+
+    // Stopped by the user part way (the backup's 取消): nothing either.
+    int asked = 0;
+    EXPECT_FALSE(hv::data::数据库_压缩到文件(databasePath(), password(), target, nullptr,
+                                             [&asked] { return ++asked < 3; }));
+    EXPECT_EQ(asked, 3);
+    EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
 TEST_F(CatalogTest, RebuildEmptiesATableAndKeepsItsDefinition) {
