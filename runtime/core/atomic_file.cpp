@@ -59,11 +59,14 @@ bool AtomicFile::open(OpenMode mode) {
     }
     // An unnamed file in the target's folder, its owner's only: a crash or a
     // kill before commit() leaves nothing under any name.
-    const QByteArray folder = QFile::encodeName(QFileInfo(target_).absolutePath());
-    fd_ = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    fd_ = openUnnamedFile(QFileInfo(target_).absolutePath());
     if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         // A file system without unnamed files: a short hidden name instead.
-        fd_ = createBeside(S_IRUSR | S_IWUSR);
+        takeShortName([this](const QByteArray& name) {
+            fd_ = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                         S_IRUSR | S_IWUSR);
+            return fd_ >= 0;
+        });
     }
     if (fd_ < 0) {
         setErrorString(QString::fromLocal8Bit(::strerror(errno)));
@@ -75,23 +78,29 @@ bool AtomicFile::open(OpenMode mode) {
     return QIODevice::open(WriteOnly | Unbuffered);
 }
 
-// A new file beside the target under a short hidden name, made exclusively
-// (a target's name may take all the bytes a name may have).
-int AtomicFile::createBeside(mode_t mode) {
+// Gives the file a short hidden name beside the target (".hv" and eight
+// letters: a target's name may take all the bytes a name may have) through
+// `take`, an exclusive create or link of that name; names already taken are
+// passed over. False, with errno set, when none could be taken.
+bool AtomicFile::takeShortName(const std::function<bool(const QByteArray&)>& take) {
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const QByteArray folder = QFile::encodeName(QFileInfo(target_).absolutePath()) + "/.hv";
     for (int n = 0; n < kNameTries; ++n) {
-        const QByteArray name = shortNameBeside();
-        const int fd =
-            ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd >= 0) {
+        QByteArray name = folder;
+        for (int i = 0; i < 8; ++i) {
+            name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
+        }
+        if (take(name)) {
             temporary_ = name;
-            return fd;
+            return true;
         }
         if (errno != EEXIST) {
-            return -1;
+            return false;
         }
     }
     errno = EEXIST;
-    return -1;
+    return false;
 }
 
 QString AtomicFile::temporaryPath() const {
@@ -175,29 +184,16 @@ bool AtomicFile::commit() {
     if (::fchmod(fd_, mode) != 0 || !syncDescriptor(fd_)) {
         return fail(errno);
     }
-    const QByteArray target = QFile::encodeName(target_);
     if (temporary_.isEmpty()) {
         // The unnamed file takes its name: the target's own when there is
         // none yet, else a short one renamed over the target at once.
-        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
-        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, target.constData(), AT_SYMLINK_FOLLOW) ==
-            0) {
+        if (nameUnnamedFile(fd_, target_)) {
             return finish(QByteArray());
         }
-        if (errno != EEXIST) {
+        if (errno != EEXIST || !takeShortName([this](const QByteArray& name) {
+                return nameUnnamedFile(fd_, QFile::decodeName(name));
+            })) {
             return fail(errno);
-        }
-        for (int n = 0; n < kNameTries && temporary_.isEmpty(); ++n) {
-            const QByteArray name = shortNameBeside();
-            if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(),
-                         AT_SYMLINK_FOLLOW) == 0) {
-                temporary_ = name;
-            } else if (errno != EEXIST) {
-                return fail(errno);
-            }
-        }
-        if (temporary_.isEmpty()) {
-            return fail(EEXIST);
         }
     }
     return finish(temporary_);
@@ -225,16 +221,6 @@ bool AtomicFile::finish(const QByteArray& named) {
     return true;
 }
 
-QByteArray AtomicFile::shortNameBeside() const {
-    static constexpr char kLetters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray name = QFile::encodeName(QFileInfo(target_).absolutePath()) + "/.hv";
-    for (int i = 0; i < 8; ++i) {
-        name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
-    }
-    return name;
-}
-
 void AtomicFile::discard() {
     removeTemporary();
     held_.clear();
@@ -252,6 +238,17 @@ void AtomicFile::removeTemporary() {
         ::unlink(temporary_.constData());
         temporary_.clear();
     }
+}
+
+int openUnnamedFile(const QString& folder) {
+    return ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC,
+                  S_IRUSR | S_IWUSR);
+}
+
+bool nameUnnamedFile(int fd, const QString& path) {
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, QFile::encodeName(path).constData(),
+                    AT_SYMLINK_FOLLOW) == 0;
 }
 
 bool writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access) {

@@ -4,11 +4,10 @@
 // (workbooks, PDFs) and its backups either stand complete at their path or
 // are not there, and a file that stood there before stays as it was.
 
-#include <sys/types.h>
-
 #include <QByteArray>
 #include <QIODevice>
 #include <QString>
+#include <functional>
 
 #include "runtime/core/export.h"
 
@@ -61,8 +60,7 @@ class HV_API AtomicFile : public QIODevice {
     bool writeOut(const char* data, qint64 size);
     bool flushHeld();
     void removeTemporary();
-    int createBeside(mode_t mode);
-    QByteArray shortNameBeside() const;
+    bool takeShortName(const std::function<bool(const QByteArray&)>& take);
     bool finish(const QByteArray& named);
     // Gives the file up, saying why (an errno).
     bool fail(int error);
@@ -75,6 +73,14 @@ class HV_API AtomicFile : public QIODevice {
     qint64 written_ = 0;
     bool failed_ = false;
 };
+
+// An unnamed file in `folder` (O_TMPFILE), open for reading and writing, its
+// owner's only: nothing is left of it unless it is given a name. -1, with
+// errno set, when the file system makes none.
+HV_API int openUnnamedFile(const QString& folder);
+// Gives the unnamed file open as `fd` the name `path` (in its folder), never
+// over a file that stands there (EEXIST). False, with errno set, on failure.
+HV_API bool nameUnnamedFile(int fd, const QString& path);
 
 // Writes `bytes` as the whole file at `path` through an AtomicFile.
 HV_API bool writeFileAtomically(const QString& path, const QByteArray& bytes,

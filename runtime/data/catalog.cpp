@@ -1,7 +1,5 @@
 #include "runtime/data/catalog.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
@@ -112,8 +110,7 @@ bool 数据库_压缩到文件(const QString& source, const QString& password, c
     if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
         return failed(systemSaid(QStringLiteral("不能建立文件：") + target, EEXIST));
     }
-    const int fd = ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
-                          O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const int fd = openUnnamedFile(QFileInfo(target).absolutePath());
     if (fd < 0) {
         return failed(systemSaid(QStringLiteral("不能建立文件：") + target, errno));
     }
@@ -122,9 +119,7 @@ bool 数据库_压缩到文件(const QString& source, const QString& password, c
     const QString why = db->lastError();
     // The copy counts only once it is on the disk, under its name (a
     // target made meanwhile is not replaced).
-    const bool kept = copied && ::fsync(fd) == 0 &&
-                      ::linkat(AT_FDCWD, unnamed.constData(), AT_FDCWD,
-                               QFile::encodeName(target).constData(), AT_SYMLINK_FOLLOW) == 0;
+    const bool kept = copied && ::fsync(fd) == 0 && nameUnnamedFile(fd, target);
     const int linkError = errno;
     ::close(fd);
     if (!copied) {

@@ -1,7 +1,5 @@
 #include "runtime/excel/workbook.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
@@ -83,10 +81,10 @@ QString sheetName(QString name) {
 // again later (a count known only at the end).
 class Spool {
   public:
-    Spool() {
-        fd_ = ::open(QFile::encodeName(QDir::tempPath()).constData(),
-                     O_TMPFILE | O_RDWR | O_CLOEXEC, S_IRUSR | S_IWUSR);
-        failed_ = fd_ < 0;
+    Spool() : fd_(openUnnamedFile(QDir::tempPath())) {
+        if (fd_ < 0) {
+            fail();
+        }
     }
     ~Spool() {
         if (fd_ >= 0) {
@@ -97,6 +95,8 @@ class Spool {
     Spool& operator=(const Spool&) = delete;
 
     bool failed() const { return failed_; }
+    // Why it failed: the system's errno then.
+    int error() const { return error_; }
     // Bytes appended so far.
     qint64 size() const { return written_ + held_.size(); }
     void append(const QByteArray& bytes) {
@@ -108,8 +108,10 @@ class Spool {
     // Writes `bytes` over what stands at `at`.
     void patch(qint64 at, const QByteArray& bytes) {
         flush();
-        failed_ = failed_ || ::pwrite(fd_, bytes.constData(), static_cast<size_t>(bytes.size()),
-                                      at) != bytes.size();
+        if (!failed_ && ::pwrite(fd_, bytes.constData(), static_cast<size_t>(bytes.size()), at) !=
+                            bytes.size()) {
+            fail();
+        }
     }
     // Every byte, in blocks, to `out`.
     bool copyTo(QIODevice& out) {
@@ -119,8 +121,12 @@ class Spool {
             const ssize_t got =
                 ::pread(fd_, block.data(),
                         static_cast<size_t>(std::min<qint64>(kBlock, written_ - at)), at);
-            if (got <= 0 || out.write(block.constData(), got) != got) {
-                failed_ = true;
+            if (got <= 0) {
+                fail();
+                break;
+            }
+            if (out.write(block.constData(), got) != got) {
+                failed_ = true;  // the output says why
                 break;
             }
             at += got;
@@ -135,7 +141,7 @@ class Spool {
             const ssize_t wrote =
                 ::write(fd_, held_.constData() + done, static_cast<size_t>(held_.size() - done));
             if (wrote <= 0) {
-                failed_ = true;
+                fail();
                 break;
             }
             done += wrote;
@@ -144,8 +150,14 @@ class Spool {
         held_.clear();
     }
 
+    void fail() {
+        failed_ = true;
+        error_ = errno != 0 ? errno : EIO;
+    }
+
     int fd_ = -1;
     bool failed_ = false;
+    int error_ = 0;
     qint64 written_ = 0;
     QByteArray held_;
 };
@@ -611,7 +623,8 @@ bool writeWorkbook(const QString& path, const QString& sheet, const QStringList&
         return false;
     };
     if (texts.failed() || cells.failed()) {
-        return fail(QString::fromLocal8Bit(::strerror(errno)));
+        return fail(
+            QString::fromLocal8Bit(::strerror(texts.failed() ? texts.error() : cells.error())));
     }
 
     // The workbook stream: the globals (each sheet's place in them), the
