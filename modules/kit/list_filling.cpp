@@ -121,6 +121,23 @@ QStringList ListRows::cellsOf(const data::记录集& records) const {
     return shared_ ? kit::cellsOf(records, shared_->cells) : QStringList();
 }
 
+namespace {
+
+// The end of a look for a listed record: `why` takes the read's failure,
+// and `records` is closed unless it stands on the record shown.
+ListedRecord settle(ListedRecord found, data::记录集& records, const QString& failure,
+                    QString* why) {
+    if (found == ListedRecord::Unreadable && why != nullptr) {
+        *why = failure;
+    }
+    if (found != ListedRecord::Shown) {
+        records.close();
+    }
+    return found;
+}
+
+}  // namespace
+
 ListedRecord ListRows::standOn(int row, const QStringList& shown, data::记录集& records,
                                QString* why) const {
     const ListedRecord found = [&] {
@@ -133,13 +150,7 @@ ListedRecord ListRows::standOn(int row, const QStringList& shown, data::记录�
         }
         return cellsOf(records) == shown ? ListedRecord::Shown : ListedRecord::Changed;
     }();
-    if (found == ListedRecord::Unreadable && why != nullptr) {
-        *why = records.readFailure();
-    }
-    if (found != ListedRecord::Shown) {
-        records.close();
-    }
-    return found;
+    return settle(found, records, records.readFailure(), why);
 }
 
 ListedRecord openByKey(data::记录集& records, const QString& table, qint64 key,
@@ -151,13 +162,7 @@ ListedRecord openByKey(data::记录集& records, const QString& table, qint64 ke
                                : !records.hasRecord() ? ListedRecord::Changed
                                : matches(records)     ? ListedRecord::Shown
                                                       : ListedRecord::Changed;
-    if (found == ListedRecord::Unreadable && why != nullptr) {
-        *why = records.lastError();
-    }
-    if (found != ListedRecord::Shown) {
-        records.close();
-    }
-    return found;
+    return settle(found, records, records.lastError(), why);
 }
 
 void sayNotShown(ListedRecord found, const QString& why) {

@@ -389,7 +389,7 @@ struct 记录集::Impl {
     // not be read.
     const QVariantList* storedRow() const {
         const qint64 rowid = currentRowid();
-        if (rowid == RowKeys::kGone || rowid == RowKeys::kUnread) {
+        if (!RowKeys::namesRow(rowid)) {
             return nullptr;
         }
         auto row = window.find(rowid);
@@ -741,7 +741,7 @@ qint64 记录集::key() const {
         return 0;
     }
     const qint64 rowid = d_->rowidAt(d_->pos);
-    return rowid == RowKeys::kGone || rowid == RowKeys::kUnread ? 0 : rowid;
+    return RowKeys::namesRow(rowid) ? rowid : 0;
 }
 
 bool 记录集::reread() {

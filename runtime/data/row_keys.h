@@ -35,6 +35,8 @@ class RowKeys {
     static constexpr qint64 kGone = std::numeric_limits<qint64>::min();
     // A position whose window could not be read this time.
     static constexpr qint64 kUnread = std::numeric_limits<qint64>::min() + 1;
+    // Whether what at() gave names a row (neither of the two above).
+    static constexpr bool namesRow(qint64 rowid) { return rowid != kGone && rowid != kUnread; }
     // Positions read together.
     static constexpr qint64 kWindow = 64;
 
