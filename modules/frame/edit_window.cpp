@@ -111,9 +111,9 @@ void 增改窗口::增改窗口_默认照片() {
 
 // The save, by the window's mode: required inputs, the record to modify
 // (the one selected when the window opened, saved again by every further
-// click), the module's check, then the record and what the module writes
-// beside it, in one transaction. Success is reported only when all of it
-// was stored.
+// click), what the user confirms, the module's check, then the record and
+// what the module writes beside it, in one transaction. Success is reported
+// only when all of it was stored.
 void 增改窗口::save() {
     const bool adding = mode_ == EditMode::Add;
     for (const QString& control : module().editWindow.required) {
@@ -131,6 +131,9 @@ void 增改窗口::save() {
             return refuseChangedRecord();
         }
         forms::messageBox(messages::kSelectToModify, MessageIcon::Stop);
+        return;
+    }
+    if (!module().confirmSave(*this)) {
         return;
     }
     data::数据库连接& connection = owner_.数据库连接1();

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QVariantHash>
 
 #include "modules/frame/record_module.h"
 #include "runtime/forms/form_builder.h"
@@ -36,6 +37,12 @@ class 增改窗口 : public QDialog {
     // In a modify save: the fields of the record as stored before this save
     // (by name, as text; photographs left out). Empty in add mode.
     const QHash<QString, QString>& storedRecord() const { return storedRecord_; }
+    // Modify mode: the record as the window loaded it, or as its last save
+    // left it.
+    const QHash<QString, QString>& loadedRecord() const { return loadedRecord_; }
+    // What the module keeps for this window between its hooks (a record
+    // picked in a lookup, an answer to a question), under names of its own.
+    QVariantHash& moduleState() { return moduleState_; }
 
     void 增改窗口_取新编号();
     void 增改窗口_默认照片();
@@ -62,6 +69,7 @@ class 增改窗口 : public QDialog {
     QHash<QString, QString> storedRecord_;
     QHash<QString, QString> loadedRecord_;  // modify mode: the record as the window showed it
     data::记录集 modifiedRecord_;           // modify mode: stands on the record modified
+    QVariantHash moduleState_;
 };
 
 }  // namespace hv::frame

@@ -177,6 +177,10 @@ class RecordModule : public ModuleValues {
     virtual void 增改窗口_创建完毕(增改窗口& /*window*/) const {}
     // Modify-load: the controls from the record `records` stands on.
     virtual void loadForModify(增改窗口& window, data::记录集& records) const;
+    // After the required inputs, before the save's transaction begins: asks
+    // the user what the save would do beyond the record. False: nothing is
+    // saved and the window stays as it is.
+    virtual bool confirmSave(增改窗口& /*window*/) const { return true; }
     // After the required inputs, before anything is written: a refusal
     // stops the save.
     virtual HookResult checkBeforeSave(增改窗口& /*window*/, data::记录集& /*records*/) const {

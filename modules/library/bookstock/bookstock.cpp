@@ -10,6 +10,7 @@
 #include "modules/kit/module_interface.h"
 #include "modules/library/library_module/library_module.h"
 #include "runtime/data/record_set.h"
+#include "runtime/forms/message_box.h"
 #include "runtime/forms/report_list.h"
 
 #include <QLabel>
@@ -25,14 +26,45 @@ class StockModule : public LibraryModule {
   public:
     using LibraryModule::LibraryModule;
 
+    // A title renamed on a stock row whose other rows cannot hold the
+    // title's copies out is renamed as a whole, once the user agrees.
+    bool confirmSave(frame::增改窗口& window) const override {
+        window.moduleState().remove(kWholeTitle);
+        const QString from = window.loadedRecord().value(QStringLiteral("书名"));
+        const QString to = window.text(QStringLiteral("编辑框_书名"));
+        if (window.mode() != frame::EditMode::Modify || from == to) {
+            return true;
+        }
+        // A failed read is said by the save, whose own reads fail then.
+        const std::optional<bool> cannotHold =
+            othersCannotHold(window.mainWindow().数据库连接1(), from,
+                             quantityOf(window.loadedRecord().value(kQuantity)));
+        if (!cannotHold.value_or(false)) {
+            return true;
+        }
+        const QString question = QStringLiteral(
+                                     "此书还有借出未还的图书，同名的其他库存记录容纳不下。\n"
+                                     "是否把“%1”的全部库存、借出和还入记录都改为“%2”？")
+                                     .arg(from, to);
+        if (forms::messageBox(question, forms::MessageIcon::Question,
+                              forms::MessageButtons::YesNo) != forms::MessageAnswer::Yes) {
+            return false;
+        }
+        window.moduleState().insert(kWholeTitle, QStringList{from, to});
+        return true;
+    }
+
     // A title renamed on its only stock row renames its lendings and
-    // returns, so a typo is mended while copies are out.
+    // returns, so a typo is mended while copies are out; renamed as a whole,
+    // its other stock rows too.
     frame::HookResult afterSave(frame::增改窗口& window, data::记录集& records,
                                 frame::EditMode mode) const override {
+        const QString from = window.storedRecord().value(QStringLiteral("书名"));
+        const QString to = window.text(QStringLiteral("编辑框_书名"));
+        const bool wholeTitle =
+            window.moduleState().value(kWholeTitle).toStringList() == QStringList{from, to};
         if (mode == frame::EditMode::Modify &&
-            !carryTitleRename(window.mainWindow().数据库连接1(),
-                              window.storedRecord().value(QStringLiteral("书名")),
-                              window.text(QStringLiteral("编辑框_书名")))) {
+            !carryTitleRename(window.mainWindow().数据库连接1(), from, to, wholeTitle)) {
             frame::logFailure(QStringLiteral("书名"), window.mainWindow().数据库连接1());
             return frame::HookResult::refused(messages::kModifyFailed);
         }
@@ -59,6 +91,9 @@ class StockModule : public LibraryModule {
 
   private:
     static inline const QString kTotalsLabel = QStringLiteral("透明标签1");
+    // The module state of an edit window: the title the user agreed to
+    // rename as a whole, and its new name.
+    static inline const QString kWholeTitle = QStringLiteral("wholeTitle");
 
     static void refreshTotals(frame::主窗口& window) {
         auto* totals = window.findChild<QLabel*>(kTotalsLabel);

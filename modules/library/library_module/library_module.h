@@ -19,6 +19,10 @@
 
 namespace hv::library {
 
+// The module state (增改窗口::moduleState) of a return window: the lending
+// its lookup picked (its fields by name and its rowid).
+inline const QString kChosenLending = QStringLiteral("chosenLending");
+
 inline const QString kLendingHasReturns =
     QStringLiteral("此借出记录已有还入记录！请先删除相应的还入记录，再删除或修改此借出记录。");
 

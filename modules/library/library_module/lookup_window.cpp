@@ -52,13 +52,17 @@ void 选书窗口::chooseBook(int row) {
         list_->requery();
         return;
     }
+    QHash<QString, QString> record;
+    if (picked.hasRecord()) {
+        record = frame::recordTexts(picked);
+        record.insert(QStringLiteral("rowid"), QString::number(picked.key()));
+    }
     picked.close();
     const QStringList captions = list_->columnCaptions();
     if (values_.refuseReturned) {
         for (int column = 1; column < captions.size(); ++column) {
             if (list_->cell(row, column) == kReturnedMark) {
-                forms::messageBox(QStringLiteral("此书已经归还了！不能重复归还！"),
-                                  forms::MessageIcon::Stop);
+                forms::messageBox(kAlreadyReturned, forms::MessageIcon::Stop);
                 return;
             }
         }
@@ -67,6 +71,7 @@ void 选书窗口::chooseBook(int row) {
         editor_.setText(frame::controlName(bookInput(field)),
                         list_->cell(row, static_cast<int>(captions.indexOf(field))));
     }
+    chosen_ = record;
     accept();
 }
 

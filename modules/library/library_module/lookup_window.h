@@ -4,6 +4,7 @@
 // criteria, a double-clicked row copied into the edit window.
 
 #include <QDialog>
+#include <QHash>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -23,6 +24,8 @@ class 增改窗口;
 
 namespace hv::library {
 
+inline const QString kAlreadyReturned = QStringLiteral("此书已经归还了！不能重复归还！");
+
 struct LookupValues {
     QString title = {};
     QSize size = {};
@@ -33,7 +36,7 @@ struct LookupValues {
     // The fields a double click copies into the edit window's controls of
     // the same names, read from the list's column of that caption.
     QStringList copies = {};
-    // A row holding "√" is refused ("此书已经归还了！不能重复归还！").
+    // A row holding "√" is refused (kAlreadyReturned).
     bool refuseReturned = false;
 };
 
@@ -48,6 +51,9 @@ class 选书窗口 : public QDialog {
     forms::ReportList& 超级列表框1() { return *list_; }
     void criteriaChanged();
     void chooseBook(int row);
+    // The record a double click copied (its fields by name, as text, and
+    // its "rowid"); empty when none was.
+    const QHash<QString, QString>& chosen() const { return chosen_; }
 
   private:
     frame::增改窗口& editor_;
@@ -55,6 +61,7 @@ class 选书窗口 : public QDialog {
     forms::Controls controls_;
     forms::ReportList* list_;
     kit::ListRows listed_;  // the rows the list shows
+    QHash<QString, QString> chosen_;
 };
 
 }  // namespace hv::library

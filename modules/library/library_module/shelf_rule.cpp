@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "modules/library/library_module/library_layout.h"
 #include "runtime/data/record_set.h"
 
 namespace hv::library {
@@ -25,15 +26,21 @@ qint64 quantityOf(const QString& text) {
     return std::isfinite(number) ? static_cast<qint64>(number) : 0;
 }
 
-qint64 firstNumber(data::数据库连接& connection, const QString& sql, const QVariantList& params,
-                   qint64 none) {
+std::optional<qint64> firstNumber(data::数据库连接& connection, const QString& sql,
+                                  const QVariantList& params, qint64 none) {
     data::记录集 records;
     records.bind(connection);
-    if (!records.open(sql, data::OpenKind::Sql, params) || !records.hasRecord() ||
-        records.isNull(0)) {
+    if (!records.open(sql, data::OpenKind::Sql, params)) {
+        return std::nullopt;
+    }
+    if (!records.hasRecord() || records.isNull(0)) {
         return none;
     }
-    return records.integer(0);
+    const qint64 value = records.integer(0);
+    if (records.rowsRead() == data::记录集::RowsRead::Failed) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 QVariantList markGroupOf(const BookRecord& record) {
@@ -41,20 +48,126 @@ QVariantList markGroupOf(const BookRecord& record) {
             record.value(kQuantity)};
 }
 
+bool keepMarks(data::数据库连接& connection, const QVariantList& group, qint64 touched) {
+    QList<qint64> marked;
+    QList<qint64> unmarked;
+    QList<qint64> stray;  // neither marked nor empty: set empty unless marked now
+    data::记录集 lendings;
+    lendings.bind(connection);
+    if (!lendings.open(QStringLiteral("select rowid, coalesce(是否已还, '') from 图书借出管理 "
+                                      "where 书名 = ? and 姓名 = ? and 数量 = ? order by rowid"),
+                       data::OpenKind::Sql, group)) {
+        return false;
+    }
+    for (; !lendings.eof(); lendings.next()) {
+        const QString mark = lendings.text(1);
+        (mark == kReturnedMark ? marked : unmarked) << lendings.integer(0);
+        if (!mark.isEmpty() && mark != kReturnedMark) {
+            stray << lendings.integer(0);
+        }
+    }
+    if (lendings.rowsRead() == data::记录集::RowsRead::Failed) {
+        return false;
+    }
+    lendings.close();
+    const std::optional<qint64> returns = firstNumber(
+        connection,
+        QStringLiteral(
+            "select count(*) from 图书还入管理 where 书名 = ? and 姓名 = ? and 数量 = ?"),
+        group);
+    if (!returns) {
+        return false;
+    }
+    const qint64 wanted = std::min<qint64>(marked.size() + unmarked.size(), *returns);
+    const auto touchedFirst = [touched](QList<qint64>& rows) {
+        if (rows.removeOne(touched)) {
+            rows.prepend(touched);
+        }
+    };
+    QList<std::pair<qint64, QVariant>> writes;
+    if (marked.size() > wanted) {
+        std::reverse(marked.begin(), marked.end());
+        touchedFirst(marked);
+        for (qint64 taken = 0; taken < marked.size() - wanted; ++taken) {
+            writes.append({marked[taken], QVariant()});
+        }
+    } else {
+        touchedFirst(unmarked);
+        for (qint64 given = 0; given < wanted - marked.size(); ++given) {
+            writes.append({unmarked[given], kReturnedMark});
+            stray.removeOne(unmarked[given]);
+        }
+    }
+    for (const qint64 rowid : stray) {
+        writes.append({rowid, QVariant()});
+    }
+    for (const auto& [rowid, mark] : writes) {
+        if (!connection.execute(
+                QStringLiteral("update 图书借出管理 set 是否已还 = ? where rowid = ?"),
+                {mark, rowid})) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool keepMarksWhere(data::数据库连接& connection, const QString& where,
                     const QVariantList& params) {
-    return connection.execute(
-        QStringLiteral(
-            "update 图书借出管理 set 是否已还 = case when (select count(*) from 图书借出管理 e "
-            "where e.书名 = 图书借出管理.书名 and e.姓名 = 图书借出管理.姓名 and e.数量 = "
-            "图书借出管理.数量 and e.rowid <= 图书借出管理.rowid) <= (select count(*) from "
-            "图书还入管理 r where r.书名 = 图书借出管理.书名 and r.姓名 = 图书借出管理.姓名 and "
-            "r.数量 = 图书借出管理.数量) then '√' end where ") +
-            where,
-        params);
+    QList<QVariantList> groups;
+    data::记录集 lendings;
+    lendings.bind(connection);
+    if (!lendings.open(
+            QStringLiteral("select distinct 书名, 姓名, 数量 from 图书借出管理 where ") + where,
+            data::OpenKind::Sql, params)) {
+        return false;
+    }
+    for (; !lendings.eof(); lendings.next()) {
+        groups.append({lendings.text(0), lendings.text(1), lendings.text(2)});
+    }
+    if (lendings.rowsRead() == data::记录集::RowsRead::Failed) {
+        return false;
+    }
+    lendings.close();
+    return std::all_of(groups.cbegin(), groups.cend(), [&connection](const QVariantList& group) {
+        return keepMarks(connection, group);
+    });
 }
 
 namespace {
+
+// The copies of `title` lent and not yet returned: its lendings' 数量 less
+// its returns'.
+std::optional<qint64> copiesOut(data::数据库连接& connection, const QString& title) {
+    const std::optional<qint64> lent = firstNumber(
+        connection,
+        QStringLiteral("select sum(cast(数量 as integer)) from 图书借出管理 where 书名 = ?"),
+        {title});
+    const std::optional<qint64> returned = firstNumber(
+        connection,
+        QStringLiteral("select sum(cast(数量 as integer)) from 图书还入管理 where 书名 = ?"),
+        {title});
+    if (!lent || !returned) {
+        return std::nullopt;
+    }
+    return *lent - *returned;
+}
+
+// The copies of `title` its stock rows own, and how many rows hold it.
+struct Owned {
+    qint64 copies = 0;
+    qint64 rows = 0;
+};
+std::optional<Owned> copiesOwned(data::数据库连接& connection, const QString& title) {
+    data::记录集 stock;
+    stock.bind(connection);
+    if (!stock.open(QStringLiteral("select total(max(coalesce(cast(数量 as integer), 0), 0)), "
+                                   "count(*) from 图书库存管理 where 书名 = ?"),
+                    data::OpenKind::Sql, {title}) ||
+        !stock.hasRecord()) {
+        return std::nullopt;
+    }
+    return Owned{stock.integer(0), stock.integer(1)};
+}
 
 // One title: its copies out are lent less returned, its copies owned the sum
 // of its stock rows' 数量, and each stock row holds on the shelf its own 数量
@@ -80,26 +193,24 @@ ShelfResult keepTitle(data::数据库连接& connection, const QString& title) {
         rows.append({stock.integer(0), stock.integer(1), stock.text(2)});
         owned += rows.last().owned;
     }
+    if (stock.rowsRead() == data::记录集::RowsRead::Failed) {
+        return ShelfResult::Failed;
+    }
     stock.close();
-    const qint64 out =
-        firstNumber(connection,
-                    QStringLiteral("select sum(cast(数量 as integer)) from 图书借出管理 "
-                                   "where 书名 = ?"),
-                    {title}) -
-        firstNumber(connection,
-                    QStringLiteral("select sum(cast(数量 as integer)) from 图书还入管理 "
-                                   "where 书名 = ?"),
-                    {title});
-    if (out < 0) {
+    const std::optional<qint64> out = copiesOut(connection, title);
+    if (!out) {
+        return ShelfResult::Failed;
+    }
+    if (*out < 0) {
         return ShelfResult::AboveOwned;
     }
     if (rows.isEmpty()) {
-        return out > 0 ? ShelfResult::NotStocked : ShelfResult::Ok;
+        return *out > 0 ? ShelfResult::NotStocked : ShelfResult::Ok;
     }
-    if (out > owned) {
+    if (*out > owned) {
         return ShelfResult::BelowZero;
     }
-    qint64 carried = out;
+    qint64 carried = *out;
     for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
         const qint64 taken = std::min(carried, row->owned);
         carried -= taken;
@@ -114,16 +225,29 @@ ShelfResult keepTitle(data::数据库连接& connection, const QString& title) {
     return ShelfResult::Ok;
 }
 
-// One group of lendings.
-bool keepMarks(data::数据库连接& connection, const BookRecord& record) {
-    return keepMarksWhere(connection, QStringLiteral("书名 = ? and 姓名 = ? and 数量 = ?"),
-                          markGroupOf(record));
+// A lending or return written with a new title or 数量 claims no more
+// copies than its title owns, returned or not.
+ShelfResult keepClaim(data::数据库连接& connection, const BookRecord& before,
+                      const BookRecord& after) {
+    const QString title = after.value(QStringLiteral("书名"));
+    const bool claimsAnew =
+        !before.isEmpty() && (before.value(QStringLiteral("书名")) != title ||
+                              before.value(kQuantity) != after.value(kQuantity));
+    if (!after.contains(QStringLiteral("姓名")) || !claimsAnew) {
+        return ShelfResult::Ok;
+    }
+    const std::optional<Owned> owned = copiesOwned(connection, title);
+    if (!owned) {
+        return ShelfResult::Failed;
+    }
+    return quantityOf(after.value(kQuantity)) > owned->copies ? ShelfResult::AboveStock
+                                                              : ShelfResult::Ok;
 }
 
 }  // namespace
 
 ShelfResult keepShelfCounts(data::数据库连接& connection, const BookRecord& before,
-                            const BookRecord& after) {
+                            const BookRecord& after, qint64 touched) {
     QStringList titles;
     for (const BookRecord* record : {&before, &after}) {
         const QString title = record->value(QStringLiteral("书名"));
@@ -142,6 +266,9 @@ ShelfResult keepShelfCounts(data::数据库连接& connection, const BookRecord&
             return result;
         }
     }
+    if (const ShelfResult claim = keepClaim(connection, before, after); claim != ShelfResult::Ok) {
+        return claim;
+    }
     // Only lendings and returns have a name; a group the write left as it
     // was is marked once.
     const bool sameGroup = markGroupOf(before) == markGroupOf(after);
@@ -149,20 +276,39 @@ ShelfResult keepShelfCounts(data::数据库连接& connection, const BookRecord&
         if (record == &after && sameGroup) {
             continue;
         }
-        if (record->contains(QStringLiteral("姓名")) && !keepMarks(connection, *record)) {
+        if (record->contains(QStringLiteral("姓名")) &&
+            !keepMarks(connection, markGroupOf(*record), touched)) {
             return ShelfResult::Failed;
         }
     }
     return ShelfResult::Ok;
 }
 
-bool carryTitleRename(data::数据库连接& connection, const QString& from, const QString& to) {
-    if (from == to ||
-        firstNumber(connection, QStringLiteral("select count(*) from 图书库存管理 where 书名 = ?"),
-                    {from}) > 0) {
+std::optional<bool> othersCannotHold(data::数据库连接& connection, const QString& title,
+                                     qint64 leaving) {
+    const std::optional<Owned> owned = copiesOwned(connection, title);
+    const std::optional<qint64> out = copiesOut(connection, title);
+    if (!owned || !out) {
+        return std::nullopt;
+    }
+    return owned->rows > 1 && *out > owned->copies - std::max<qint64>(leaving, 0);
+}
+
+bool carryTitleRename(data::数据库连接& connection, const QString& from, const QString& to,
+                      bool wholeTitle) {
+    if (from == to) {
         return true;
     }
-    return connection.execute(QStringLiteral("update 图书借出管理 set 书名 = ? where 书名 = ?"),
+    const std::optional<Owned> others = copiesOwned(connection, from);
+    if (!others) {
+        return false;
+    }
+    if (others->rows > 0 && !wholeTitle) {
+        return true;
+    }
+    return connection.execute(QStringLiteral("update 图书库存管理 set 书名 = ? where 书名 = ?"),
+                              {to, from}) &&
+           connection.execute(QStringLiteral("update 图书借出管理 set 书名 = ? where 书名 = ?"),
                               {to, from}) &&
            connection.execute(QStringLiteral("update 图书还入管理 set 书名 = ? where 书名 = ?"),
                               {to, from}) &&

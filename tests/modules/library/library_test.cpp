@@ -23,6 +23,7 @@
 
 namespace {
 
+using hv::forms::MessageAnswer;
 using hv::forms::MessageIcon;
 
 const char* kStock = "mod_bookstock.so";
@@ -73,8 +74,9 @@ class LibraryTest : public hv::test::ModuleTest {
     }
 
     // Saves a new record with these fields typed over the defaults of
-    // fill(), or the list's row `row` with these fields typed.
-    void save(const char* library, int row, const QMap<QString, QString>& fields) {
+    // fill(), or the list's row `row` with these fields typed; first, when
+    // `picked` is a row, the lookup's row `picked` is double-clicked.
+    void save(const char* library, int row, const QMap<QString, QString>& fields, int picked = -1) {
         use(library);
         if (row >= 0) {
             selectRow(row);
@@ -83,6 +85,9 @@ class LibraryTest : public hv::test::ModuleTest {
             if (row < 0) {
                 fill(window, kTitle, "1");
             }
+            if (picked >= 0) {
+                pickInLookup(window, picked);
+            }
             for (auto field = fields.begin(); field != fields.end(); ++field) {
                 type(&window, (field.key() == "图书分类" ? "组合框_" : "编辑框_") + field.key(),
                      field.value());
@@ -90,6 +95,18 @@ class LibraryTest : public hv::test::ModuleTest {
             click(&window, "超级按钮1");
         });
         clickTool(row < 0 ? "增加" : "修改");
+    }
+
+    // Opens the edit window's lookup and double-clicks its row `row`; the
+    // lookup is closed when it stays open.
+    void pickInLookup(QDialog& window, int row) {
+        hv::forms::setModalHook([this, row](QDialog& lookup) {
+            hv::forms::setModalHook(nullptr);
+            lookup.show();
+            doubleClickRow(list(&lookup), row);
+            lookup.reject();
+        });
+        click(&window, "超级按钮_查找书库信息");
     }
 
     void remove(const char* library, int row) {
@@ -279,11 +296,18 @@ TEST_F(LibraryTest, NoOrderOfStepsBreaksTheShelfCount) {
         Module module;
         Act act;
         int row;  // the list row, -1 for a new record
-        QMap<QString, QString> fields;
-        QString refusal;    // "" for a step that goes through
-        QStringList marks;  // 是否已还 of the lendings in order
+        QMap<QString, QString> fields = {};
+        QString refusal = {};    // "" for a step that goes through
+        QStringList marks = {};  // 是否已还 of the lendings in order
         // When given: every row of the three tables (tableRows()).
         QStringList rows = {};
+        int picked = -1;  // a return made from this row of the lendings' lookup
+        // A question the step asks, and the user's answer: No stores nothing.
+        QString asked = {};
+        MessageAnswer answer = MessageAnswer::Yes;
+        // Run by another program before the step.
+        QStringList elsewhere = {};
+        bool drifted = false;  // the tables break the rule on purpose
     };
     const QMap<QString, QString> five = {{"数量", "5"}};
     const auto lend = [](const char* name, const char* quantity, const char* title = nullptr) {
@@ -296,6 +320,21 @@ TEST_F(LibraryTest, NoOrderOfStepsBreaksTheShelfCount) {
     const auto stock = [](const char* title, const char* quantity) {
         return QMap<QString, QString>{{"书名", title}, {"数量", quantity}};
     };
+    const auto lendOn = [&lend](const char* name, const char* quantity, const char* title,
+                                const char* date) {
+        QMap<QString, QString> fields = lend(name, quantity, title);
+        fields["借书日期"] = QString::fromUtf8(date);
+        return fields;
+    };
+    const auto wholeRename = [](const QString& from, const QString& to) {
+        return QStringLiteral(
+                   "此书还有借出未还的图书，同名的其他库存记录容纳不下。\n"
+                   "是否把“%1”的全部库存、借出和还入记录都改为“%2”？")
+            .arg(from, to);
+    };
+    const QString kAboveStock =
+        QStringLiteral("数量不能大于此书的库存总数量！请检查输入的数量是否正确！");
+    const QString kMax = QStringLiteral("9223372036854775807");
     const struct {
         const char* name;
         QList<Step> steps;
@@ -380,8 +419,15 @@ TEST_F(LibraryTest, NoOrderOfStepsBreaksTheShelfCount) {
              {Lending, Add, -1, lend("李四", "2", "荒漠甘泉"), "", {"", ""}},
              {Stock, Modify, 0, {{"数量", "1"}}, kStillLent, {"", ""}},
              {Stock, Modify, 0, {{"数量", "3"}}, "", {"", ""}},
-             // The row it leaves cannot hold the title's copies out: return them first.
-             {Stock, Modify, 1, {{"书名", "荒漠甘泉（下）"}}, kCopiesOut, {"", ""}},
+             // The row it leaves cannot hold the title's copies out: renamed
+             // as a whole, or the copies are returned first.
+             {.module = Stock,
+              .act = Modify,
+              .row = 1,
+              .fields = {{"书名", "荒漠甘泉（下）"}},
+              .marks = {"", ""},
+              .asked = wholeRename("荒漠甘泉", "荒漠甘泉（下）"),
+              .answer = MessageAnswer::No},
              {Return, Add, -1, lend("张三", "3", "荒漠甘泉"), "", {"", ""}},
              {Return, Add, -1, lend("李四", "2", "荒漠甘泉"), "", {"", "√"}},
              {Stock, Modify, 1, {{"书名", "荒漠甘泉（下）"}}, "", {"", "√"}},
@@ -400,14 +446,15 @@ TEST_F(LibraryTest, NoOrderOfStepsBreaksTheShelfCount) {
               {"√", ""},
               {"天路历程 1/0", "借 天路历程/张三/1", "借 天路历程/李四/1", "还 天路历程/张三/1"}},
              // Lent and returned: nothing of it is out under either title.
+             {Stock, Add, -1, stock("圣经注释", "2"), "", {"√", ""}},
              {Lending,
               Modify,
               0,
               {{"书名", "圣经注释"}},
               "",
               {"√", ""},
-              {"天路历程 1/0", "借 圣经注释/张三/1", "借 天路历程/李四/1", "还 圣经注释/张三/1"}},
-             {Stock, Add, -1, stock("圣经注释", "2"), "", {"√", ""}},
+              {"天路历程 1/0", "圣经注释 2/2", "借 圣经注释/张三/1", "借 天路历程/李四/1",
+               "还 圣经注释/张三/1"}},
              {Lending, Modify, 0, {{"数量", "2"}}, "", {"√", ""}},
              // Deleting a return whose copies are lent again: return them first.
              {Return, Delete, 0, {}, "", {"", ""}},
@@ -435,6 +482,114 @@ TEST_F(LibraryTest, NoOrderOfStepsBreaksTheShelfCount) {
              {Stock, Delete, 0, {}, "", {"√", "√"}},
              {Stock, Add, -1, five, "", {"√", "√"}},
          }},
+        {"the mark lands on the lending returned",
+         {
+             {Stock, Add, -1, stock("诗歌集", "3"), "", {}},
+             {Lending, Add, -1, lendOn("张三", "1", "诗歌集", "2026-01-05"), "", {""}},
+             {Lending, Add, -1, lendOn("张三", "1", "诗歌集", "2026-02-05"), "", {"", ""}},
+             {.module = Return, .act = Add, .row = -1, .marks = {"", "√"}, .picked = 1},
+             {.module = Return, .act = Add, .row = -1, .marks = {"√", "√"}, .picked = 0},
+         }},
+        {"a correction leaves the marks where they are",
+         {
+             {Stock, Add, -1, stock("诗歌集", "3"), "", {}},
+             {Lending, Add, -1, lendOn("李四", "2", "诗歌集", "2026-03-01"), "", {""}},
+             {Lending, Add, -1, lendOn("李四", "1", "诗歌集", "2026-04-01"), "", {"", ""}},
+             {.module = Return, .act = Add, .row = -1, .marks = {"", "√"}, .picked = 1},
+             {Lending,
+              Modify,
+              0,
+              {{"数量", "1"}},
+              "",
+              {"", "√"},
+              {"诗歌集 3/2", "借 诗歌集/李四/1", "借 诗歌集/李四/1", "还 诗歌集/李四/1"}},
+             {.module = Return, .act = Add, .row = -1, .marks = {"√", "√"}, .picked = 0},
+         }},
+        {"a returned lending claims no more copies than its title owns",
+         {
+             {Stock, Add, -1, stock("圣经", "2"), "", {}},
+             {Lending, Add, -1, lend("赵六", "2", "圣经"), "", {""}},
+             {.module = Return, .act = Add, .row = -1, .marks = {"√"}, .picked = 0},
+             {Lending, Modify, 0, {{"数量", "9"}}, kAboveStock, {"√"}},
+             {Stock, Add, -1, stock("圣经（新译本）", "1"), "", {"√"}},
+             {Lending, Modify, 0, {{"书名", "圣经（新译本）"}}, kAboveStock, {"√"}},
+             {Lending,
+              Modify,
+              0,
+              {{"数量", "1"}, {"书名", "圣经（新译本）"}},
+              "",
+              {"√"},
+              {"圣经 2/2", "圣经（新译本） 1/1", "借 圣经（新译本）/赵六/1",
+               "还 圣经（新译本）/赵六/1"}},
+         }},
+        {"a title's typo on two stock rows is mended while copies are out",
+         {
+             {Stock, Add, -1, stock("诗哥集", "1"), "", {}},
+             {Stock, Add, -1, stock("诗哥集", "1"), "", {}},
+             {Lending, Add, -1, lend("张三", "1", "诗哥集"), "", {""}},
+             {Lending, Add, -1, lend("李四", "1", "诗哥集"), "", {"", ""}},
+             {.module = Return, .act = Add, .row = -1, .marks = {"", "√"}, .picked = 1},
+             {Lending, Add, -1, lend("王五", "1", "诗哥集"), "", {"", "√", ""}},
+             {.module = Stock,
+              .act = Modify,
+              .row = 0,
+              .fields = {{"书名", "诗歌集"}},
+              .marks = {"", "√", ""},
+              .rows = {"诗歌集 1/0", "诗歌集 1/0", "借 诗歌集/张三/1", "借 诗歌集/李四/1",
+                       "借 诗歌集/王五/1", "还 诗歌集/李四/1"},
+              .asked = wholeRename("诗哥集", "诗歌集")},
+         }},
+        {"a title's typo on rows of two and one copies, two out",
+         {
+             {Stock, Add, -1, stock("天路历成", "2"), "", {}},
+             {Stock, Add, -1, stock("天路历成", "1"), "", {}},
+             {Lending, Add, -1, lend("张三", "2", "天路历成"), "", {""}},
+             {.module = Stock,
+              .act = Modify,
+              .row = 0,
+              .fields = {{"书名", "天路历程"}},
+              .marks = {""},
+              .asked = wholeRename("天路历成", "天路历程"),
+              .answer = MessageAnswer::No},
+             // The other order needs no question: the first row holds both.
+             {Stock,
+              Modify,
+              1,
+              {{"书名", "天路历程"}},
+              "",
+              {""},
+              {"天路历成 2/0", "天路历程 1/1", "借 天路历成/张三/2"}},
+             {Stock,
+              Modify,
+              0,
+              {{"书名", "天路历程"}},
+              "",
+              {""},
+              {"天路历程 2/1", "天路历程 1/0", "借 天路历程/张三/2"}},
+         }},
+        {"a sum that cannot be read fails the write",
+         {
+             {Stock, Add, -1, five, "", {}},
+             {Lending, Add, -1, lend("张三", "1"), "", {""}},
+             {.module = Return,
+              .act = Add,
+              .row = -1,
+              .fields = lend("张三", "1"),
+              .refusal = QStringLiteral("添加数据失败！"),
+              .marks = {""},
+              .elsewhere =
+                  {"insert into 图书还入管理 (编号, 书名, 姓名, 数量) values (7, '圣经注释', "
+                   "'李四', '" +
+                   kMax + "'), (8, '圣经注释', '李四', '" + kMax + "')"},
+              .drifted = true},
+             {.module = Return,
+              .act = Add,
+              .row = -1,
+              .fields = lend("张三", "1"),
+              .marks = {"√"},
+              .rows = {"圣经注释 5/5", "借 圣经注释/张三/1", "还 圣经注释/张三/1"},
+              .elsewhere = {"delete from 图书还入管理 where 姓名 = '李四'"}},
+         }},
         {"more returned than lent: the quantity checked",
          {
              {Stock, Add, -1, five, "", {}},
@@ -452,15 +607,29 @@ TEST_F(LibraryTest, NoOrderOfStepsBreaksTheShelfCount) {
         int number = 0;
         for (const Step& step : sequence.steps) {
             SCOPED_TRACE(::testing::Message() << "step " << ++number);
+            for (const QString& statement : step.elsewhere) {
+                ASSERT_TRUE(db().execute(statement)) << statement.toStdString();
+            }
             const QStringList before = everything();
             user.clear();
+            user.answer(step.answer);
             if (step.act == Delete) {
                 remove(libraries[step.module], step.row);
             } else {
-                save(libraries[step.module], step.row, step.fields);
+                save(libraries[step.module], step.row, step.fields, step.picked);
             }
-            expectOutcome(step.refusal, before);
-            EXPECT_EQ(broken(), QStringList());
+            if (!step.asked.isEmpty()) {
+                EXPECT_EQ(user.texts().value(0), step.asked);
+            }
+            if (step.answer == MessageAnswer::No) {
+                EXPECT_EQ(user.texts(), QStringList{step.asked});
+                EXPECT_EQ(everything(), before);
+            } else {
+                expectOutcome(step.refusal, before);
+            }
+            if (!step.drifted) {
+                EXPECT_EQ(broken(), QStringList());
+            }
             EXPECT_EQ(values("select coalesce(是否已还, '') from 图书借出管理"), step.marks);
             if (!step.rows.isEmpty()) {
                 EXPECT_EQ(tableRows(), step.rows);
@@ -471,8 +640,9 @@ TEST_F(LibraryTest, NoOrderOfStepsBreaksTheShelfCount) {
 
 // A seeded random walk through the three windows, kept open side by side:
 // additions, modifies and deletes with valid and invalid values, over titles
-// and names with blanks and quotes. After every step the rule holds, and a
-// refused step has written nothing.
+// and names with blanks and quotes. After every step the rule holds, a
+// whole return made from a lending picked in the lookup marks that lending,
+// and a refused step has written nothing.
 TEST_F(LibraryTest, ARandomWalkKeepsTheShelfCount) {
     const quint32 seed = qEnvironmentVariableIsSet("HV_LIBRARY_WALK_SEED")
                              ? qEnvironmentVariable("HV_LIBRARY_WALK_SEED").toUInt()
@@ -518,15 +688,21 @@ TEST_F(LibraryTest, ARandomWalkKeepsTheShelfCount) {
         if (act == 0 || chance(60)) {
             fields["数量"] = quantity(m == 0 ? 9 : 3);
         }
-        if (m == 2 && act == 0 && chance(60)) {
-            // Most returns name a lending: its title, name and 数量.
-            const QStringList lent = values(
-                "select 书名 || char(9) || 姓名 || char(9) || 数量 from 图书借出管理 order by "
-                "random() limit 1");
-            if (!lent.isEmpty()) {
-                fields["书名"] = lent[0].section('\t', 0, 0);
-                fields["姓名"] = lent[0].section('\t', 1, 1);
-                fields["数量"] = chance(80) ? lent[0].section('\t', 2) : quantity(3);
+        // Most returns are made from a lending picked in the lookup (its
+        // rowid; the lookup lists the lendings by rowid), a few of them
+        // partial.
+        int picked = -1;
+        QString pickedLending;
+        const int lendings = values("select count(*) from 图书借出管理")[0].toInt();
+        if (m == 2 && act == 0 && lendings > 0 && chance(60)) {
+            picked = std::uniform_int_distribution<int>(0, lendings - 1)(random);
+            pickedLending = values(
+                "select rowid || ',' || coalesce(是否已还, '') from "
+                "图书借出管理 order by rowid limit 1 offset ?",
+                {picked})[0];
+            fields.clear();
+            if (chance(20)) {
+                fields["数量"] = quantity(3);
             }
         }
         if (fields.isEmpty()) {
@@ -558,6 +734,9 @@ TEST_F(LibraryTest, ARandomWalkKeepsTheShelfCount) {
                 if (act == 0) {
                     fill(edit, kTitle, "1");
                 }
+                if (picked >= 0) {
+                    pickInLookup(edit, picked);
+                }
                 for (auto field = fields.begin(); field != fields.end(); ++field) {
                     type(&edit, "编辑框_" + field.key(), field.value());
                 }
@@ -583,6 +762,13 @@ TEST_F(LibraryTest, ARandomWalkKeepsTheShelfCount) {
             if (!carried.isEmpty()) {
                 ++done[carried];
             }
+            // A whole return of an open lending picked marks that lending.
+            if (pickedLending.endsWith(',') && !fields.contains("数量")) {
+                ASSERT_EQ(values("select coalesce(是否已还, '') from 图书借出管理 where rowid = ?",
+                                 {pickedLending.chopped(1)}),
+                          QStringList{"√"});
+                ++done[QStringLiteral("return of a lending picked")];
+            }
         }
         if (!values("select 书名 from 图书库存管理 group by 书名 having count(*) > 1").isEmpty()) {
             ++done[QStringLiteral("several stock rows")];
@@ -597,9 +783,9 @@ TEST_F(LibraryTest, ARandomWalkKeepsTheShelfCount) {
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // Every kind of step went through somewhere in the walk (renames and
-    // corrections carried too, titles on several stock rows among them), and
-    // returns matched lendings.
-    EXPECT_EQ(done.size(), 12) << QStringList(done.keys()).join(' ').toStdString();
+    // corrections carried too, titles on several stock rows among them,
+    // returns of lendings picked), and returns matched lendings.
+    EXPECT_EQ(done.size(), 13) << QStringList(done.keys()).join(' ').toStdString();
     EXPECT_FALSE(values("select 1 from 图书借出管理 where 是否已还 = '√'").isEmpty());
 }
 
