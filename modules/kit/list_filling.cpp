@@ -13,10 +13,15 @@
 #include "runtime/forms/message_box.h"
 #include "runtime/forms/program.h"
 #include "runtime/forms/report_list.h"
+#include "runtime/forms/text_fit.h"
 #include "runtime/text/dates.h"
 
 namespace hv::kit {
 namespace {
+
+// The characters of the longest code a list column widens for (a bank
+// account has 19).
+constexpr int kLongestCode = 24;
 
 using FieldColumn = ListedCell;
 
@@ -198,13 +203,19 @@ ListRows listRecords(data::记录集& records, forms::ReportList& list,
                      const QList<ListColumn>& columns, const QString& table) {
     list.clearColumns();
     QList<FieldColumn> fields;
+    // A column of dates holds the widest date whole; one of numbers or codes
+    // its longest value, up to a long code.
+    const int dateWidth = list.columnWidthFor(年月日文本(forms::widestDate(list.font())));
+    const int longestCode = list.columnWidthFor(QString(kLongestCode, QLatin1Char('0')));
+    const QStringList codes = records.longestCodes();
     for (int j = 0; j < records.fieldCount(); ++j) {
         const ListColumn column = columns.value(j);
-        // A date column is at least as wide as the longest date text.
-        const int width =
-            column.format == ColumnFormat::Date || namesADate(records.fieldName(j))
-                ? std::max(column.width, list.columnWidthFor(QStringLiteral("0000年00月00日")))
-                : column.width;
+        int width = column.width;
+        if (column.format == ColumnFormat::Date || namesADate(records.fieldName(j))) {
+            width = std::max(width, dateWidth);
+        } else if (!codes.value(j).isEmpty()) {
+            width = std::max(width, std::min(list.columnWidthFor(codes[j]), longestCode));
+        }
         list.addColumn(records.fieldName(j), width);
         fields.append({j, column.format == ColumnFormat::Date});
     }

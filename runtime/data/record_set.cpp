@@ -657,6 +657,39 @@ QString 记录集::lastError() const {
     return d_->error;
 }
 
+QStringList 记录集::longestCodes() const {
+    if (!d_->open || d_->fields.empty()) {
+        return {};
+    }
+    QString source = QStringLiteral("SELECT * FROM ") + quoteIdentifier(d_->openedText.trimmed());
+    if (d_->openedKind == OpenKind::Sql && !translateJet(d_->openedText, &source)) {
+        return {};
+    }
+    while (source.trimmed().endsWith(QLatin1Char(';'))) {
+        source = source.trimmed().chopped(1);
+    }
+    QStringList keys;
+    for (const Field& field : d_->fields) {
+        // Longest first, then the greatest text.
+        keys << QStringLiteral(
+                    "max(CASE WHEN typeof(%1) IN ('integer', 'real') OR (typeof(%1) = 'text' AND "
+                    "length(CAST(%1 AS BLOB)) = length(%1) AND instr(%1, ' ') = 0) THEN "
+                    "char(length(%1) + 32) || %1 END)")
+                    .arg(quoteIdentifier(field.name));
+    }
+    Statement longest(
+        *d_->db,
+        QStringLiteral("SELECT %1 FROM (%2)").arg(keys.join(QStringLiteral(", ")), source));
+    if (!longest.ok() || !longest.bind(d_->openedParams) || !longest.step()) {
+        return {};
+    }
+    QStringList found;
+    for (int i = 0; i < longest.columnCount(); ++i) {
+        found << longest.value(i).toString().mid(1);
+    }
+    return found;
+}
+
 bool 记录集::first() {
     return d_->moveTo(0);
 }

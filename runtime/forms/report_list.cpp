@@ -1,10 +1,14 @@
 #include "runtime/forms/report_list.h"
+
 #include <QFontMetrics>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
+#include <QToolTip>
 #include <algorithm>
+#include <cmath>
 
 #include "runtime/forms/message_box.h"
 #include "runtime/forms/work_progress.h"
@@ -320,7 +324,8 @@ void ReportList::addColumn(const QString& caption, int width) {
     QStringList captions = model_->captions();
     captions << caption;
     model_->setCaptions(captions);
-    widths << width;
+    // A column shown is never narrower than its caption.
+    widths << (width > 0 ? std::max(width, header()->sectionSizeHint(columnCount() - 1)) : width);
     for (int c = 0; c < widths.size(); ++c) {
         setColumnWidth(c, widths[c]);
     }
@@ -395,9 +400,12 @@ void ReportList::selectRow(int row) {
 }
 
 int ReportList::columnWidthFor(const QString& text) const {
-    // A cell's text keeps the focus frame's margin and a pixel on each side.
+    // A cell's text keeps the focus frame's margin and a pixel on each side;
+    // it is laid out at fractions of a pixel, and the view cuts it when the
+    // exact width is over.
     const int margin = style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1;
-    return fontMetrics().horizontalAdvance(text) + 2 * margin;
+    return static_cast<int>(std::ceil(QFontMetricsF(font()).horizontalAdvance(text))) + 1 +
+           2 * margin;
 }
 
 void ReportList::autoSizeColumns() {
@@ -407,7 +415,8 @@ void ReportList::autoSizeColumns() {
     const int padding = 12;
     QList<int> widths;
     for (int c = 0; c < columnCount(); ++c) {
-        widths << caption.horizontalAdvance(model_->captions()[c]);
+        widths << std::max(caption.horizontalAdvance(model_->captions()[c]),
+                           header()->sectionSizeHint(c) - padding);
     }
     // Every row, those not in view and not yet read included; over a long
     // list the user sees how far it is and may stop it, the widths then
@@ -442,6 +451,23 @@ void ReportList::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         fitRowHeight();
     }
+}
+
+bool ReportList::viewportEvent(QEvent* event) {
+    if (event->type() != QEvent::ToolTip) {
+        return QTableView::viewportEvent(event);
+    }
+    // A cell cut at its column's end ("…") shows its whole text.
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = indexAt(help->pos());
+    const QString text = index.isValid() ? cell(index.row(), index.column()) : QString();
+    if (!text.isEmpty() && columnWidthFor(text) > columnWidth(index.column())) {
+        QToolTip::showText(help->globalPos(), text, viewport(), visualRect(index));
+    } else {
+        QToolTip::hideText();
+        event->ignore();
+    }
+    return true;
 }
 
 void ReportList::mousePressEvent(QMouseEvent* event) {

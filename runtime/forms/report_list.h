@@ -109,6 +109,9 @@ class HV_API ReportList : public QTableView {
     QHeaderView* header() const { return horizontalHeader(); }
 
     void clearColumns();
+    // A column `width` pixels wide, and at least as wide as its caption
+    // (unless hidden, 0 wide). A cell cut at its end shows "…" and its whole
+    // text as a tooltip.
     void addColumn(const QString& caption, int width);
     // The width a column needs to show `text` whole in its cells.
     int columnWidthFor(const QString& text) const;
@@ -162,6 +165,7 @@ class HV_API ReportList : public QTableView {
   protected:
     void mousePressEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     // Keys move between rows as in a list of records: Home and End (with or
     // without Ctrl) to the first and last row, the arrows and pages from
     // the current row (from before the first when there is none); left and

@@ -1,21 +1,27 @@
 #include "runtime/forms/text_fit.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
+#include <QTabWidget>
 #include <QTextDocument>
+#include <QToolBar>
 #include <algorithm>
 #include <limits>
 
@@ -164,8 +170,26 @@ int innerEnd(const QWidget* parent, Qt::Orientation direction) {
     return qobject_cast<const QGroupBox*>(parent) != nullptr ? extent - kGroupFrame : extent;
 }
 
-// How far `control` reaches, and how far it may reach before a sibling
-// beside it (right) or under it (down) is in the way.
+// A box that takes what the user types or picks.
+bool takesInput(const QWidget* control) {
+    return qobject_cast<const QLineEdit*>(control) != nullptr ||
+           qobject_cast<const QComboBox*>(control) != nullptr ||
+           qobject_cast<const QAbstractSpinBox*>(control) != nullptr ||
+           qobject_cast<const QPlainTextEdit*>(control) != nullptr ||
+           qobject_cast<const QListWidget*>(control) != nullptr;
+}
+
+// The free room between two controls side by side: a caption stays close
+// to its box; any other neighbours keep one character of the font apart.
+int gapBetween(const QWidget* left, const QWidget* right) {
+    if (qobject_cast<const QLabel*>(left) != nullptr && takesInput(right)) {
+        return kGap;
+    }
+    return left->fontMetrics().horizontalAdvance(QChar(0x4E00));
+}
+
+// How far `control` may reach before a sibling beside it (right, keeping
+// their gap) or under it (down) is in the way.
 int siblingLimit(const QWidget* control, Qt::Orientation direction) {
     const QWidget* parent = control->parentWidget();
     const QRect own = control->geometry();
@@ -179,11 +203,11 @@ int siblingLimit(const QWidget* control, Qt::Orientation direction) {
         if (direction == Qt::Horizontal) {
             if (other.top() <= own.bottom() && other.bottom() >= own.top() &&
                 other.left() > own.left()) {
-                limit = std::min(limit, other.left());
+                limit = std::min(limit, other.left() - gapBetween(control, sibling));
             }
         } else if (other.left() <= own.right() && other.right() >= own.left() &&
                    other.top() > own.top()) {
-            limit = std::min(limit, other.top());
+            limit = std::min(limit, other.top() - kGap);
         }
     }
     return limit;
@@ -199,7 +223,7 @@ int grow(QWidget* control, Qt::Orientation direction, int extra) {
     }
     const QRect own = control->geometry();
     const int end = direction == Qt::Horizontal ? own.x() + own.width() : own.y() + own.height();
-    const int sibling = siblingLimit(control, direction) - kGap;
+    const int sibling = siblingLimit(control, direction);
     int edge = innerEnd(parent, direction);
     if (end + extra > edge && sibling > edge && !parent->isWindow()) {
         edge += grow(parent, direction, std::min(end + extra, sibling) - edge);
@@ -229,7 +253,7 @@ int growLeft(QWidget* control, int extra) {
         const QRect other = sibling->geometry();
         if (other.top() <= own.bottom() && other.bottom() >= own.top() &&
             other.left() < own.left()) {
-            limit = std::max(limit, other.x() + other.width() + kGap);
+            limit = std::max(limit, other.x() + other.width() + gapBetween(sibling, control));
         }
     }
     const int grown = std::clamp(own.x() - limit, 0, extra);
@@ -246,7 +270,7 @@ void keepClearOfNext(QLabel* label) {
         return;
     }
     const QRect own = label->geometry();
-    const int limit = siblingLimit(label, Qt::Horizontal) - kGap;
+    const int limit = siblingLimit(label, Qt::Horizontal);
     if (limit < own.x() + own.width() && limit > own.x()) {
         label->resize(limit - own.x(), own.height());
     }
@@ -272,11 +296,12 @@ int widthForKind(const QWidget* control) {
     return shownText(control).isEmpty() ? control->width() : sizeForText(control).width();
 }
 
-// Widens `control` by `extra` pixels where no free room is left: what stands
-// right of its left edge in its parent moves right, what reaches across its
-// whole width widens, and the parent grows the same where its own edge is
-// in the way (a window too), so rows and columns stay aligned.
-void makeRoom(QWidget* control, int extra) {
+// Widens `control` by `extra` pixels where no free room is left (or, not
+// `widen`, opens that much room after it): what stands right of its left
+// edge in its parent moves right, what reaches across its whole width
+// widens, and the parent grows the same where its own edge is in the way (a
+// window too), so rows and columns stay aligned.
+void makeRoom(QWidget* control, int extra, bool widen = true) {
     QWidget* parent = control->parentWidget();
     if (parent == nullptr || extra <= 0) {
         return;
@@ -298,15 +323,16 @@ void makeRoom(QWidget* control, int extra) {
         }
         reach = std::max(reach, sibling->x() + sibling->width());
     }
-    control->resize(control->width() + extra, control->height());
-    reach = std::max(reach, edge + extra);
+    if (widen) {
+        control->resize(control->width() + extra, control->height());
+        reach = std::max(reach, edge + extra);
+    }
     const int frame = parent->isWindow() ? 0 : kGroupFrame;
     const int more = reach + frame - parent->width();
     if (more <= 0) {
         return;
     }
     if (parent->isWindow()) {
-        parent->setMinimumWidth(std::max(parent->minimumWidth(), parent->width() + more));
         parent->resize(parent->width() + more, parent->height());
     } else {
         makeRoom(parent, more);
@@ -318,6 +344,99 @@ QString describe(const QWidget* control) {
         return control->objectName();
     }
     return QString::fromLatin1(control->metaObject()->className());
+}
+
+// The window, its groups and its tab pages: what holds laid-out controls.
+QList<QWidget*> containers(QWidget* window) {
+    QList<QWidget*> found = {window};
+    for (QGroupBox* group : window->findChildren<QGroupBox*>()) {
+        found << group;
+    }
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            found << tabs->widget(i);
+        }
+    }
+    return found;
+}
+
+// The controls a container holds, as its layout placed them.
+QList<QWidget*> placedIn(const QWidget* container) {
+    QList<QWidget*> placed;
+    for (QObject* object : container->children()) {
+        auto* control = qobject_cast<QWidget*>(object);
+        if (control != nullptr && !control->isWindow() && !control->isHidden() &&
+            !isInnerEdit(control) && qobject_cast<QToolBar*>(control) == nullptr) {
+            placed << control;
+        }
+    }
+    return placed;
+}
+
+// Opens the gap between controls side by side that are closer than
+// gapBetween, the leftmost first, moving what stands right of them.
+void keepGaps(QWidget* container) {
+    for (int round = 0; round < 1000; ++round) {
+        QWidget* narrowest = nullptr;
+        int missing = 0;
+        const QList<QWidget*> placed = placedIn(container);
+        for (QWidget* left : placed) {
+            const QRect own = left->geometry();
+            for (const QWidget* right : placed) {
+                const QRect other = right->geometry();
+                if (other.left() <= own.right() || other.top() > own.bottom() ||
+                    other.bottom() < own.top()) {
+                    continue;
+                }
+                const int short_ = gapBetween(left, right) - (other.left() - own.right() - 1);
+                if (short_ > 0 &&
+                    (narrowest == nullptr || own.right() < narrowest->geometry().right())) {
+                    narrowest = left;
+                    missing = short_;
+                }
+            }
+        }
+        if (narrowest == nullptr) {
+            return;
+        }
+        makeRoom(narrowest, missing, false);
+    }
+}
+
+// Large controls drawn with one right edge (groups and lists stacked in a
+// column) keep one right edge where one of them grew.
+void alignRightEdges(QWidget* container, const QHash<const QWidget*, QRect>& drawn) {
+    QHash<int, QList<QWidget*>> columns;  // by the right edge drawn
+    for (QWidget* control : placedIn(container)) {
+        if (drawn.contains(control) && (qobject_cast<QGroupBox*>(control) != nullptr ||
+                                        qobject_cast<QAbstractScrollArea*>(control) != nullptr ||
+                                        qobject_cast<QTabWidget*>(control) != nullptr)) {
+            columns[drawn.value(control).right()] << control;
+        }
+    }
+    for (const QList<QWidget*>& column : std::as_const(columns)) {
+        int right = 0;
+        for (const QWidget* control : column) {
+            right = std::max(right, control->geometry().right());
+        }
+        for (QWidget* control : column) {
+            makeRoom(control, right - control->geometry().right());
+        }
+    }
+}
+
+// A window that grew keeps its margins even: as much room right of its
+// controls as left of them, and never less than it was drawn.
+void evenMargins(QWidget* window, const QSize& drawn) {
+    int left = window->width();
+    int right = 0;
+    for (const QWidget* control : placedIn(window)) {
+        left = std::min(left, control->x());
+        right = std::max(right, control->x() + control->width());
+    }
+    if (right > 0 && window->width() > drawn.width()) {
+        window->resize(std::max(drawn.width(), right + left), window->height());
+    }
 }
 
 }  // namespace
@@ -375,8 +494,36 @@ int widthForText(const QWidget* input, const QString& text) {
     return input->width();
 }
 
+QDate widestDate(const QFont& font) {
+    // Measured once a font: the widest year, then the widest month and day
+    // that make a date together.
+    static QHash<QString, QDate> found;
+    if (const auto known = found.constFind(font.key()); known != found.constEnd()) {
+        return *known;
+    }
+    const QFontMetrics metrics(font);
+    int year = 1900;
+    for (int candidate = 1900; candidate <= 2099; ++candidate) {
+        if (metrics.horizontalAdvance(QString::number(candidate)) >
+            metrics.horizontalAdvance(QString::number(year))) {
+            year = candidate;
+        }
+    }
+    QDate widest(year, 1, 1);
+    const auto monthAndDay = [&metrics](const QDate& day) {
+        return metrics.horizontalAdvance(年月日文本(day).mid(4));
+    };
+    for (QDate day(year, 1, 1); day.year() == year; day = day.addDays(1)) {
+        if (monthAndDay(day) > monthAndDay(widest)) {
+            widest = day;
+        }
+    }
+    found.insert(font.key(), widest);
+    return widest;
+}
+
 QString longestDateText(const QWidget* input) {
-    const QDate longest(2001, 12, 31);
+    const QDate longest = widestDate(input->font());
     if (const auto* dateBox = qobject_cast<const QDateEdit*>(input)) {
         return longest.toString(dateBox->displayFormat());
     }
@@ -408,6 +555,11 @@ QList<TextOverflow> textOverflows(const QWidget* window) {
 
 void fitTexts(QWidget* window) {
     const QList<QWidget*> controls = window->findChildren<QWidget*>();
+    const QSize drawnSize = window->size();
+    QHash<const QWidget*, QRect> drawn;
+    for (const QWidget* control : controls) {
+        drawn.insert(control, control->geometry());
+    }
     for (QWidget* control : controls) {
         if (auto* label = qobject_cast<QLabel*>(control)) {
             keepClearOfNext(label);
@@ -436,6 +588,19 @@ void fitTexts(QWidget* window) {
         label->setWordWrap(true);
         grow(label, Qt::Vertical, sizeForText(label).height() - label->height());
     }
+    // The innermost containers first: a group that widens makes its room
+    // in what holds it.
+    QList<QWidget*> holders = containers(window);
+    std::reverse(holders.begin(), holders.end());
+    for (QWidget* holder : holders) {
+        keepGaps(holder);
+    }
+    for (QWidget* holder : holders) {
+        alignRightEdges(holder, drawn);
+    }
+    evenMargins(window, drawnSize);
+    // Smaller, a window would hide what it shows.
+    window->setMinimumSize(window->size());
 }
 
 }  // namespace hv::forms

@@ -8,6 +8,7 @@
 // date box holds a whole date, other boxes keep their width; controls keep
 // 2 pixels apart, growing into free room first and making room otherwise.
 
+#include <QDate>
 #include <QFont>
 #include <QList>
 #include <QSize>
@@ -36,8 +37,12 @@ HV_API int widestItem(const QComboBox* combo);
 // The width a line edit, combo box or date box needs to show `text` whole.
 HV_API int widthForText(const QWidget* input, const QString& text);
 
-// The longest date the program writes in `input`: "2001年12月31日", or in
-// a date box's own format.
+// The day of the years 1900 to 2099 whose date text, as the program writes
+// it ("2001年12月31日"), is widest in `font`; the program's other date
+// forms ("2001-12-31", "2001/12/31") are narrower.
+HV_API QDate widestDate(const QFont& font);
+// The longest date the program writes in `input`: widestDate as
+// "2001年12月31日", or in a date box's own format.
 HV_API QString longestDateText(const QWidget* input);
 // A box that holds a date: a date box, or a text box named after a date
 // field (namesADate, dates.h).

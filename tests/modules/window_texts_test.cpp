@@ -2,11 +2,13 @@
 // rows of long, realistic values: the main window, and each window its
 // toolbar and buttons open (edit windows in both modes, find, lookup and
 // period windows, single windows). No two controls overlap or touch, and
-// each stands inside its group and window; no label or button shows a text
-// wider than itself, no wrapping label a text taller than itself, no list
-// cell a text wider than its column; a box shows a longer value from its
-// start; every date box holds a whole date, and every multi-line box shows
-// three whole lines.
+// each stands inside its group and window; controls side by side keep one
+// character apart, but for a caption and its box; no label or button shows
+// a text wider than itself, no wrapping label a text taller than itself, no
+// list header is cut, and no list cell of a date, a number or a code or a
+// short text is wider than its column; a box shows a longer value from its
+// start; every date box holds the widest date whole, and every multi-line
+// box shows three whole lines.
 // HV_WINDOW_SHOTS=<folder> saves a picture of each window there.
 
 #include <gtest/gtest.h>
@@ -16,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -45,18 +48,46 @@ namespace {
 using hv::forms::MessageAnswer;
 using hv::forms::MessageButtons;
 
-constexpr int kDepth = 3;               // windows opened from windows opened from the main window
-constexpr int kListedRows = 3;          // rows given to every empty table, all measured
-const QDate kWidestDate(2023, 12, 28);  // "2023年12月28日", as wide as a date text gets
-constexpr int kShortText = 6;           // a list shows a text this short whole
+constexpr int kDepth = 3;       // windows opened from windows opened from the main window
+constexpr int kListedRows = 3;  // rows given to every empty table, all measured
+constexpr int kShortText = 6;   // a list shows a text this short whole
 
-// Values as long as real ones: a long name, a long remark, a whole date.
+// The date whose text is widest in the program's font, and the days after it.
+QDate widestDate() {
+    return hv::forms::widestDate(hv::forms::programFont());
+}
+
+// A number or a code: nothing beyond ASCII, no blank.
+bool isCode(const QString& text) {
+    return !text.isEmpty() && !text.contains(QLatin1Char(' ')) &&
+           std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 128; });
+}
+
+// Values as long as real ones: a long name, a long remark, a whole date, a
+// large amount, a bank account's number.
 QString longValue(const QString& field, int row) {
+    static const QList<std::pair<QString, QString>> kCodes = {
+        {QStringLiteral("金额"), QStringLiteral("1234567.8%1")},
+        {QStringLiteral("利息"), QStringLiteral("200617.7%1")},
+        {QStringLiteral("价格"), QStringLiteral("1288.5%1")},
+        {QStringLiteral("利率"), QStringLiteral("3.8%1%")},
+        {QStringLiteral("帐号"), QStringLiteral("622202100111222333%1")},
+        {QStringLiteral("支票编号"), QStringLiteral("1020304050607%1")},
+        {QStringLiteral("电话"), QStringLiteral("0755-8888666%1")},
+        {QStringLiteral("数量"), QStringLiteral("12%1")},
+        {QStringLiteral("年龄"), QStringLiteral("8%1")},
+        {QStringLiteral("年数"), QStringLiteral("6%1")},
+        {QStringLiteral("年份"), QStringLiteral("202%1")}};
     static const QStringList kLongTexts = {QStringLiteral("备注"), QStringLiteral("地址"),
                                            QStringLiteral("原因"), QStringLiteral("内容"),
                                            QStringLiteral("人员"), QStringLiteral("说明")};
     if (hv::namesADate(field)) {
-        return hv::年月日文本(kWidestDate.addDays(row - 1));
+        return hv::年月日文本(widestDate().addDays(row - 1));
+    }
+    for (const auto& [part, code] : kCodes) {
+        if (field.contains(part)) {
+            return code.arg(row);
+        }
     }
     for (const QString& part : kLongTexts) {
         if (field.contains(part)) {
@@ -94,6 +125,20 @@ bool isLaidOut(const QWidget* widget) {
            qobject_cast<const hv::forms::TabBox*>(widget) != nullptr ||
            qobject_cast<const hv::forms::TreeBox*>(widget) != nullptr ||
            qobject_cast<const hv::forms::PictureBox*>(widget) != nullptr;
+}
+
+// A label followed on its row by the box it names.
+bool isCaptionOf(const QWidget* label, const QWidget* box) {
+    return qobject_cast<const QLabel*>(label) != nullptr &&
+           (holdsValue(box) || qobject_cast<const QComboBox*>(box) != nullptr ||
+            qobject_cast<const QPlainTextEdit*>(box) != nullptr ||
+            qobject_cast<const QListWidget*>(box) != nullptr);
+}
+
+// The least room between controls side by side that are not a caption and
+// its box: one character of the program font.
+int oneCharacter() {
+    return QFontMetrics(hv::forms::programFont()).horizontalAdvance(QChar(0x4E00));
 }
 
 QString describe(const QWidget* control) {
@@ -135,7 +180,7 @@ class WindowTextsTest : public hv::test::EveryModuleTest {
         EveryModuleTest::SetUp();
         ASSERT_TRUE(
             hv::forms::loadChineseTranslations());  // Qt's dialogs as the program shows them
-        fillEmptyTables(kListedRows, kWidestDate, longValue);
+        fillEmptyTables(kListedRows, widestDate(), longValue);
         // Nothing is confirmed and no file chosen; reports are previewed.
         hv::forms::setMessageResponder([](const hv::forms::MessageRecord& box) {
             return box.buttons == MessageButtons::YesNo      ? MessageAnswer::No
@@ -242,7 +287,7 @@ class WindowTextsTest : public hv::test::EveryModuleTest {
                           << cut.size.height() << ", needs " << cut.needed.width() << "x"
                           << cut.needed.height();
         }
-        checkPlaces(name, window);
+        checkPlaces(name, window, !qtDialog);
         checkInputs(name, window);
         // A multi-line box shows three whole lines at least.
         for (const auto* memo : window.findChildren<QPlainTextEdit*>()) {
@@ -252,10 +297,18 @@ class WindowTextsTest : public hv::test::EveryModuleTest {
                 << name.toStdString() << ": " << memo->objectName().toStdString();
         }
         for (const auto* list : window.findChildren<hv::forms::ReportList*>()) {
+            for (int column = 0; column < list->columnCount(); ++column) {
+                if (list->columnWidth(column) > 0) {
+                    EXPECT_LE(list->header()->sectionSizeHint(column), list->columnWidth(column))
+                        << name.toStdString() << ": " << list->objectName().toStdString()
+                        << " header " << list->columnCaption(column).toStdString();
+                }
+            }
             for (int row = 0; row < std::min(list->rowCount(), kListedRows); ++row) {
                 for (int column = 0; column < list->columnCount(); ++column) {
                     const QString text = list->cell(row, column);
-                    if (!hv::parseDateText(text).isValid() && text.size() > kShortText) {
+                    if (!hv::parseDateText(text).isValid() && !isCode(text) &&
+                        text.size() > kShortText) {
                         continue;  // a long text is cut at its column's end
                     }
                     EXPECT_LE(list->columnWidthFor(text), list->columnWidth(column))
@@ -275,8 +328,9 @@ class WindowTextsTest : public hv::test::EveryModuleTest {
     }
 
     // No two controls of a window, group or page overlap or touch, and each
-    // stands inside what holds it.
-    static void checkPlaces(const QString& name, QWidget& window) {
+    // stands inside what holds it; in the program's own layouts, controls
+    // side by side keep one character apart but for a caption and its box.
+    static void checkPlaces(const QString& name, QWidget& window, bool ownLayout) {
         for (QWidget* container : containers(window)) {
             if (!container->isVisibleTo(&window) && container != &window) {
                 continue;
@@ -298,6 +352,17 @@ class WindowTextsTest : public hv::test::EveryModuleTest {
                     EXPECT_FALSE(place.adjusted(-1, -1, 1, 1).intersects(controls[j]->geometry()))
                         << name.toStdString() << ": " << describe(controls[i]).toStdString()
                         << " and " << describe(controls[j]).toStdString() << " touch";
+                }
+                for (const QWidget* right : controls) {
+                    const QRect other = right->geometry();
+                    const int gap = other.left() - place.right() - 1;
+                    if (!ownLayout || gap < 0 || other.top() > place.bottom() ||
+                        other.bottom() < place.top() || isCaptionOf(controls[i], right)) {
+                        continue;
+                    }
+                    EXPECT_GE(gap, oneCharacter())
+                        << name.toStdString() << ": " << describe(controls[i]).toStdString()
+                        << " and " << describe(right).toStdString() << " side by side";
                 }
             }
         }

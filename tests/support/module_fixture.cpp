@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include "runtime/data/record_set.h"
 #include "runtime/forms/program.h"
 #include "runtime/forms/report_list.h"
+#include "runtime/forms/text_fit.h"
 #include "runtime/forms/tool_bar.h"
 #include "runtime/text/dates.h"
 #include "runtime/text/gb18030.h"
@@ -119,11 +121,27 @@ QList<int> ModuleTest::columnWidths(QWidget* window) const {
 
 QList<int> ModuleTest::listedWidths(const QList<int>& declared, QWidget* window) const {
     forms::ReportList& view = list(window);
-    const int wholeDate = view.columnWidthFor(QStringLiteral("0000年00月00日"));
+    const int wholeDate = view.columnWidthFor(年月日文本(forms::widestDate(view.font())));
+    const int longestCode = view.columnWidthFor(QString(24, QLatin1Char('0')));
+    const auto isCode = [](const QString& text) {
+        return !text.isEmpty() && !text.contains(QLatin1Char(' ')) &&
+               std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 128; });
+    };
     QList<int> widths = declared;
     for (int j = 0; j < widths.size() && j < view.columnCount(); ++j) {
+        if (widths[j] == 0) {
+            continue;
+        }
+        widths[j] = std::max(widths[j], view.header()->sectionSizeHint(j));
         if (namesADate(view.columnCaption(j))) {
             widths[j] = std::max(widths[j], wholeDate);
+            continue;
+        }
+        for (int row = 0; row < view.rowCount(); ++row) {
+            if (isCode(view.cell(row, j))) {
+                widths[j] = std::max(widths[j],
+                                     std::min(view.columnWidthFor(view.cell(row, j)), longestCode));
+            }
         }
     }
     return widths;
@@ -132,7 +150,7 @@ QList<int> ModuleTest::listedWidths(const QList<int>& declared, QWidget* window)
 void ModuleTest::expectDesignedSize(const QWidget& window, QSize designed) {
     EXPECT_EQ(window.height(), designed.height()) << window.windowTitle().toStdString();
     EXPECT_GE(window.width(), designed.width()) << window.windowTitle().toStdString();
-    EXPECT_LE(window.width(), designed.width() + kRoomForADate)
+    EXPECT_LE(window.width(), designed.width() + kRoomForADate + kRoomForGaps)
         << window.windowTitle().toStdString();
 }
 

@@ -68,7 +68,7 @@ class RightsWindow : public kit::SingleWindow {
         userList_->setGeometry(5, 64, 180, 264);
         setUserListColumns(*userList_);
         rightsTree_->setObjectName(QStringLiteral("树型框_权限列表"));
-        rightsTree_->setGeometry(190, 64, 312, 272);
+        rightsTree_->setGeometry(197, 64, 305, 272);
         菜单_->setObjectName(QStringLiteral("菜单"));
         菜单_->addAction(QStringLiteral("允许操作"), this, [this] { 权限管理_允许操作(); });
         菜单_->addAction(QStringLiteral("禁止操作"), this, [this] { 权限管理_禁止操作(); });
@@ -118,7 +118,7 @@ class RightsWindow : public kit::SingleWindow {
     void 权限管理_尺寸被改变() {
         const int listHeight = height() - 工具条_->height() - 65;
         userList_->resize(userList_->width(), listHeight);
-        rightsTree_->resize(width() - userList_->width() - 22, listHeight);
+        rightsTree_->resize(width() - rightsTree_->x() - 12, listHeight);
         状态条_->setGeometry(0, height() - 20, width(), 20);
     }
 

@@ -472,9 +472,10 @@ TEST_F(DepositsTest, FindMatchesAnExactDayAndSubstringsAndSaysWhenNothingIsFound
                                         {"1000", "1500", "2000"},
                                         {}}));
     EXPECT_EQ(dates, QStringList({"2009年11月8日", "2009年11月8日"}));
-    EXPECT_EQ(widthsBefore, QList<int>({30, 60, 80, 100, 60, 60, 80, 40, 60, 100, 60, 100, 60}));
+    // 存款编号 is as wide as its caption.
+    EXPECT_EQ(widthsBefore, QList<int>({52, 60, 80, 100, 60, 60, 80, 40, 60, 100, 60, 100, 60}));
     EXPECT_EQ(widthsAfter,
-              QList<int>({50, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100}));
+              QList<int>({52, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100, 100}));
     EXPECT_EQ(user.texts(), QStringList(2, QStringLiteral("查询失败！共查到：0条记录！")));
     EXPECT_EQ(values("select count(*) from 存款管理"), QStringList{"3"});
 }

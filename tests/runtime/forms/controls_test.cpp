@@ -131,6 +131,15 @@ TEST(ControlsTest, MultiLineBoxesKeepLineBreaksAndBoxesShowTheStartOfASetValue) 
     EXPECT_EQ(combo->lineEdit()->cursorPosition(), 0);
 }
 
+namespace {
+
+// One character of the program font: the gap between controls side by side.
+int oneCharacter() {
+    return QFontMetrics(hv::forms::programFont()).horizontalAdvance(QChar(0x4E00));
+}
+
+}  // namespace
+
 // A window laid out for narrower texts: each label too wide for its place.
 TEST(TextFitTest, LabelsWrapAndControlsGrowIntoTheRoomOfTheirWindow) {
     QWidget window;
@@ -163,12 +172,12 @@ TEST(TextFitTest, LabelsWrapAndControlsGrowIntoTheRoomOfTheirWindow) {
     EXPECT_GT(stepsLabel->height(), 40);
     EXPECT_LE(stepsLabel->geometry().bottom(), group->height());
     EXPECT_LE(group->geometry().bottom(), window.height());
-    // Between two boxes a label takes the free pixels on either side first.
+    // Between two boxes a label takes the free pixels on either side first,
+    // a character apart from the box before it and close to its own.
     auto* name = controls.get<QLabel>("标签_名称");
     EXPECT_FALSE(name->wordWrap());
-    EXPECT_LT(name->x(), 118);
-    EXPECT_GE(name->x(), 110);
-    EXPECT_EQ(name->x() + name->width(), 150);  // a gap before the box
+    EXPECT_EQ(name->x(), 110 + oneCharacter());
+    EXPECT_EQ(name->x() + name->width() + 2, controls.get<QLineEdit>("编辑框_后")->x());
     // A label on the window itself grows to the right.
     EXPECT_EQ(controls.get<QLabel>("标签_窗口")->height(), 16);
 }
@@ -225,11 +234,11 @@ TEST(TextFitTest, BoxesAreSizedByTheirKindNotByTheirValue) {
     EXPECT_GE(date->width(), hv::forms::widthForText(date, QStringLiteral("2001年12月31日")));
     EXPECT_EQ(controls.get<QLineEdit>("编辑框_姓名")->width(), 80);
     EXPECT_EQ(controls.get<QLineEdit>("编辑框_姓名")->cursorPosition(), 0);
-    // The date box took the 2 free pixels before the next label, then made
-    // room for the rest.
-    const int grown = date->width() - 64;
-    EXPECT_EQ(controls.get<QLineEdit>("编辑框_姓名")->x(), 156 + grown - 2);
-    EXPECT_EQ(controls.get<QLineEdit>("编辑框_备注")->width(), 288 + grown - 2);
+    // No free room before the next label: the date box made room for all it
+    // grew, and for a character's gap in place of the 4 pixels drawn.
+    const int moved = date->width() - 64 + oneCharacter() - 4;
+    EXPECT_EQ(controls.get<QLineEdit>("编辑框_姓名")->x(), 156 + moved);
+    EXPECT_EQ(controls.get<QLineEdit>("编辑框_备注")->width(), 288 + moved);
     const auto* group = controls.get<QGroupBox>("分组框1");
     EXPECT_LE(group->geometry().right(), filled.width() - 1);
     EXPECT_GE(filled.minimumWidth(), group->geometry().right() + 1);

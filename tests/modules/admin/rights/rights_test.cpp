@@ -328,9 +328,9 @@ TEST_F(RightsTest, ResizingFollowsTheWindow) {
     const QRect view = tree().geometry();
     EXPECT_EQ(list.height(), 500 - 55 - 65);
     EXPECT_EQ(view.height(), list.height());
-    EXPECT_EQ(view.width(), 650 - list.width() - 22);
+    EXPECT_EQ(view.right(), 650 - 12 - 1);
     EXPECT_EQ(list.topLeft(), QPoint(5, 64));
-    EXPECT_EQ(view.topLeft(), QPoint(190, 64));
+    EXPECT_EQ(view.topLeft(), QPoint(list.right() + 1 + 12, 64));  // a character apart
     // No smaller than its layout: the status text would run into the lists.
     mainWindow()->resize(400, 300);
     EXPECT_EQ(mainWindow()->size(), QSize(550, 400));

@@ -69,7 +69,7 @@ TEST_F(WeeklyPlanTest, GridHasAHeaderRowAndOneRowPerMeeting) {
     store("祷告会 19:30", "星期三");
     ASSERT_NE(openModule(), nullptr);
     EXPECT_EQ(mainWindow()->windowTitle(), QStringLiteral("每周聚会事工安排"));
-    EXPECT_EQ(mainWindow()->size(), QSize(590, 300));
+    expectDesignedSize(*mainWindow(), QSize(590, 300));
     ASSERT_EQ(grid().rowCount(), 3);
     EXPECT_EQ(gridRow(0), QStringList({"编号", "聚会名称、时间"}) + kWeekdays);
     EXPECT_EQ(grid().columnWidth(0), 35);
