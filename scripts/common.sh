@@ -15,8 +15,8 @@ PACKAGES=(
     fonts-noto-cjk fonts-wqy-zenhei adwaita-icon-theme poppler-utils python3-xlrd
     qt6-translations-l10n
     # A second reader of the exported workbooks, and the virtual display of
-    # run.sh with what its test connects by.
-    gnumeric xvfb x11vnc xauth openssl
+    # run.sh with its window manager and what its test connects by.
+    gnumeric xvfb x11vnc xauth openbox x11-utils openssl
 )
 
 install_missing_packages() {

@@ -14,6 +14,6 @@ if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || [ -n "${QT_QPA_PLAT
     exec "${APP}/host" "$@"
 fi
 
-PACKAGES=(xvfb x11vnc xauth)
+PACKAGES=(xvfb x11vnc xauth openbox x11-utils)
 install_missing_packages
 exec bash "${ROOT}/scripts/virtual_display.sh" "${APP}/host" "$@"

@@ -2,7 +2,9 @@
 # Runs a program on a virtual display and offers that display over VNC on
 # 127.0.0.1, to the user who started it only: the display takes a fresh
 # X cookie and the VNC server a password made for this run, both kept in a
-# folder only the user can open. Stops the display when the program ends.
+# folder only the user can open. A window manager (openbox) gives the
+# program's windows title bars, to move and raise them. Stops the window
+# manager and the display when the program ends.
 #   bash scripts/virtual_display.sh PROGRAM [ARGUMENTS...]
 set -euo pipefail
 
@@ -32,6 +34,7 @@ stop() {
 }
 cleanup() {
     [ -z "${vnc:-}" ] || stop "${vnc}"
+    [ -z "${wm:-}" ] || stop "${wm}"
     [ -z "${xvfb:-}" ] || stop "${xvfb}"
     rm -rf "${private}"
 }
@@ -42,6 +45,13 @@ Xvfb ":${number}" -screen 0 1280x800x24 -nolisten tcp -auth "${XAUTHORITY}" >/de
 xvfb=$!
 for _ in $(seq 50); do
     [ -e "/tmp/.X11-unix/X${number}" ] && break
+    sleep 0.1
+done
+# Its log goes to the private folder, not to the user's cache.
+XDG_CACHE_HOME="${private}" DISPLAY=":${number}" openbox --sm-disable >/dev/null 2>&1 &
+wm=$!
+for _ in $(seq 50); do
+    DISPLAY=":${number}" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
     sleep 0.1
 done
 x11vnc -display ":${number}" -auth "${XAUTHORITY}" -localhost -rfbport "${port}" \

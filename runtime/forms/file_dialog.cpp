@@ -1,10 +1,13 @@
 #include "runtime/forms/file_dialog.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QRegularExpression>
+#include <QTreeView>
 
 #include "runtime/core/program_folder.h"
 #include "runtime/forms/message_box.h"
+#include "runtime/forms/program.h"
 
 namespace hv::forms {
 namespace {
@@ -16,6 +19,35 @@ constexpr QFileDialog::Options kOptions = QFileDialog::HideNameFilterDetails;
 FileDialogResponder& responder() {
     static FileDialogResponder installed;
     return installed;
+}
+
+// Qt sizes the detail view's columns for English texts: a Chinese date is
+// wider than its date column. Size, type and date take the width of their
+// texts and captions whatever the folder; the name takes the room left,
+// a long name cut with "…".
+void showColumnsWhole(QFileDialog& dialog) {
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (view == nullptr) {
+        return;
+    }
+    QHeaderView* header = view->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+}
+
+// Qt's own file dialog, shown as every modal window of the program is.
+QString chooseFile(QWidget* parent, const QString& filter, QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent, QString(), QString(), dialogFilter(filter));
+    dialog.setOptions(kOptions);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
+                                                       : QFileDialog::ExistingFile);
+    showColumnsWhole(dialog);
+    if (runModal(dialog) != QDialog::Accepted) {
+        return QString();
+    }
+    return dialog.selectedFiles().value(0);
 }
 
 }  // namespace
@@ -46,15 +78,12 @@ QString chooseFileToOpen(QWidget* parent, const QString& filter) {
     if (responder()) {
         return responder()(false, filter);
     }
-    return QFileDialog::getOpenFileName(parent, QString(), QString(), dialogFilter(filter), nullptr,
-                                        kOptions);
+    return chooseFile(parent, filter, QFileDialog::AcceptOpen);
 }
 
 QString chooseFileToSave(QWidget* parent, const QString& filter) {
-    const QString path =
-        responder() ? responder()(true, filter)
-                    : QFileDialog::getSaveFileName(parent, QString(), QString(),
-                                                   dialogFilter(filter), nullptr, kOptions);
+    const QString path = responder() ? responder()(true, filter)
+                                     : chooseFile(parent, filter, QFileDialog::AcceptSave);
     // The records themselves: a workbook or a PDF there would replace them.
     if (!path.isEmpty() && liesWithTheDatabase(path)) {
         messageBox(kNotWithTheDatabase, MessageIcon::Stop);

@@ -58,17 +58,12 @@ void showStartOfSetText(QLineEdit* edit) {
 // A drop-down's list is at least as wide as its longest item, however
 // narrow the box.
 void widenListToItems(QComboBox* combo) {
-    const auto fit = [combo] {
+    whenItemsChange(combo, [combo] {
         const int widest = widestItem(combo);
         const int frame = 2 * combo->view()->frameWidth() +
                           combo->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 16;
         combo->view()->setMinimumWidth(widest == 0 ? 0 : widest + frame);
-    };
-    QAbstractItemModel* model = combo->model();
-    QObject::connect(model, &QAbstractItemModel::rowsInserted, combo, fit);
-    QObject::connect(model, &QAbstractItemModel::rowsRemoved, combo, fit);
-    QObject::connect(model, &QAbstractItemModel::modelReset, combo, fit);
-    QObject::connect(model, &QAbstractItemModel::dataChanged, combo, fit);
+    });
 }
 
 // Fits a window's controls to their texts when it is first shown, once its

@@ -1,6 +1,7 @@
 #include "runtime/forms/text_fit.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemModel>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -119,15 +120,31 @@ QSize labelNeed(const QLabel* label) {
     return {oneLineWidth(label), label->height()};
 }
 
-int nonEditableComboNeed(const QComboBox* combo) {
+// The width of the field a drop-down list shows its item in. Under a style
+// sheet (the program's skin) that gives the list a border but no padding,
+// the style beneath the sheet, a child of it, draws the item in its own
+// narrower field.
+int itemFieldWidth(const QComboBox* combo) {
     QStyleOptionComboBox option;
     option.initFrom(combo);
     option.editable = false;
     option.frame = combo->hasFrame();
     option.subControls = QStyle::SC_All;
-    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
-                                                       QStyle::SC_ComboBoxEditField, combo);
-    return combo->width() - field.width() +
+    const auto field = [&](const QStyle* style) {
+        return style
+            ->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo)
+            .width();
+    };
+    int width = field(combo->style());
+    for (const QStyle* beneath :
+         combo->style()->findChildren<const QStyle*>(QString(), Qt::FindDirectChildrenOnly)) {
+        width = std::min(width, field(beneath));
+    }
+    return width;
+}
+
+int nonEditableComboNeed(const QComboBox* combo) {
+    return combo->width() - itemFieldWidth(combo) +
            combo->fontMetrics().horizontalAdvance(combo->currentText()) + 2 * kLineEditMargin;
 }
 
@@ -290,8 +307,7 @@ int widthForKind(const QWidget* control) {
         return control->width();
     }
     if (const auto* combo = qobject_cast<const QComboBox*>(control)) {
-        return nonEditableComboNeed(combo) -
-               combo->fontMetrics().horizontalAdvance(combo->currentText()) + widestItem(combo);
+        return widthForItems(combo);
     }
     return shownText(control).isEmpty() ? control->width() : sizeForText(control).width();
 }
@@ -482,6 +498,25 @@ int widestItem(const QComboBox* combo) {
         widest = std::max(widest, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
     }
     return widest;
+}
+
+int widthForItems(const QComboBox* combo) {
+    return nonEditableComboNeed(combo) -
+           combo->fontMetrics().horizontalAdvance(combo->currentText()) + widestItem(combo);
+}
+
+void whenItemsChange(QComboBox* combo, const std::function<void()>& fit) {
+    QAbstractItemModel* model = combo->model();
+    QObject::connect(model, &QAbstractItemModel::rowsInserted, combo, fit);
+    QObject::connect(model, &QAbstractItemModel::rowsRemoved, combo, fit);
+    QObject::connect(model, &QAbstractItemModel::modelReset, combo, fit);
+    QObject::connect(model, &QAbstractItemModel::dataChanged, combo, fit);
+}
+
+void keepWideForItems(QComboBox* combo) {
+    whenItemsChange(combo, [combo] {
+        combo->setMinimumWidth(std::max(combo->minimumWidth(), widthForItems(combo)));
+    });
 }
 
 int widthForText(const QWidget* input, const QString& text) {

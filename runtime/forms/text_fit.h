@@ -13,6 +13,7 @@
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <functional>
 
 #include "runtime/core/export.h"
 
@@ -33,6 +34,14 @@ HV_API QSize sizeForText(const QWidget* control);
 
 // The width of the widest item of a drop-down list, at its font.
 HV_API int widestItem(const QComboBox* combo);
+// The width a drop-down list needs to show its widest item whole.
+HV_API int widthForItems(const QComboBox* combo);
+
+// Runs `fit` whenever the items of `combo` change, for as long as it lives.
+HV_API void whenItemsChange(QComboBox* combo, const std::function<void()>& fit);
+// Keeps `combo` at least as wide as its widest item, whenever its items
+// change: Qt's own dialogs fill their lists only as they are shown.
+HV_API void keepWideForItems(QComboBox* combo);
 
 // The width a line edit, combo box or date box needs to show `text` whole.
 HV_API int widthForText(const QWidget* input, const QString& text);

@@ -205,9 +205,10 @@ void PreviewWindow::print() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(pages_.page());
     QPrintDialog dialog(&printer, this);
-    // Qt draws its printer list a few pixels narrower than the printer's name.
+    // Qt fills its lists (the printers) as the dialog shows, and sizes them a
+    // few pixels short of their longest items under the program's skin.
     for (QComboBox* list : dialog.findChildren<QComboBox*>()) {
-        list->setMinimumWidth(std::max(list->minimumWidth(), forms::sizeForText(list).width()));
+        forms::keepWideForItems(list);
     }
     if (forms::runModal(dialog) != QDialog::Accepted) {
         return;

@@ -1,11 +1,15 @@
 #!/usr/bin/env python3
-"""The virtual display of scripts/run.sh opens to its user only.
+"""The virtual display of scripts/run.sh opens to its user only, and its
+windows can be moved.
 
-Starts scripts/virtual_display.sh with a stand-in program, then connects as
-another local program would: the VNC server offers no access without a
-password, refuses a wrong one and accepts the one printed; the X display
-refuses a client without its cookie; the secrets lie in a folder only the
-user can open, removed at the end. Exit 77 (skipped) without the tools.
+Starts scripts/virtual_display.sh with a stand-in program that opens a
+window, then connects as another local program would: the VNC server offers
+no access without a password, refuses a wrong one and accepts the one
+printed; the X display refuses a client without its cookie; the secrets lie
+in a folder only the user can open, removed at the end. A window manager
+runs on the display, gives the program's window a title bar and lets it be
+moved, and ends with the program, leaving nothing in the user's home.
+Exit 77 (skipped) without the tools.
 """
 import os
 import re
@@ -83,17 +87,48 @@ def x_accepts_without_cookie(number):
         return receive(sock, 1) == b"\x01"  # 0 failed, 1 success, 2 authenticate
 
 
+def check_window_manager(number, private):
+    """A window manager runs on the display and frames the program's window
+    with a title bar it can be moved by."""
+    def x_property(*target):
+        # As a client holding the display's cookie.
+        env = dict(os.environ, XAUTHORITY=os.path.join(private, "xauthority"))
+        return subprocess.run(["xprop", "-display", f":{number}", *target],
+                              env=env, capture_output=True, text=True).stdout
+
+    check = x_property("-root", "_NET_SUPPORTING_WM_CHECK")
+    if "window id" not in check:
+        fail(f"no window manager runs on the display: {check!r}")
+    for _ in range(100):
+        windows = re.findall(r"0x[0-9a-f]+", x_property("-root", "_NET_CLIENT_LIST"))
+        if windows:
+            break
+        time.sleep(0.1)
+    else:
+        fail("the window manager does not manage the program's window")
+    shown = x_property("-id", windows[0], "_NET_FRAME_EXTENTS", "_NET_WM_ALLOWED_ACTIONS")
+    extents = re.search(r"_NET_FRAME_EXTENTS\(CARDINAL\) = (\d+), (\d+), (\d+), (\d+)", shown)
+    if extents is None or int(extents.group(3)) == 0:
+        fail(f"the program's window has no title bar: {shown!r}")
+    if "_NET_WM_ACTION_MOVE" not in shown:
+        fail(f"the program's window cannot be moved: {shown!r}")
+
+
 def main():
     script = sys.argv[1]
-    for tool in ("Xvfb", "x11vnc", "xauth", "openssl"):
+    for tool in ("Xvfb", "x11vnc", "xauth", "openbox", "xprop", "xmessage", "openssl"):
         if shutil.which(tool) is None:
             print(f"skipped: {tool} is not installed")
             return SKIP
     temp = tempfile.mkdtemp()
-    env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "XAUTHORITY")}
+    home = tempfile.mkdtemp()
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "XAUTHORITY", "XDG_CACHE_HOME")}
     env["TMPDIR"] = temp
-    run = subprocess.Popen(["bash", script, "sleep", "300"], stdout=subprocess.PIPE,
+    env["HOME"] = home
+    run = subprocess.Popen(["bash", script, "xmessage", "Halvorin"], stdout=subprocess.PIPE,
                            env=env, text=True, start_new_session=True)
+    window_manager = None
     try:
         printed = ""
         while "password" not in printed:
@@ -135,6 +170,13 @@ def main():
         if len(folders) != 1:
             fail(f"expected one private folder: {folders}")
         private = folders[0]
+        check_window_manager(number, private)
+        children = open(f"/proc/{run.pid}/task/{run.pid}/children").read().split()
+        window_manager = next(
+            (child for child in children
+             if open(f"/proc/{child}/comm").read().strip() == "openbox"), None)
+        if window_manager is None:
+            fail("the window manager is not the script's own")
         if stat.S_IMODE(os.stat(private).st_mode) != 0o700:
             fail("the private folder is open to others")
         for name in os.listdir(private):
@@ -144,7 +186,7 @@ def main():
     finally:
         # The program ends: the script stops the display and cleans up.
         for child in open(f"/proc/{run.pid}/task/{run.pid}/children").read().split():
-            if open(f"/proc/{child}/comm").read().strip() == "sleep":
+            if open(f"/proc/{child}/comm").read().strip() == "xmessage":
                 os.kill(int(child), signal.SIGTERM)
         try:
             run.wait(timeout=30)
@@ -156,8 +198,13 @@ def main():
         fail(f"left behind: {os.listdir(temp)}")
     if os.path.exists(f"/tmp/.X{number}-lock"):
         fail("the virtual display is still running")
+    if window_manager is not None and os.path.exists(f"/proc/{window_manager}"):
+        fail("the window manager is still running")
+    if os.listdir(home):
+        fail(f"left in the user's home: {os.listdir(home)}")
     os.rmdir(temp)
-    print("the virtual display opens to its user only")
+    os.rmdir(home)
+    print("the virtual display opens to its user only, its windows framed and movable")
     return 0
 
 

@@ -1,5 +1,5 @@
 // main() for tests that need widgets: one offscreen application per process,
-// with the program's font and palette, as the host sets them.
+// with the program's system locale, font and palette, as the host sets them.
 #include <gtest/gtest.h>
 #include <QApplication>
 
@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    hv::forms::useChineseSystemLocale();
     QApplication app(argc, argv);
     hv::forms::useProgramLook();
     ::testing::InitGoogleTest(&argc, argv);

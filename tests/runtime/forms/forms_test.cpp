@@ -3,12 +3,22 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScopeGuard>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <functional>
 
 #include "runtime/forms/busy.h"
 #include "runtime/forms/file_dialog.h"
@@ -16,6 +26,7 @@
 #include "runtime/forms/message_box.h"
 #include "runtime/forms/program.h"
 #include "runtime/forms/report_list.h"
+#include "tests/support/program_skin.h"
 #include "tests/support/qt_printers.h"
 
 namespace {
@@ -179,6 +190,86 @@ TEST(FileDialogTest, ShowsItsFilterOnceAndSpeaksChinese) {
     });
     hv::forms::chooseFileToSave(nullptr, QStringLiteral("EXCEL文件（*.xls）|*.xls"));
     EXPECT_EQ(filters, QStringList{QStringLiteral("EXCEL文件（*.xls）")});
+}
+
+// Goes to `folder` in Qt's file dialog and, once the folder is read, checks
+// the row of the file `name` in the detail view: its size, type and date
+// whole, and the date column inside the view.
+void checkDetailsWhole(QDialog& shown, const QString& folder, const QString& name) {
+    auto* dialog = qobject_cast<QFileDialog*>(&shown);
+    ASSERT_NE(dialog, nullptr);
+    auto* files = dialog->findChild<QFileSystemModel*>();
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    ASSERT_NE(files, nullptr);
+    ASSERT_NE(view, nullptr);
+    dialog->findChild<QToolButton*>(QStringLiteral("detailModeButton"))->click();
+    QSignalSpy read(files, &QFileSystemModel::directoryLoaded);
+    dialog->setDirectory(folder);
+    while (!read.contains(QVariantList{folder})) {
+        ASSERT_TRUE(read.wait());
+    }
+    settle();
+    const QModelIndex file = files->index(folder + QLatin1Char('/') + name);
+    ASSERT_TRUE(file.isValid());
+    EXPECT_EQ(file.siblingAtColumn(3).data().toString(), QStringLiteral("2026/12/28 20:58"));
+    // Qt's item views draw a text a margin clear of either edge of its cell.
+    const int margins =
+        2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    QHeaderView* header = view->header();
+    for (int column = 1; column < header->count(); ++column) {
+        const QString text = file.siblingAtColumn(column).data().toString();
+        EXPECT_LE(view->fontMetrics().horizontalAdvance(text) + margins,
+                  header->sectionSize(column))
+            << text.toStdString();
+    }
+    const int lastColumn = header->count() - 1;
+    EXPECT_LE(header->sectionViewportPosition(lastColumn) + header->sectionSize(lastColumn),
+              view->viewport()->width());
+}
+
+// Qt's file dialog, to open or to save, shows a file's size, type and date
+// whole in its detail view, the date a wide one as the program writes it
+// (2026/12/28 20:58), under the program's skin.
+TEST(FileDialogTest, ShowsEveryDetailButTheNameWhole) {
+    ASSERT_TRUE(hv::forms::loadChineseTranslations());
+    const hv::test::ProgramSkin skin;
+    ASSERT_TRUE(skin.worn());
+    // Qt's own settings (the view as the user last left it) in a fresh place.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    const auto restoreSettings = qScopeGuard([] {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation));
+    });
+    QTemporaryDir folder;
+    const QString name = QStringLiteral("信徒人员名单.xls");
+    QFile file(folder.filePath(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(QByteArray(123456, 'x')), 123456);
+    ASSERT_TRUE(file.flush());
+    ASSERT_TRUE(file.setFileTime(QDateTime(QDate(2026, 12, 28), QTime(20, 58)),
+                                 QFileDevice::FileModificationTime));
+    file.close();
+    const QString filter = QStringLiteral("EXCEL文件（*.xls）|*.xls");
+    const struct {
+        const char* name;
+        std::function<QString()> choose;
+    } cases[] = {
+        {"open", [&] { return hv::forms::chooseFileToOpen(nullptr, filter); }},
+        {"save", [&] { return hv::forms::chooseFileToSave(nullptr, filter); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int shown = 0;
+        hv::forms::setModalHook([&](QDialog& dialog) {
+            ++shown;
+            checkDetailsWhole(dialog, folder.path(), name);
+            dialog.reject();
+        });
+        EXPECT_EQ(c.choose(), QString());
+        hv::forms::setModalHook(nullptr);
+        EXPECT_EQ(shown, 1);
+    }
 }
 
 // A message box opens over the window in use, wide enough for its title.

@@ -2,6 +2,7 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QBuffer>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
@@ -12,11 +13,15 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 
 #include "runtime/core/settings.h"
 #include "runtime/data/connection.h"
@@ -31,6 +36,7 @@
 #include "tests/support/full_disk.h"
 #include "tests/support/pdf_text.h"
 #include "tests/support/program_folder_fixture.h"
+#include "tests/support/program_skin.h"
 
 namespace {
 
@@ -1015,6 +1021,58 @@ TEST_F(ReportTest, ThePreviewDrawsItsPhotographsWhileItSaves) {
     hv::forms::setFileDialogResponder(nullptr);
     ASSERT_FALSE(during.isNull());
     EXPECT_EQ(during, after);
+}
+
+// The room `style` gives a drop-down list's shown item: its edit field,
+// less the pixel either side where Qt draws no text.
+int itemRoom(const QComboBox& list, const QStyle& style) {
+    QStyleOptionComboBox option;
+    option.initFrom(&list);
+    option.frame = list.hasFrame();
+    option.subControls = QStyle::SC_All;
+    return style.subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &list)
+               .width() -
+           2;
+}
+
+// 打印 in the preview opens Qt's print dialog, in Chinese and under the
+// program's skin, with every printer of its list whole ("打印到文件(PDF)"
+// is shown, and the longest), the list inside the dialog.
+TEST_F(ReportTest, ThePrintDialogShowsItsPrintersWhole) {
+    ASSERT_TRUE(hv::forms::loadChineseTranslations());
+    const hv::test::ProgramSkin skin;
+    ASSERT_TRUE(skin.worn());
+    // The skin frames the list; the style beneath it draws the shown item.
+    const std::unique_ptr<QStyle> beneath(QStyleFactory::create(skin.styleBeneath()));
+    ASSERT_NE(beneath, nullptr);
+    addBelievers(3);
+    Report report;
+    believersReport(report);
+    QStringList printers;
+    hv::forms::setModalHook([&](QDialog& preview) {
+        hv::forms::setModalHook([&](QDialog& dialog) {
+            if (const auto* list = dialog.findChild<QComboBox*>(QStringLiteral("printers"))) {
+                for (int i = 0; i < list->count(); ++i) {
+                    const QString printer = list->itemText(i);
+                    printers << printer;
+                    for (const QStyle* style : {list->style(), beneath.get()}) {
+                        EXPECT_LE(list->fontMetrics().horizontalAdvance(printer),
+                                  itemRoom(*list, *style))
+                            << printer.toStdString() << " in " << style->name().toStdString();
+                    }
+                }
+                EXPECT_TRUE(dialog.rect().contains(
+                    QRect(list->mapTo(&dialog, QPoint(0, 0)), list->size())));
+            }
+            dialog.reject();
+        });
+        preview.findChild<QAction*>(QStringLiteral("打印"))->trigger();
+        preview.reject();
+    });
+    report.showPreview(nullptr);
+    hv::forms::setModalHook(nullptr);
+    EXPECT_TRUE(printers.contains(QStringLiteral("打印到文件(PDF)")))
+        << printers.join('|').toStdString();
 }
 
 TEST_F(ReportTest, MissingTemplateOrFailingQueryStillPreviews) {
