@@ -18,6 +18,7 @@
 #include "runtime/data/transaction.h"
 #include "runtime/forms/busy.h"
 #include "runtime/forms/file_dialog.h"
+#include "runtime/forms/form_builder.h"
 #include "runtime/forms/image_list.h"
 #include "runtime/forms/message_box.h"
 #include "runtime/forms/program.h"
@@ -60,6 +61,7 @@ const ModuleDefinition& recordModuleDefinition(const QString& number, const Reco
             [this](const QPoint& at) { 菜单_->popup(at); });
     // Rows found gone while the list shows them: filled again as 恢复显示 does.
     超级列表框1_->setRefill([this] { 主窗口_恢复显示(); });
+    forms::growWithWindow(this, 超级列表框1_);
 
     // Created: toolbar, the list of every record, the trim.
     主窗口_初始化工具条();

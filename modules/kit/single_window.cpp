@@ -1,6 +1,7 @@
 #include "modules/kit/single_window.h"
 
 #include <QCloseEvent>
+#include <QShowEvent>
 
 #include "modules/kit/messages.h"
 #include "runtime/core/program_folder.h"
@@ -34,6 +35,13 @@ bool SingleWindow::通用_创建时连接数据库(const QList<std::function<voi
     }
     forms::通用_整理内存();
     return true;
+}
+
+void SingleWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!event->spontaneous()) {
+        setMinimumSize(minimumSize().expandedTo(size()));
+    }
 }
 
 void SingleWindow::closeEvent(QCloseEvent* event) {

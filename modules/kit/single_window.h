@@ -28,6 +28,9 @@ class SingleWindow : public QWidget {
     // marks the window failed and returns false: nothing more was done.
     bool 通用_创建时连接数据库(const QList<std::function<void()>>& setUp);
     void closeEvent(QCloseEvent* event) override;
+    // First shown (its controls fitted), the window keeps that size as its
+    // least.
+    void showEvent(QShowEvent* event) override;
 
   private:
     data::数据库连接 数据库连接1_;

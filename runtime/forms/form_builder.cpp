@@ -1,5 +1,7 @@
 #include "runtime/forms/form_builder.h"
 
+#include <QPointer>
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
@@ -81,6 +83,71 @@ class FitOnFirstShow : public QObject {
         }
         return false;
     }
+};
+
+// The places of a window's list and of what stands right of it or below
+// it, as the window first showed them; a resize lays them out again from
+// there.
+class GrowWithWindow : public QObject {
+  public:
+    GrowWithWindow(QWidget* window, QWidget* list) : QObject(window), list_(list) {
+        window->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* window = static_cast<QWidget*>(parent());
+        if (watched != window || list_.isNull()) {
+            return false;
+        }
+        if (event->type() == QEvent::Show && drawn_.isEmpty()) {
+            // Once the window's own first show is done (its controls fitted).
+            QMetaObject::invokeMethod(
+                this, [this] { takePlaces(); }, Qt::QueuedConnection);
+        } else if (event->type() == QEvent::Resize && !drawn_.isEmpty()) {
+            const QSize grown = window->size() - drawnSize_;
+            const QRect list = drawn_.first().place;
+            for (const auto& [control, place] : std::as_const(drawn_)) {
+                if (control.isNull()) {
+                    continue;
+                }
+                if (control == list_) {
+                    control->setGeometry(place.adjusted(0, 0, grown.width(), grown.height()));
+                } else {
+                    control->move(place.topLeft() +
+                                  QPoint(place.x() > list.right() ? grown.width() : 0,
+                                         place.y() > list.bottom() ? grown.height() : 0));
+                }
+            }
+        }
+        return false;
+    }
+
+  private:
+    void takePlaces() {
+        auto* window = static_cast<QWidget*>(parent());
+        if (list_.isNull() || !drawn_.isEmpty()) {
+            return;
+        }
+        window->setMinimumSize(window->minimumSize().expandedTo(window->size()));
+        drawnSize_ = window->size();
+        const QRect list = list_->geometry();
+        drawn_.append({list_, list});
+        for (QObject* child : window->children()) {
+            auto* control = qobject_cast<QWidget*>(child);
+            if (control != nullptr && control != list_ && !control->isWindow() &&
+                (control->y() > list.bottom() || control->x() > list.right())) {
+                drawn_.append({control, control->geometry()});
+            }
+        }
+    }
+
+    struct Drawn {
+        QPointer<QWidget> control;
+        QRect place;
+    };
+    QPointer<QWidget> list_;
+    QSize drawnSize_;
+    QList<Drawn> drawn_;  // the list first
 };
 
 void fitWhenShown(QWidget* window) {
@@ -258,6 +325,10 @@ Controls buildControls(QWidget* window, const QList<ControlSpec>& controls,
         built.add(spec.name, control);
     }
     return built;
+}
+
+void growWithWindow(QWidget* window, QWidget* list) {
+    new GrowWithWindow(window, list);
 }
 
 QString controlText(const QWidget* window, const QString& name) {

@@ -79,6 +79,12 @@ class HV_API Controls {
 HV_API Controls buildControls(QWidget* window, const QList<ControlSpec>& controls,
                               const QString& buttonFaces = QStringLiteral("80X20"));
 
+// A window's main list grows with the window: from the size the window
+// first shows at, which stays its least, the list takes every pixel the
+// window gains, and what stands right of the list or below it moves with
+// its edge.
+HV_API void growWithWindow(QWidget* window, QWidget* list);
+
 // The text of a named edit box, multi-line box, combo box (its edit text),
 // date box (YYYY-MM-DD), label or radio button (its caption); "" when there
 // is none.

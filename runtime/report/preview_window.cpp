@@ -161,6 +161,7 @@ PreviewWindow::PreviewWindow(PageLayout& pages, const QString& title, QWidget* p
     view_->pageShown = [this](int index) { pageShown(index); };
     pageShown(0);
     resize(900, 700);
+    setMinimumSize(size());
     if (!pages_.complete()) {
         auto* laying = new QTimer(this);
         connect(laying, &QTimer::timeout, this, [this, laying] {

@@ -288,6 +288,9 @@ class WindowTextsTest : public hv::test::EveryModuleTest {
                           << cut.needed.height();
         }
         checkPlaces(name, window, !qtDialog);
+        if (!qtDialog) {
+            checkResizing(name, window);
+        }
         checkInputs(name, window);
         // A multi-line box shows three whole lines at least.
         for (const auto* memo : window.findChildren<QPlainTextEdit*>()) {
@@ -366,6 +369,27 @@ class WindowTextsTest : public hv::test::EveryModuleTest {
                 }
             }
         }
+    }
+
+    // Half as large, a window keeps the size it opened at, everything in
+    // place; half as large again, its main list takes what it gained.
+    static void checkResizing(const QString& name, QWidget& window) {
+        const QSize opened = window.size();
+        auto* list = window.findChild<hv::forms::ReportList*>(QStringLiteral("超级列表框1"),
+                                                              Qt::FindDirectChildrenOnly);
+        const QSize listed = list != nullptr ? list->size() : QSize();
+        window.resize(opened / 2);
+        settle();
+        EXPECT_EQ(window.size(), opened) << name.toStdString() << " shrinks";
+        checkPlaces(name + QStringLiteral(" at its least"), window, true);
+        window.resize(opened * 3 / 2);
+        settle();
+        if (list != nullptr && window.objectName() == QStringLiteral("窗口")) {
+            EXPECT_EQ(list->size(), listed + (window.size() - opened))
+                << name.toStdString() << ": the list does not grow with the window";
+        }
+        window.resize(opened);
+        settle();
     }
 
     // A box shows a value longer than itself from its start, and a date

@@ -59,6 +59,7 @@ void showDescription(QWidget* parent) {
     QDialog window(parent);
     window.setWindowTitle(QStringLiteral("软件说明.txt"));
     window.resize(560, 420);
+    window.setMinimumSize(window.size());
     auto* text = new QPlainTextEdit(&window);
     text->setObjectName(QStringLiteral("说明文本"));
     text->setReadOnly(true);

@@ -157,6 +157,7 @@ class LedgerQueryWindow : public kit::SingleWindow {
   public:
     LedgerQueryWindow() : SingleWindow(QStringLiteral("收支查询"), QSize(840, 580)) {
         controls_ = forms::buildControls(this, windowLayout());
+        forms::growWithWindow(this, &results());
         // Only the two categories: no other text can name a table.
         auto* category = controls_.get<QComboBox>(QStringLiteral("组合框_查询分类"));
         category->setEditable(false);
