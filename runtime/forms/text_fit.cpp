@@ -35,7 +35,8 @@ namespace {
 constexpr int kLineEditMargin = 2;  // QLineEdit's own space left and right of its text
 constexpr int kButtonPadding = 2;   // left and right of a button's caption
 constexpr int kGroupFrame = 3;      // a group's frame, inside its rectangle
-constexpr int kGap = 2;             // free pixels between two controls side by side
+constexpr int kGap = 2;             // free pixels between a caption and its box
+constexpr int kNearTheEdge = 12;    // a list this close to its group's edge is drawn to it
 
 int widestLine(const QFontMetrics& metrics, const QString& text) {
     int widest = 0;
@@ -315,9 +316,11 @@ int widthForKind(const QWidget* control) {
 // Widens `control` by `extra` pixels where no free room is left (or, not
 // `widen`, opens that much room after it): what stands right of its left
 // edge in its parent moves right, what reaches across its whole width
-// widens, and the parent grows the same where its own edge is in the way (a
-// window too), so rows and columns stay aligned.
-void makeRoom(QWidget* control, int extra, bool widen = true) {
+// widens (but what it is `alignedWith`), and the parent grows the same where
+// its own edge is in the way (a window too), so rows and columns stay
+// aligned.
+void makeRoom(QWidget* control, int extra, bool widen = true,
+              const QList<QWidget*>& alignedWith = {}) {
     QWidget* parent = control->parentWidget();
     if (parent == nullptr || extra <= 0) {
         return;
@@ -329,7 +332,8 @@ void makeRoom(QWidget* control, int extra, bool widen = true) {
         if (sibling == nullptr || sibling->isWindow()) {
             continue;
         }
-        if (sibling != control && sibling->x() + sibling->width() > edge) {
+        if (sibling != control && !alignedWith.contains(sibling) &&
+            sibling->x() + sibling->width() > edge) {
             // Across the whole column it widens; begun inside it, it moves.
             if (sibling->x() <= control->x()) {
                 sibling->resize(sibling->width() + extra, sibling->height());
@@ -436,7 +440,26 @@ void alignRightEdges(QWidget* container, const QHash<const QWidget*, QRect>& dra
             right = std::max(right, control->geometry().right());
         }
         for (QWidget* control : column) {
-            makeRoom(control, right - control->geometry().right());
+            makeRoom(control, right - control->geometry().right(), true, column);
+        }
+    }
+}
+
+// A list drawn to the edge of its group keeps that margin when the group
+// grew.
+void keepInnerMargins(QWidget* window, const QHash<const QWidget*, QRect>& drawn) {
+    for (QGroupBox* group : window->findChildren<QGroupBox*>()) {
+        for (QWidget* control : placedIn(group)) {
+            if (!drawn.contains(control) ||
+                (qobject_cast<QAbstractScrollArea*>(control) == nullptr &&
+                 qobject_cast<QTabWidget*>(control) == nullptr)) {
+                continue;
+            }
+            const int margin = drawn.value(group).width() - drawn.value(control).right() - 1;
+            const int now = group->width() - control->geometry().right() - 1;
+            if (margin <= kNearTheEdge && now > margin) {
+                control->resize(control->width() + now - margin, control->height());
+            }
         }
     }
 }
@@ -633,6 +656,7 @@ void fitTexts(QWidget* window) {
     for (QWidget* holder : holders) {
         alignRightEdges(holder, drawn);
     }
+    keepInnerMargins(window, drawn);
     evenMargins(window, drawnSize);
     // Smaller, a window would hide what it shows.
     window->setMinimumSize(window->size());

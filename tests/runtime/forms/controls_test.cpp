@@ -252,3 +252,32 @@ TEST(TextFitTest, BoxesAreSizedByTheirKindNotByTheirValue) {
         }
     }
 }
+
+// Two groups drawn one above the other with one right edge: the upper one
+// grows for a date, the lower one and the list drawn to its edge follow,
+// and the window keeps as much room right of them as left.
+TEST(TextFitTest, StackedGroupsKeepOneRightEdgeAndTheWindowEvenMargins) {
+    QWidget window;
+    window.resize(316, 200);
+    const hv::forms::Controls controls = hv::forms::buildControls(
+        &window,
+        {
+            {ControlKind::Group, "分组框1", "信息", QRect(8, 5, 300, 50)},
+            {ControlKind::Label, {}, "日期：", QRect(8, 20, 40, 16), "分组框1"},
+            {ControlKind::Edit, "编辑框_日期", QString(), QRect(48, 18, 64, 20), "分组框1"},
+            {ControlKind::Label, {}, "姓名：", QRect(116, 20, 40, 16), "分组框1"},
+            {ControlKind::Edit, "编辑框_姓名", QString(), QRect(158, 18, 136, 20), "分组框1"},
+            {ControlKind::Group, "分组框2", "列表", QRect(8, 60, 300, 130)},
+            {ControlKind::ReportList, "超级列表框1", QString(), QRect(7, 18, 286, 105), "分组框2"},
+        });
+    window.show();
+
+    const auto* upper = controls.get<QGroupBox>("分组框1");
+    const auto* lower = controls.get<QGroupBox>("分组框2");
+    const auto* list = controls.get<QWidget>("超级列表框1");
+    EXPECT_GT(upper->width(), 300);
+    EXPECT_EQ(lower->geometry().right(), upper->geometry().right());
+    EXPECT_EQ(lower->width() - list->geometry().right() - 1, 7);
+    EXPECT_EQ(window.width() - upper->geometry().right() - 1, 8);
+    EXPECT_EQ(window.minimumSize(), window.size());
+}
