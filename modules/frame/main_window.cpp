@@ -27,10 +27,8 @@
 
 namespace hv::frame {
 
-const ModuleDefinition& recordModuleDefinition(const QString& number, const RecordModule& module) {
-    static const ModuleDefinition definition{number, module.模块名称,
-                                             [&module] { return new 主窗口(module); }};
-    return definition;
+ModuleDefinition recordModuleDefinition(const QString& number, const RecordModule& module) {
+    return {number, module.模块名称, [&module] { return new 主窗口(module); }};
 }
 
 主窗口::主窗口(const RecordModule& module, QWidget* parent)

@@ -223,8 +223,6 @@ void focusNumberAfterModify(增改窗口& window);
 
 // The definition of a record module's library: its number, the module's
 // name, and its main window over `module`, which lives as long as the library.
-// Made at the first call: a library has one record module.
-const kit::ModuleDefinition& recordModuleDefinition(const QString& number,
-                                                    const RecordModule& module);
+kit::ModuleDefinition recordModuleDefinition(const QString& number, const RecordModule& module);
 
 }  // namespace hv::frame

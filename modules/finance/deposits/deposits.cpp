@@ -222,7 +222,7 @@ const DepositsModule& module() {
 }  // namespace
 }  // namespace hv::finance
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     // The module information of the income module, as the menu has always shown it.
     static const ModuleDefinition definition{
         "016", "收入管理",

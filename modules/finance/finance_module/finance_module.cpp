@@ -132,11 +132,9 @@ FinanceModule incomeExpenseModule(const IncomeExpenseValues& v) {
             {.totals = v.totals, .amountField = v.amountField, .amount = amount}};
 }
 
-const kit::ModuleDefinition& financeDefinition(const IncomeExpenseValues& values) {
+kit::ModuleDefinition financeDefinition(const IncomeExpenseValues& values) {
     static const FinanceModule module = incomeExpenseModule(values);
-    static const kit::ModuleDefinition definition{values.design.number, module.模块名称,
-                                                  [] { return new FinanceMainWindow(module); }};
-    return definition;
+    return {values.design.number, module.模块名称, [] { return new FinanceMainWindow(module); }};
 }
 
 FinanceMainWindow::FinanceMainWindow(const FinanceModule& module) : 主窗口(module) {

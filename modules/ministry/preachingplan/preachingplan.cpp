@@ -154,7 +154,7 @@ class PreachingPlanModule : public frame::RecordModule {
 }  // namespace
 }  // namespace hv::ministry
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     static const hv::ministry::PreachingPlanModule module(hv::ministry::values());
     return recordModuleDefinition(QStringLiteral("026"), module);
 }

@@ -184,7 +184,7 @@ int& variant() {
 
 }  // namespace hv::frame
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     using namespace hv::frame;
     static const ModuleDefinition definition{"099", "测试聚会点",
                                              [] { return new 主窗口(kVariants[variant()]); }};
