@@ -160,13 +160,14 @@ bool inTransaction(Database& db, const std::function<bool()>& work, QString* err
     return false;
 }
 
-QStringList tableNames(const Database& db) {
-    Statement names(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
-    QStringList found;
-    while (names.step()) {
-        found << names.value(0).toString();
+// The first column of the rows a select gives, as text.
+QStringList firstColumn(const Database& db, const QString& sql) {
+    Statement read(db, sql);
+    QStringList values;
+    while (read.step()) {
+        values << read.value(0).toString();
     }
-    return found;
+    return values;
 }
 
 // Rows of a table, each with every field but the counters (the file that
@@ -245,7 +246,8 @@ bool addMissingDefinitions(const QString& path, const QString& password,
     if (!fresh || !runScripts(*fresh, statements, error)) {
         return false;
     }
-    const QStringList present = tableNames(*file);
+    const QStringList present =
+        firstColumn(*file, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
     QList<std::pair<const TableDefinition*, Rows>> missing;
     for (const TableDefinition& table : tables) {
         if (present.contains(table.name, Qt::CaseInsensitive)) {
@@ -258,12 +260,9 @@ bool addMissingDefinitions(const QString& path, const QString& password,
     const auto menu = std::find_if(tables.begin(), tables.end(),
                                    [](const TableDefinition& t) { return t.name == kMenuTable; });
     if (menu != tables.end() && present.contains(kMenuTable)) {
-        QStringList codes;
-        Statement read(*file, QStringLiteral("SELECT ") + quoteIdentifier(kMenuCode) +
-                                  QStringLiteral(" FROM ") + quoteIdentifier(kMenuTable));
-        while (read.step()) {
-            codes << read.value(0).toString();
-        }
+        const QStringList codes =
+            firstColumn(*file, QStringLiteral("SELECT ") + quoteIdentifier(kMenuCode) +
+                                   QStringLiteral(" FROM ") + quoteIdentifier(kMenuTable));
         menuRows = rowsOf(*fresh, *menu);
         const qsizetype codeAt = menuRows.fields.indexOf(quoteIdentifier(kMenuCode));
         menuRows.values.removeIf([&](const QVariantList& values) {

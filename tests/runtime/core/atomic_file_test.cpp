@@ -168,6 +168,19 @@ TEST(AtomicFile, WhatIsNotCommittedGoes) {
         file.discard();
         EXPECT_FALSE(file.commit());
     }
+    {
+        // A writer closing the device it was given (as QIODevice users may)
+        // before the commit: nothing is saved, and the file says so.
+        AtomicFile file(path);
+        ASSERT_TRUE(file.open());
+        file.write(payload());
+        static_cast<QIODevice&>(file).close();
+        EXPECT_TRUE(file.failed());
+        const QString why = file.errorString();
+        EXPECT_TRUE(why.contains(QStringLiteral("before commit"))) << why.toStdString();
+        EXPECT_FALSE(file.commit());
+        EXPECT_EQ(file.errorString(), why);
+    }
     EXPECT_EQ(entriesOf(dir.path()), QStringList{"kept"});
     EXPECT_EQ(contentsOf(path), QByteArray("kept"));
     // A folder that is not there, and a folder standing at the path.
@@ -198,25 +211,6 @@ TEST(AtomicFile, AnyNameTheSystemTakesCanBeSaved) {
     EXPECT_FALSE(tooLong.commit());
     EXPECT_FALSE(tooLong.errorString().isEmpty());
     EXPECT_EQ(entriesOf(dir.path()), QStringList{name});
-}
-
-// A writer that closes the device it was given (as QIODevice users may)
-// before the file is committed: nothing is saved, and the file says so.
-TEST(AtomicFile, ACloseBeforeCommitFailsTheFile) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("kept.pdf"));
-    plant(path, "kept");
-    AtomicFile file(path);
-    ASSERT_TRUE(file.open());
-    file.write(payload());
-    static_cast<QIODevice&>(file).close();
-    EXPECT_TRUE(file.failed());
-    const QString why = file.errorString();
-    EXPECT_TRUE(why.contains(QStringLiteral("before commit"))) << why.toStdString();
-    EXPECT_FALSE(file.commit());
-    EXPECT_EQ(file.errorString(), why);
-    EXPECT_EQ(contentsOf(path), QByteArray("kept"));
-    EXPECT_EQ(entriesOf(dir.path()), QStringList{"kept.pdf"});
 }
 
 // Each step that fails says why: an open that cannot be, a commit of a file

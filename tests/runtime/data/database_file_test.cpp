@@ -21,6 +21,18 @@ using hv::data::OpenKind;
 using hv::data::数据库连接;
 using hv::data::记录集;
 
+// The first column of a query's rows, as text.
+QStringList columnOf(数据库连接& connection, const QString& sql) {
+    记录集 records;
+    records.bind(connection);
+    QStringList values;
+    EXPECT_TRUE(records.open(sql, OpenKind::Sql)) << sql.toStdString();
+    for (; !records.eof(); records.next()) {
+        values << records.text(0);
+    }
+    return values;
+}
+
 class DatabaseFileTest : public hv::test::ProgramFolderTest {
   protected:
     void SetUp() override {
@@ -40,16 +52,7 @@ class DatabaseFileTest : public hv::test::ProgramFolderTest {
         return fields;
     }
 
-    QStringList column(const QString& sql) {
-        记录集 records;
-        records.bind(connection);
-        QStringList values;
-        EXPECT_TRUE(records.open(sql, OpenKind::Sql)) << sql.toStdString();
-        for (; !records.eof(); records.next()) {
-            values << records.text(0);
-        }
-        return values;
-    }
+    QStringList column(const QString& sql) { return columnOf(connection, sql); }
 
     数据库连接 connection;
 };
@@ -438,14 +441,7 @@ TEST(DatabaseFiles, AnExistingFileGetsANewModulesTableAndMenuRow) {
     数据库连接 connection;
     ASSERT_TRUE(connection.open(path, password));
     const auto column = [&](const char* sql) {
-        记录集 found;
-        found.bind(connection);
-        QStringList values;
-        EXPECT_TRUE(found.open(QString::fromUtf8(sql), OpenKind::Sql)) << sql;
-        for (; !found.eof(); found.next()) {
-            values << found.text(0);
-        }
-        return values;
+        return columnOf(connection, QString::fromUtf8(sql));
     };
     // The records as they were.
     EXPECT_EQ(column("select 姓名 || hex(照片) from 人员管理_信徒人员管理"),
