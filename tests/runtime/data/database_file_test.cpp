@@ -403,8 +403,9 @@ TEST(DatabaseFiles, OnlyTheirOwnerCanOpenThem) {
 
 // A module added after the database was made: the next build gives the
 // existing file the module's table (with its starting rows) and its menu
-// row, and every record the file held stays; a build with nothing new
-// writes nothing.
+// row, numbered after the file's own, and every record the file held stays;
+// a build with nothing new writes nothing. The module's code and id stand
+// clear of any the definitions may come to hold.
 TEST(DatabaseFiles, AnExistingFileGetsANewModulesTableAndMenuRow) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("data/data.dll"));
@@ -417,12 +418,16 @@ TEST(DatabaseFiles, AnExistingFileGetsANewModulesTableAndMenuRow) {
         "update 菜单表 set 图标 = 99 where 编号 = '1000_01'",
         "delete from 字典_性别 where 性别 = '女'",
     };
+    int menuRows = 0;
+    int lastId = 0;
     {
         数据库连接 connection;
         ASSERT_TRUE(connection.open(path, password));
         for (const QString& record : records) {
             ASSERT_TRUE(connection.execute(record)) << record.toStdString();
         }
+        menuRows = columnOf(connection, QStringLiteral("select count(*) from 菜单表"))[0].toInt();
+        lastId = columnOf(connection, QStringLiteral("select max(id) from 菜单表"))[0].toInt();
     }
     const QString tables = dir.filePath(QStringLiteral("tables.def"));
     const QString rows = dir.filePath(QStringLiteral("rows.sql"));
@@ -430,13 +435,13 @@ TEST(DatabaseFiles, AnExistingFileGetsANewModulesTableAndMenuRow) {
            tables);
     extend(kRows,
            "\nINSERT INTO 菜单表 (id, 编号, 上级编号, 菜单名, 菜单类别, 图标, 调用DLL) VALUES "
-           "(41, '1000_08', '1000', '试用人员管理', '卷帘菜单', 31, 'mod_trial.so');\n"
+           "(9999, '1000_99', '1000', '试用人员管理', '卷帘菜单', 31, 'mod_trial.so');\n"
            "INSERT INTO 字典_试用 VALUES ('甲'), ('乙');\n",
            rows);
     QString printed;
     ASSERT_EQ(runDbbuild(path, tables, rows, &printed), 0) << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("added table 人员管理_试用人员管理")));
-    EXPECT_TRUE(printed.contains(QStringLiteral("added menu row 1000_08")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("added menu row 1000_99")));
 
     数据库连接 connection;
     ASSERT_TRUE(connection.open(path, password));
@@ -452,10 +457,11 @@ TEST(DatabaseFiles, AnExistingFileGetsANewModulesTableAndMenuRow) {
     // The new table, its starting rows, and the menu row last under its toolbar.
     EXPECT_EQ(column("select count(*) from 人员管理_试用人员管理"), QStringList{"0"});
     EXPECT_EQ(column("select 试用 from 字典_试用"), QStringList({"甲", "乙"}));
-    EXPECT_EQ(column("select id || '/' || 菜单名 || '/' || 图标 || '/' || 调用DLL from 菜单表 "
-                     "where 上级编号 = '1000' order by id desc limit 1"),
-              QStringList{"41/试用人员管理/31/mod_trial.so"});
-    EXPECT_EQ(column("select count(*) from 菜单表"), QStringList{"41"});
+    EXPECT_EQ(
+        column("select id || '/' || 菜单名 || '/' || 图标 || '/' || 调用DLL from 菜单表 "
+               "where 上级编号 = '1000' order by id desc limit 1"),
+        QStringList{QString::number(lastId + 1) + QStringLiteral("/试用人员管理/31/mod_trial.so")});
+    EXPECT_EQ(column("select count(*) from 菜单表"), QStringList{QString::number(menuRows + 1)});
 
     const QByteArray updated = bytesOf(path);
     ASSERT_EQ(runDbbuild(path, tables, rows, &printed), 0);
