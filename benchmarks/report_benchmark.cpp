@@ -4,9 +4,9 @@
 // whole photo report written to a PDF (its photographs real JPEGs of about
 // 8 KiB, varied). Beside each figure: plain SQLCipher reading the same rows
 // in the same run (plain_ms; for the PDF with their photographs, written to
-// a file of the PDF's size) and the ratio; the process's peak memory during the work and its memory
-// after the preview closed, beside its memory before; for the PDF its size beside the photographs'
-// bytes and the text's.
+// a file of the PDF's size) and the ratio; the process's peak memory during
+// the work and its memory after the preview closed, beside its memory
+// before; for the PDF its size beside the photographs' bytes and the text's.
 //
 //   build/bin/report_benchmark [--benchmark_filter=...]
 
