@@ -159,7 +159,8 @@ PlainDatabase::~PlainDatabase() {
     sqlite3_close(db_);
 }
 
-qint64 PlainDatabase::readAll(const QString& sql, const QVariantList& values, qint64* bytesRead) {
+qint64 PlainDatabase::readEach(const QString& sql, const QVariantList& values,
+                               const std::function<void(int, QByteArrayView)>& take) {
     sqlite3_stmt* statement = nullptr;
     sqlite3_prepare_v2(db_, sql.toUtf8().constData(), -1, &statement, nullptr);
     for (int i = 0; i < values.size(); ++i) {
@@ -172,20 +173,36 @@ qint64 PlainDatabase::readAll(const QString& sql, const QVariantList& values, qi
         }
     }
     qint64 rows = 0;
-    qint64 bytes = 0;
     const int columns = sqlite3_column_count(statement);
     while (sqlite3_step(statement) == SQLITE_ROW) {
         for (int c = 0; c < columns; ++c) {
-            sqlite3_column_text(statement, c);
-            bytes += sqlite3_column_bytes(statement, c);
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+            take(c, QByteArrayView(text, sqlite3_column_bytes(statement, c)));
         }
         ++rows;
     }
     sqlite3_finalize(statement);
+    return rows;
+}
+
+qint64 PlainDatabase::readAll(const QString& sql, const QVariantList& values, qint64* bytesRead) {
+    qint64 bytes = 0;
+    const qint64 rows =
+        readEach(sql, values, [&](int, QByteArrayView text) { bytes += text.size(); });
     if (bytesRead) {
         *bytesRead = bytes;
     }
-    return bytes >= 0 ? rows : -1;
+    return rows;
+}
+
+qint64 PlainDatabase::readRows(const QString& sql, const QVariantList& values,
+                               std::vector<QStringList>* rows) {
+    return readEach(sql, values, [&](int column, QByteArrayView text) {
+        if (column == 0) {
+            rows->emplace_back();
+        }
+        rows->back() << QString::fromUtf8(text);
+    });
 }
 
 }  // namespace hv::bench

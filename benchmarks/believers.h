@@ -4,10 +4,12 @@
 // believer roster with an 8 KiB photograph per row, and the same work done
 // with plain SQLCipher calls, to print beside each figure.
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <vector>
 
 struct sqlite3;
 
@@ -48,9 +50,15 @@ class PlainDatabase {
     PlainDatabase(const PlainDatabase&) = delete;
     PlainDatabase& operator=(const PlainDatabase&) = delete;
 
-    // Steps through a select and reads every column of every row as text;
-    // gives the rows, and in `bytes` the bytes of all the values read.
+    // Steps through a statement (a select, or a write with no rows) and
+    // reads every column of every row as text, handing each to `take` with
+    // its column; gives the rows.
+    qint64 readEach(const QString& sql, const QVariantList& values,
+                    const std::function<void(int column, QByteArrayView text)>& take);
+    // The same, giving in `bytes` the bytes of all the values read.
     qint64 readAll(const QString& sql, const QVariantList& values = {}, qint64* bytes = nullptr);
+    // The same, giving the rows' texts.
+    qint64 readRows(const QString& sql, const QVariantList& values, std::vector<QStringList>* rows);
     // Keeps every page read in memory, decrypted, up to `maxBytes` of them,
     // as a window's page cache does while it lives.
     void holdPages(qint64 maxBytes);

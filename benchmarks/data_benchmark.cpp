@@ -68,25 +68,39 @@ void report(benchmark::State& state, const LoopTimer& loop, double plainMs) {
     return *slot;
 }
 
-void FillList(benchmark::State& state) {
+// Runs `work` once an iteration on a new record set bound to the
+// connection of the benchmark's rows, each run timed.
+template <class Work>
+LoopTimer timeOnRecordSet(benchmark::State& state, Work work) {
     数据库连接& connection = connectionOf(static_cast<int>(state.range(0)));
     LoopTimer loop;
     for (auto _ : state) {
         loop.time(state, [&] {
             记录集 records;
             records.bind(connection);
-            records.open(kTable, OpenKind::Table);
-            const qint64 count = records.recordCount();
-            qint64 cells = 0;
-            for (qint64 row = 0; row < count; ++row) {
-                for (int field = 0; field < records.fieldCount(); ++field) {
-                    cells += records.text(field).size();
-                }
-                records.next();
-            }
-            benchmark::DoNotOptimize(cells);
+            work(records);
         });
     }
+    return loop;
+}
+
+// Reads every field of every row from where the record set stands, as text,
+// as a list shows them (a photograph reads as no text).
+void readEveryField(记录集& records) {
+    qint64 cells = 0;
+    for (; !records.eof(); records.next()) {
+        for (int field = 0; field < records.fieldCount(); ++field) {
+            cells += records.text(field).size();
+        }
+    }
+    benchmark::DoNotOptimize(cells);
+}
+
+void FillList(benchmark::State& state) {
+    const LoopTimer loop = timeOnRecordSet(state, [](记录集& records) {
+        records.open(kTable, OpenKind::Table);
+        readEveryField(records);
+    });
     state.SetItemsProcessed(state.iterations() * state.range(0));
     PlainDatabase plain;
     report(state, loop,
@@ -94,17 +108,11 @@ void FillList(benchmark::State& state) {
 }
 
 void SelectRow(benchmark::State& state) {
-    数据库连接& connection = connectionOf(static_cast<int>(state.range(0)));
-    LoopTimer loop;
-    for (auto _ : state) {
-        loop.time(state, [&] {
-            记录集 records;
-            records.bind(connection);
-            records.open(kTable, OpenKind::Table);
-            records.move(state.range(0) / 2);
-            benchmark::DoNotOptimize(records.bytes(QStringLiteral("照片")).size());
-        });
-    }
+    const LoopTimer loop = timeOnRecordSet(state, [&](记录集& records) {
+        records.open(kTable, OpenKind::Table);
+        records.move(state.range(0) / 2);
+        benchmark::DoNotOptimize(records.bytes(QStringLiteral("照片")).size());
+    });
     // Plain: the count of the rows with their lowest and highest rowid (the
     // table has no gaps, so the middle row's rowid follows), then the one
     // row's photograph; timed once its pages are in the cache, as the
@@ -122,26 +130,17 @@ void SelectRow(benchmark::State& state) {
     report(state, loop, millisecondsOf(20, selectMiddleRow));
 }
 
+// A LIKE search, every field of the rows found read as text on both sides.
 void Search(benchmark::State& state) {
-    数据库连接& connection = connectionOf(static_cast<int>(state.range(0)));
-    LoopTimer loop;
-    for (auto _ : state) {
-        loop.time(state, [&] {
-            记录集 records;
-            records.bind(connection);
-            records.open(QStringLiteral("select * from 人员管理_信徒人员管理 where 姓名 like ?"),
-                         OpenKind::Sql, {QStringLiteral("%99%")});
-            qint64 cells = 0;
-            for (; !records.eof(); records.next()) {
-                cells += records.text(1).size();
-            }
-            benchmark::DoNotOptimize(cells);
-        });
-    }
+    const LoopTimer loop = timeOnRecordSet(state, [](记录集& records) {
+        records.open(
+            QStringLiteral("select * from ") + kTable + QStringLiteral(" where 姓名 like ?"),
+            OpenKind::Sql, {QStringLiteral("%99%")});
+        readEveryField(records);
+    });
     PlainDatabase plain;
     report(state, loop, millisecondsOf(3, [&](int) {
-               plain.readAll(QStringLiteral("SELECT 姓名 FROM ") + kTable +
-                                 QStringLiteral(" WHERE 姓名 LIKE ?"),
+               plain.readAll(hv::bench::textFieldSelect() + QStringLiteral(" WHERE 姓名 LIKE ?"),
                              {QStringLiteral("%99%")});
            }));
 }

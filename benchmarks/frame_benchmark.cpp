@@ -15,8 +15,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -152,9 +155,18 @@ void OpenRoster(benchmark::State& state) {
     state.counters["peak_MB"] = peakMegabytes();
 }
 
-// A modify saved: the main window refills its list from the table and paints
-// it, standing on the same row. Plain: what the list reads, the count and
-// the first rows.
+const QString kModify =
+    QStringLiteral("UPDATE ") + kBelievers + QStringLiteral(" SET 职务=? WHERE rowid=?");
+
+// The row of the n-th modify or click, spread over the table.
+int rowOf(qint64 n, int rows) {
+    return static_cast<int>(n * 7919 % rows);
+}
+
+// A modify saved, as the user waits for it: the record written, then the
+// main window refills its list from the table and paints it, standing on
+// the same row. Plain: the same UPDATE, then what the list reads, the count
+// and the first rows.
 void RefillAfterModify(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     hv::bench::useBelieverFolder(rows);
@@ -165,13 +177,11 @@ void RefillAfterModify(benchmark::State& state) {
     int modifies = 0;
     double frameMs = 0;
     for (auto _ : state) {
-        const int row = modifies * 7919 % rows;
+        const int row = rowOf(modifies, rows);
         window->超级列表框1().selectRow(row);
-        db.execute(
-            QStringLiteral("UPDATE ") + kBelievers + QStringLiteral(" SET 职务=? WHERE rowid=?"),
-            {QStringLiteral("执事%1").arg(++modifies), row + 1});
         QElapsedTimer timer;
         timer.start();
+        db.execute(kModify, {QStringLiteral("执事%1").arg(++modifies), row + 1});
         window->主窗口_恢复显示();
         window->超级列表框1().selectRow(row);
         window->grab();
@@ -180,32 +190,65 @@ void RefillAfterModify(benchmark::State& state) {
         frameMs += ms;
     }
     PlainDatabase plain;
-    reportAgainstPlain(state, frameMs / static_cast<double>(state.iterations()),
-                       plainListRead(plain));
+    const double plainMs = millisecondsOf(3, [&](int i) {
+        plain.readAll(kModify, {QStringLiteral("执事p%1").arg(i), qint64{rowOf(i, rows) + 1}});
+        plainListRead(plain);
+    });
+    reportAgainstPlain(state, frameMs / static_cast<double>(state.iterations()), plainMs);
 }
 
-// A row click: the main window stands on the clicked believer. Plain: one
-// believer's text fields by rowid.
+// Paints what a list's viewport shows of `texts`, rows of cells in the
+// list's column widths and row height, the first row selected.
+void paintRows(const hv::forms::ReportList& list, const std::vector<QStringList>& texts) {
+    QImage image(list.viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(list.palette().base().color());
+    QPainter painter(&image);
+    painter.setFont(list.font());
+    const int height = list.verticalHeader()->defaultSectionSize();
+    for (size_t r = 0; r < texts.size(); ++r) {
+        const int y = static_cast<int>(r) * height;
+        if (r == 0) {
+            painter.fillRect(0, y, image.width(), height, list.palette().highlight());
+        }
+        int x = 0;
+        for (int c = 0; c < texts[r].size() && c < list.columnCount(); ++c) {
+            const QRect cell(x, y, list.columnWidth(c), height);
+            painter.drawText(cell.adjusted(2, 0, -2, 0), Qt::AlignVCenter, texts[r][c]);
+            painter.drawRect(cell);
+            x += cell.width();
+        }
+    }
+}
+
+// A row click as the user sees it: the main window stands on the clicked
+// believer and its list is painted with the row selected. Plain: the text
+// fields of as many rows as the list shows from the clicked one, by rowid,
+// painted in the list's columns.
 void RowClick(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     hv::bench::useBelieverFolder(rows);
     hv::frame::主窗口 window(roster());
+    window.show();
     hv::forms::ReportList& list = window.超级列表框1();
     qint64 clicks = 0;
     QElapsedTimer timer;
     timer.start();
     for (auto _ : state) {
-        list.selectRow(static_cast<int>(clicks++ * 7919 % rows));
+        list.selectRow(rowOf(clicks++, rows));
         benchmark::DoNotOptimize(window.记录集1().text(QStringLiteral("姓名")));
+        list.viewport()->grab();
     }
-    const double frameMs = millisecondsSince(timer) / clicks;
+    const double frameMs = millisecondsSince(timer) / static_cast<double>(clicks);
     if (window.记录集1().position() != list.selectedRow()) {
         state.SkipWithError("the record set does not stand on the clicked row");
     }
+    const int shown = list.viewport()->height() / list.verticalHeader()->defaultSectionSize() + 1;
     PlainDatabase plain;
     const double plainMs = millisecondsOf(1000, [&](int i) {
-        plain.readAll(hv::bench::textFieldSelect() + QStringLiteral(" WHERE rowid=?"),
-                      {static_cast<qint64>(i) * 7919 % rows + 1});
+        std::vector<QStringList> texts;
+        plain.readRows(hv::bench::textFieldSelect() + QStringLiteral(" WHERE rowid>=? LIMIT ?"),
+                       {qint64{rowOf(i, rows) + 1}, qint64{shown}}, &texts);
+        paintRows(list, texts);
     });
     reportAgainstPlain(state, frameMs, plainMs);
 }

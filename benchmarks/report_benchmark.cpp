@@ -3,15 +3,16 @@
 // the income category summary over every income (first page shown), and the
 // whole photo report written to a PDF (its photographs real JPEGs of about
 // 8 KiB, varied). Beside each figure: plain SQLCipher reading the same rows
-// in the same run (plain_ms; for the PDF with their photographs) and the
-// ratio; the process's peak memory during the work and its memory after the
-// preview closed, beside its memory before; for the PDF its size beside the
-// photographs' bytes and the text's.
+// in the same run (plain_ms; for the PDF with their photographs, written to
+// a file of the PDF's size) and the ratio; the process's peak memory during
+// the work and its memory after the preview closed, beside its memory
+// before; for the PDF its size beside the photographs' bytes and the text's.
 //
 //   build/bin/report_benchmark [--benchmark_filter=...]
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <QAbstractScrollArea>
 #include <QDialog>
 #include <QDir>
@@ -126,11 +127,35 @@ void CategorySummaryPreview(benchmark::State& state) {
            }));
 }
 
+// Plain: the same rows read with their photographs, their values written to
+// a file as they are read, the file filled up to `size` bytes and synced to
+// disk, as the PDF is; gives the bytes of the values read.
+qint64 plainReadAndWrite(PlainDatabase& plain, const QString& path, qint64 size) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        return -1;
+    }
+    qint64 bytes = 0;
+    plain.readEach(QStringLiteral("SELECT %1, 照片 FROM %2")
+                       .arg(hv::bench::kTextFields.join(QLatin1Char(',')), hv::bench::kBelievers),
+                   {}, [&](int, QByteArrayView text) {
+                       file.write(text.data(), text.size());
+                       bytes += text.size();
+                   });
+    if (file.size() < size) {
+        file.write(QByteArray(static_cast<qsizetype>(size - file.size()), ' '));
+    }
+    file.flush();
+    ::fsync(file.handle());
+    return bytes;
+}
+
 // The whole photo report written to a PDF, as 保存为PDF and printing write it,
-// beside a plain read of the same rows with their photographs: its time
-// (ratio: the PDF's time over the read's), the PDF's size, the photographs'
-// bytes and the text's, and size_ratio: the PDF's size over the photographs'
-// and the text's bytes together.
+// beside plain calls reading the same rows with their photographs and writing
+// as many bytes to a file: its time (ratio: the PDF's time over the plain
+// work's), the PDF's size, the photographs' bytes and the text's, and
+// size_ratio: the PDF's size over the photographs' and the text's bytes
+// together.
 void PhotoRosterPdf(benchmark::State& state) {
     hv::bench::useBelieverFolder(static_cast<int>(state.range(0)));
     const QString pdf = QDir::tempPath() + QStringLiteral("/halvorin_benchmark.pdf");
@@ -152,12 +177,9 @@ void PhotoRosterPdf(benchmark::State& state) {
     QFile::remove(pdf);
     PlainDatabase plain;
     qint64 allBytes = 0;
-    const double plainMs = millisecondsOf(1, [&](int) {
-        plain.readAll(
-            QStringLiteral("SELECT %1, 照片 FROM %2")
-                .arg(hv::bench::kTextFields.join(QLatin1Char(',')), hv::bench::kBelievers),
-            {}, &allBytes);
-    });
+    const double plainMs = millisecondsOf(
+        1, [&](int) { allBytes = plainReadAndWrite(plain, pdf, static_cast<qint64>(pdfBytes)); });
+    QFile::remove(pdf);
     qint64 photoBytes = 0;
     plain.readAll(QStringLiteral("SELECT 照片 FROM ") + hv::bench::kBelievers, {}, &photoBytes);
     const double megabyte = 1024.0 * 1024.0;

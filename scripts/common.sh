@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Shared by run.sh and test.sh: installs the Debian packages the build needs
 # (only those missing), then configures and builds into build/.
+# CMAKE_BUILD_PARALLEL_LEVEL=N limits the build (and the tests run at once)
+# to N processes; without it every core is used.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -9,6 +11,8 @@ BUILD="${ROOT}/build"
 PACKAGES=(
     build-essential cmake ninja-build pkg-config
     qt6-base-dev libsqlcipher-dev zlib1g-dev
+    # The sqlcipher shell, which opens the database to change its password.
+    sqlcipher
     # The tests' user input, queued as the window system queues a user's.
     qt6-base-private-dev
     libgtest-dev libgmock-dev libbenchmark-dev
@@ -38,7 +42,9 @@ install_missing_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 }
 
+JOBS="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
+
 build() {
     cmake -S "${ROOT}" -B "${BUILD}" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    cmake --build "${BUILD}" --parallel
+    cmake --build "${BUILD}" --parallel "${JOBS}"
 }

@@ -16,7 +16,7 @@ cmake -S "${ROOT}" -B "${SANITIZE_BUILD}" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_EXE_LINKER_FLAGS="${sanitizers}" -DCMAKE_SHARED_LINKER_FLAGS="${sanitizers}"
 # The build runs its own tools and lists the tests; leaks are looked for in
 # the tests only.
-ASAN_OPTIONS=detect_leaks=0 cmake --build "${SANITIZE_BUILD}" --parallel
+ASAN_OPTIONS=detect_leaks=0 cmake --build "${SANITIZE_BUILD}" --parallel "${JOBS}"
 
 cd "${SANITIZE_BUILD}"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:check_initialization_order=1"
@@ -25,4 +25,4 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:chec
 # plugins); the project keeps nothing in thread-local storage.
 export LSAN_OPTIONS="suppressions=${ROOT}/scripts/sanitizers.supp:print_suppressions=0:use_tls=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "${JOBS}" --timeout 600

@@ -95,7 +95,8 @@ void 增改窗口::增改窗口_取新编号() {
     if (!controls_.contains(box)) {
         return;
     }
-    const QString number = kit::nextNumber(owner_.数据库连接1(), owner_.记录集1(), module().表名);
+    const QString number =
+        kit::nextNumber(owner_.数据库连接1(), owner_.记录集1(), module().tableName);
     if (number.isEmpty()) {
         forms::messageBox(QStringLiteral("编号已达到最大值，不能生成新的编号！"),
                           MessageIcon::Stop);
@@ -224,7 +225,7 @@ bool 增改窗口::standOnModifiedRecord() {
 
 QString 增改窗口::unreadableInput() const {
     const QHash<QString, data::FieldKind> kinds =
-        data::fieldKindsByName(owner_.数据库连接1(), module().表名);
+        data::fieldKindsByName(owner_.数据库连接1(), module().tableName);
     for (const FieldBinding& binding : module().editWindow.fields) {
         const data::FieldKind kind = kinds.value(binding.field, data::FieldKind::Text);
         const QString typed = text(binding.control);
@@ -244,7 +245,7 @@ QString 增改窗口::unreadableInput() const {
 bool 增改窗口::add() {
     data::记录集& records = owner_.记录集1();
     records.bind(owner_.数据库连接1());
-    if (!records.open(module().表名, data::OpenKind::Table) || !records.add()) {
+    if (!records.open(module().tableName, data::OpenKind::Table) || !records.add()) {
         return false;
     }
     module().writeFields(*this, records);

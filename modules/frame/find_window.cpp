@@ -63,7 +63,7 @@ constexpr int kTypingPauseMs = 300;
     // Created: pickers, the whole table, the trim; then every criterion
     // runs the search on each change.
     fillPickers(controls_, owner_.记录集1(), values.pickers);
-    通用_填充列表(owner_.数据库连接1(), owner_.记录集1(), module().表名, data::OpenKind::Table,
+    通用_填充列表(owner_.数据库连接1(), owner_.记录集1(), module().tableName, data::OpenKind::Table,
                   *results_, values.columns);
     // Every keystroke searches the table again: its pages stay decrypted (as
     // many as the bounded cache holds), and they are read in short slices
@@ -72,7 +72,7 @@ constexpr int kTypingPauseMs = 300;
     data::记录集 last;
     last.bind(owner_.数据库连接1());
     if (!values.criteria.isEmpty() &&
-        last.open(QStringLiteral("SELECT max(rowid) FROM ") + data::quoteName(module().表名),
+        last.open(QStringLiteral("SELECT max(rowid) FROM ") + data::quoteName(module().tableName),
                   data::OpenKind::Sql)) {
         lastRowid_ = last.integer(0);
     }
@@ -107,7 +107,7 @@ void 查找窗口::readAheadStep() {
         counts << QStringLiteral("count(") + data::quoteName(criterion.field) + QLatin1Char(')');
     }
     const QString sql = QStringLiteral("SELECT ") + counts.join(QLatin1Char(',')) +
-                        QStringLiteral(" FROM ") + data::quoteName(module().表名) +
+                        QStringLiteral(" FROM ") + data::quoteName(module().tableName) +
                         QStringLiteral(" WHERE rowid > ? AND rowid <= ?");
     QElapsedTimer slice;
     slice.start();

@@ -28,10 +28,8 @@
 
 namespace hv::frame {
 
-const ModuleDefinition& recordModuleDefinition(const QString& number, const RecordModule& module) {
-    static const ModuleDefinition definition{number, module.模块名称,
-                                             [&module] { return new 主窗口(module); }};
-    return definition;
+ModuleDefinition recordModuleDefinition(const QString& number, const RecordModule& module) {
+    return {number, module.模块名称, [&module] { return new 主窗口(module); }};
 }
 
 主窗口::主窗口(const RecordModule& module, QWidget* parent)
@@ -117,7 +115,7 @@ void 主窗口::connectRecords() {
 }
 
 bool 主窗口::standOnListedRecord(int row) {
-    if (listedRows_.ofTable(module_.表名) == nullptr) {
+    if (listedRows_.ofTable(module_.tableName) == nullptr) {
         主窗口_定位记录(row);
         return 记录集1_.hasRecord();
     }
@@ -127,9 +125,9 @@ bool 主窗口::standOnListedRecord(int row) {
 void 主窗口::主窗口_定位记录(int row) {
     connectRecords();
     // The list's own rows: no rowid is read again, whatever its length.
-    const data::记录集* shown = listedRows_.ofTable(module_.表名);
+    const data::记录集* shown = listedRows_.ofTable(module_.tableName);
     if (shown == nullptr || !记录集1_.openRows(*shown)) {
-        记录集1_.open(module_.表名, data::OpenKind::Table);
+        记录集1_.open(module_.tableName, data::OpenKind::Table);
     }
     记录集1_.move(row);
 }
@@ -254,7 +252,7 @@ void 主窗口::通用_打印单一报表() {
 }
 
 QString 主窗口::allRecordsQuery() const {
-    return QStringLiteral("select * from ") + module_.表名 + QStringLiteral(" ");
+    return QStringLiteral("select * from ") + module_.tableName + QStringLiteral(" ");
 }
 
 void 主窗口::主窗口_打开报表窗口() {
@@ -278,7 +276,7 @@ void 主窗口::主窗口_导出数据() {
     if (workbook.isEmpty()) {
         return;
     }
-    kit::导出_数据表到Excel(数据库连接1_, databasePath(), databasePassword(), module_.表名,
+    kit::导出_数据表到Excel(数据库连接1_, databasePath(), databasePassword(), module_.tableName,
                             workbook);
 }
 

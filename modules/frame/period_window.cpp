@@ -173,7 +173,7 @@ class 报表窗口 : public QDialog {
                 break;
         }
         const PrintValues& print = owner_.module().printing;
-        const QString query = kit::periodQuery(period, owner_.module().表名, print.dateField);
+        const QString query = kit::periodQuery(period, owner_.module().tableName, print.dateField);
         forms::processPendingEvents();
         report::Report& report = kit::moduleReport();
         report.setQuery(query);

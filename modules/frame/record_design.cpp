@@ -5,7 +5,7 @@ namespace hv::frame {
 ModuleValues designValues(const RecordDesign& design) {
     return {
         .模块名称 = design.name,
-        .表名 = design.table,
+        .tableName = design.table,
         .mainList = kit::listColumns(design.listWidths, design.dateColumns),
         .deletedIcon = design.deleteIcon,
         .editWindow = {.addTitle = design.addTitle, .modifyTitle = design.modifyTitle},

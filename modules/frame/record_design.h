@@ -31,7 +31,7 @@ ModuleValues designValues(const RecordDesign& design);
 // The definition of a library whose record module, of the kind `Module`, is
 // made once from its family's values (`Module::Values`, which hold `design`).
 template <class Module>
-const ModuleDefinition& designedModule(const typename Module::Values& values) {
+ModuleDefinition designedModule(const typename Module::Values& values) {
     static const Module module(values);
     return recordModuleDefinition(values.design.number, module);
 }

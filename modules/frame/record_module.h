@@ -123,7 +123,7 @@ struct FindWindowValues {
 // The table of values of a record module.
 struct ModuleValues {
     QString 模块名称 = {};            // title of the main window and of its reports
-    QString 表名 = {};                // the module table, opened by name
+    QString tableName = {};           // the module table, opened by name
     QList<ListColumn> mainList = {};  // the main list's columns, one per field
     forms::MessageIcon deletedIcon = forms::MessageIcon::Question;
     QList<ToolItem> 工具条 = standardToolbar();
@@ -223,8 +223,6 @@ void focusNumberAfterModify(增改窗口& window);
 
 // The definition of a record module's library: its number, the module's
 // name, and its main window over `module`, which lives as long as the library.
-// Made at the first call: a library has one record module.
-const kit::ModuleDefinition& recordModuleDefinition(const QString& number,
-                                                    const RecordModule& module);
+kit::ModuleDefinition recordModuleDefinition(const QString& number, const RecordModule& module);
 
 }  // namespace hv::frame

@@ -76,14 +76,11 @@ QString 接口说明文本() {
     return lines.join(kLineEnd) + kLineEnd;
 }
 
-const ModuleDefinition& windowlessModule(const QString& number, const QString& name,
-                                         void (*work)()) {
-    static void (*const routine)() = work;
-    static const ModuleDefinition definition{number, name, [] {
-                                                 routine();
-                                                 return static_cast<QWidget*>(nullptr);
-                                             }};
-    return definition;
+ModuleDefinition windowlessModule(const QString& number, const QString& name, void (*work)()) {
+    return {number, name, [work] {
+                work();
+                return static_cast<QWidget*>(nullptr);
+            }};
 }
 
 }  // namespace hv::kit

@@ -21,12 +21,11 @@ struct ModuleDefinition {
 };
 
 // Defined by each module library.
-const ModuleDefinition& moduleDefinition();
+ModuleDefinition moduleDefinition();
 
 // The definition of a module that does its work when it is called and
 // shows no window of its own.
-const ModuleDefinition& windowlessModule(const QString& number, const QString& name,
-                                         void (*work)());
+ModuleDefinition windowlessModule(const QString& number, const QString& name, void (*work)());
 
 // The four values of the last 外部接口_统一调用接口 call.
 struct CallValues {

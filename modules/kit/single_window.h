@@ -52,9 +52,8 @@ QWidget* makeWindow() {
 
 // The definition of a module whose main window is a `Window`.
 template <typename Window>
-const ModuleDefinition& singleWindowModule(const QString& number, const QString& name) {
-    static const ModuleDefinition definition{number, name, makeWindow<Window>};
-    return definition;
+ModuleDefinition singleWindowModule(const QString& number, const QString& name) {
+    return {number, name, makeWindow<Window>};
 }
 
 }  // namespace hv::kit

@@ -54,7 +54,12 @@ AtomicFile::~AtomicFile() {
 }
 
 bool AtomicFile::open(OpenMode mode) {
-    if (isOpen() || fd_ >= 0 || !(mode & WriteOnly) || (mode & (ReadOnly | Append))) {
+    if (isOpen() || fd_ >= 0) {
+        setErrorString(QStringLiteral("the file is open already"));
+        return false;
+    }
+    if (!(mode & WriteOnly) || (mode & (ReadOnly | Append))) {
+        setErrorString(QStringLiteral("a file written whole is opened write-only"));
         return false;
     }
     // An unnamed file in the target's folder, its owner's only: a crash or a
@@ -156,10 +161,15 @@ bool AtomicFile::fail(int error) {
 }
 
 bool AtomicFile::commit() {
-    if (fd_ < 0 || !isOpen() || !flushHeld()) {
-        const QString why = errorString();
+    if (fd_ < 0 || !isOpen()) {
+        if (!failed_) {
+            setErrorString(QStringLiteral("the file is not open"));
+        }
         discard();
-        setErrorString(why);
+        return false;
+    }
+    if (!flushHeld()) {
+        discard();
         return false;
     }
     // Every byte counted as written is in the file.
@@ -219,6 +229,17 @@ bool AtomicFile::finish(const QByteArray& named) {
     syncFolder(target_);
     QIODevice::close();
     return true;
+}
+
+void AtomicFile::close() {
+    if (fd_ < 0) {
+        QIODevice::close();
+        return;
+    }
+    discard();
+    failed_ = true;
+    setErrorString(QStringLiteral("closed before commit: the file was not saved"));
+    qWarning("AtomicFile: %s closed before commit: the file was not saved", qPrintable(target_));
 }
 
 void AtomicFile::discard() {

@@ -28,7 +28,10 @@ enum class FileAccess { Shared, Private };
 // over the target at once. A file system without unnamed files gets that
 // short name from the start. A file not committed is removed when the device
 // goes. A path that is a symbolic link has the file it names replaced, as
-// saving through it did. errorString() says why a step failed.
+// saving through it did. errorString() says why a step failed. The file is
+// closed by commit() or discard() alone: a close() before commit() saves
+// nothing, and so fails the file (failed(), errorString(), and a commit()
+// after it returns false).
 class HV_API AtomicFile : public QIODevice {
   public:
     explicit AtomicFile(const QString& path, FileAccess access = FileAccess::Shared);
@@ -57,6 +60,10 @@ class HV_API AtomicFile : public QIODevice {
     qint64 writeData(const char* data, qint64 size) override;
 
   private:
+    // Reached only through QIODevice (a writer closing its device): a file
+    // committed or discarded closes quietly, one still open is discarded
+    // and failed, with a warning.
+    void close() override;
     bool writeOut(const char* data, qint64 size);
     bool flushHeld();
     void removeTemporary();

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 #include <QFile>
+#include <algorithm>
+#include <functional>
 
 #include "runtime/data/sqlite.h"
 
@@ -126,6 +128,88 @@ QStringList createTableSql(const TableDefinition& table) {
     return statements;
 }
 
+namespace {
+
+// Runs `statements` in turn, each a script of one or more statements; false,
+// with the engine's text and the statement, at the first that fails.
+bool runScripts(Database& db, const QStringList& statements, QString* error) {
+    for (const QString& statement : statements) {
+        if (sqlite3_exec(db.handle(), statement.toUtf8().constData(), nullptr, nullptr, nullptr) !=
+            SQLITE_OK) {
+            *error = db.engineError() + QStringLiteral(" in: ") + statement.left(200);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Runs `work` in one transaction of `db`: committed when it succeeds, rolled
+// back when it fails.
+bool inTransaction(Database& db, const std::function<bool()>& work, QString* error) {
+    if (!db.exec(QStringLiteral("BEGIN"))) {
+        *error = db.lastError();
+        return false;
+    }
+    if (work() && db.exec(QStringLiteral("COMMIT"))) {
+        return true;
+    }
+    if (error->isEmpty()) {
+        *error = db.lastError();
+    }
+    db.exec(QStringLiteral("ROLLBACK"));
+    return false;
+}
+
+// The first column of the rows a select gives, as text.
+QStringList firstColumn(const Database& db, const QString& sql) {
+    Statement read(db, sql);
+    QStringList values;
+    while (read.step()) {
+        values << read.value(0).toString();
+    }
+    return values;
+}
+
+// Rows of a table, each with every field but the counters (the file that
+// takes them numbers them).
+struct Rows {
+    QStringList fields;  // quoted
+    QList<QVariantList> values;
+};
+Rows rowsOf(const Database& from, const TableDefinition& table) {
+    Rows rows;
+    for (const FieldDefinition& field : table.fields) {
+        if (field.kind != FieldKind::Counter) {
+            rows.fields << quoteIdentifier(field.name);
+        }
+    }
+    Statement read(from, QStringLiteral("SELECT ") + rows.fields.join(QLatin1Char(',')) +
+                             QStringLiteral(" FROM ") + quoteIdentifier(table.name) +
+                             QStringLiteral(" ORDER BY rowid"));
+    while (read.step()) {
+        QVariantList values;
+        for (int i = 0; i < rows.fields.size(); ++i) {
+            values << read.value(i);
+        }
+        rows.values << values;
+    }
+    return rows;
+}
+
+bool insertRows(Database& into, const QString& table, const Rows& rows) {
+    const QString insert =
+        QStringLiteral("INSERT INTO ") + quoteIdentifier(table) + QStringLiteral(" (") +
+        rows.fields.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
+        QStringList(rows.fields.size(), QStringLiteral("?")).join(',') + QLatin1Char(')');
+    return std::all_of(rows.values.begin(), rows.values.end(),
+                       [&](const QVariantList& values) { return into.exec(insert, values); });
+}
+
+const QString kMenuTable = QStringLiteral("菜单表");
+const QString kMenuCode = QStringLiteral("编号");
+
+}  // namespace
+
 bool createDatabaseFile(const QString& path, const QString& password, const QStringList& statements,
                         QString* error) {
     bool made = false;
@@ -135,25 +219,74 @@ bool createDatabaseFile(const QString& path, const QString& password, const QStr
             *error = QStringLiteral("cannot create ") + path;
             return false;
         }
-        made = db->exec(QStringLiteral("BEGIN"));
-        for (const QString& statement : statements) {
-            if (!made) {
-                break;
-            }
-            // Scripts may hold several statements; run them one by one.
-            if (sqlite3_exec(db->handle(), statement.toUtf8().constData(), nullptr, nullptr,
-                             nullptr) != SQLITE_OK) {
-                *error = QString::fromUtf8(sqlite3_errmsg(db->handle())) + QStringLiteral(" in: ") +
-                         statement.left(200);
-                made = false;
-            }
-        }
-        made = made && db->exec(QStringLiteral("COMMIT"));
+        made = inTransaction(
+            *db, [&] { return runScripts(*db, statements, error); }, error);
     }
     if (!made) {
         QFile::remove(path);
     }
     return made;
+}
+
+bool addMissingDefinitions(const QString& path, const QString& password,
+                           const QList<TableDefinition>& tables, const QString& rows,
+                           QStringList* added, QString* error) {
+    const std::shared_ptr<Database> file = Database::openUnshared(path, password);
+    if (!file) {
+        *error = QStringLiteral("cannot open ") + path + QStringLiteral(" with its password");
+        return false;
+    }
+    // What a new file would hold, made in memory to take the lacking parts from.
+    const std::shared_ptr<Database> fresh = Database::createInMemory();
+    QStringList statements;
+    for (const TableDefinition& table : tables) {
+        statements += createTableSql(table);
+    }
+    statements << rows;
+    if (!fresh || !runScripts(*fresh, statements, error)) {
+        return false;
+    }
+    const QStringList present =
+        firstColumn(*file, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+    QList<std::pair<const TableDefinition*, Rows>> missing;
+    for (const TableDefinition& table : tables) {
+        if (present.contains(table.name, Qt::CaseInsensitive)) {
+            continue;
+        }
+        missing.append({&table, rowsOf(*fresh, table)});
+        *added << QStringLiteral("table ") + table.name;
+    }
+    Rows menuRows;
+    const auto menu = std::find_if(tables.begin(), tables.end(),
+                                   [](const TableDefinition& t) { return t.name == kMenuTable; });
+    if (menu != tables.end() && present.contains(kMenuTable)) {
+        const QStringList codes =
+            firstColumn(*file, QStringLiteral("SELECT ") + quoteIdentifier(kMenuCode) +
+                                   QStringLiteral(" FROM ") + quoteIdentifier(kMenuTable));
+        menuRows = rowsOf(*fresh, *menu);
+        const qsizetype codeAt = menuRows.fields.indexOf(quoteIdentifier(kMenuCode));
+        menuRows.values.removeIf([&](const QVariantList& values) {
+            return codes.contains(values.value(codeAt).toString());
+        });
+        for (const QVariantList& values : menuRows.values) {
+            *added << QStringLiteral("menu row ") + values.value(codeAt).toString();
+        }
+    }
+    if (missing.isEmpty() && menuRows.values.isEmpty()) {
+        return true;
+    }
+    return inTransaction(
+        *file,
+        [&] {
+            for (const auto& [table, tableRows] : missing) {
+                if (!runScripts(*file, createTableSql(*table), error) ||
+                    !insertRows(*file, table->name, tableRows)) {
+                    return false;
+                }
+            }
+            return menuRows.values.isEmpty() || insertRows(*file, kMenuTable, menuRows);
+        },
+        error);
 }
 
 }  // namespace hv::data

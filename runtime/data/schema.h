@@ -1,6 +1,7 @@
 #pragma once
 
-// The table definitions of a new database file and the making of the file.
+// The table definitions of a database file, the making of a new file and
+// the bringing of an existing one up to the definitions.
 
 #include <QList>
 #include <QString>
@@ -40,5 +41,15 @@ HV_API QStringList createTableSql(const TableDefinition& table);
 // any failure no file is left behind. Never touches an existing file.
 HV_API bool createDatabaseFile(const QString& path, const QString& password,
                                const QStringList& statements, QString* error);
+
+// Brings an existing file, made from earlier definitions, up to `tables` and
+// the starting rows `rows` (a script), keeping every record it holds: a
+// table the file lacks is made and given its starting rows, and a menu row
+// (菜单表) whose 编号 the file lacks is added, numbered after the file's own.
+// One transaction, and nothing written when nothing is lacking. `added`
+// names the tables made and the menu rows added.
+HV_API bool addMissingDefinitions(const QString& path, const QString& password,
+                                  const QList<TableDefinition>& tables, const QString& rows,
+                                  QStringList* added, QString* error);
 
 }  // namespace hv::data

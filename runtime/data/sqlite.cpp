@@ -132,6 +132,11 @@ std::shared_ptr<Database> Database::create(const QString& path, const QString& p
     return std::shared_ptr<Database>(new Database(db, path));
 }
 
+std::shared_ptr<Database> Database::createInMemory() {
+    sqlite3* db = openKeyed(QStringLiteral(":memory:"), QString(), SQLITE_OPEN_READWRITE);
+    return db == nullptr ? nullptr : std::shared_ptr<Database>(new Database(db, QString()));
+}
+
 Database::~Database() {
     if (sqlite3_close(db_) != SQLITE_OK) {
         // A statement still lives: close the file when the last one goes.

@@ -29,6 +29,8 @@ class Database {
     static std::shared_ptr<Database> openUnshared(const QString& path, const QString& password);
     // Creates a new keyed file; nullptr when it exists or cannot be made.
     static std::shared_ptr<Database> create(const QString& path, const QString& password);
+    // A new database in memory alone, gone with the object.
+    static std::shared_ptr<Database> createInMemory();
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

@@ -1,6 +1,7 @@
 // Makes a new database file from the table definitions and starting rows,
 // keyed with the password of a settings file. Never overwrites a file unless
-// told to with --force.
+// told to with --force: an existing one gets the tables and menu rows it
+// lacks, every record in it kept.
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -61,22 +62,6 @@ int main(int argc, char** argv) {
     if (tablesPath.isEmpty() || rowsPath.isEmpty() || settingsPath.isEmpty() || outPath.isEmpty()) {
         return fail(QStringLiteral("--tables, --rows, --settings and --out are required"));
     }
-    // The records are the user's alone: the folder is made or left open to
-    // its owner only, and so is the file, a kept one too.
-    const QString folder = QFileInfo(outPath).absolutePath();
-    if (QFileInfo::exists(outPath)) {
-        if (!force) {
-            if (!hv::makePrivateFolder(folder) || !hv::makeFilePrivate(outPath)) {
-                return fail(QStringLiteral("cannot make ") + outPath + QStringLiteral(" private"));
-            }
-            std::printf("dbbuild: %s exists and is kept\n", qPrintable(outPath));
-            return 0;
-        }
-        if (!QFile::remove(outPath)) {
-            return fail(QStringLiteral("cannot replace ") + outPath);
-        }
-    }
-
     const QSettings settings(settingsPath, QSettings::IniFormat);
     const QString password = settings.value(QStringLiteral("database/password")).toString();
     const QString adminPassword =
@@ -99,6 +84,29 @@ int main(int argc, char** argv) {
         hv::data::parseTableDefinitions(definitions, &error);
     if (tables.isEmpty()) {
         return fail(tablesPath + QLatin1Char(' ') + error);
+    }
+
+    // The records are the user's alone: the folder is made or left open to
+    // its owner only, and so is the file, a kept one too.
+    const QString folder = QFileInfo(outPath).absolutePath();
+    if (QFileInfo::exists(outPath)) {
+        if (!force) {
+            if (!hv::makePrivateFolder(folder) || !hv::makeFilePrivate(outPath)) {
+                return fail(QStringLiteral("cannot make ") + outPath + QStringLiteral(" private"));
+            }
+            QStringList added;
+            if (!hv::data::addMissingDefinitions(outPath, password, tables, rows, &added, &error)) {
+                return fail(error);
+            }
+            std::printf("dbbuild: %s exists and is kept\n", qPrintable(outPath));
+            for (const QString& part : added) {
+                std::printf("dbbuild: added %s\n", qPrintable(part));
+            }
+            return 0;
+        }
+        if (!QFile::remove(outPath)) {
+            return fail(QStringLiteral("cannot replace ") + outPath);
+        }
     }
 
     QStringList statements;

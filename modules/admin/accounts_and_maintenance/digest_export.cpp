@@ -6,8 +6,8 @@
 #include "runtime/core/module_export.h"
 
 // The digest stays the library's until the next call.
-HV_MODULE_EXPORT const char* 取文本MD5值(const char* 文本) {
+HV_MODULE_EXPORT const char* 取文本MD5值(const char* text) {
     static QByteArray digest;
-    digest = hv::admin::取文本MD5值(文本 == nullptr ? QByteArray() : QByteArray(文本));
+    digest = hv::admin::取文本MD5值(text == nullptr ? QByteArray() : QByteArray(text));
     return digest.constData();
 }

@@ -71,7 +71,7 @@ void 备份_执行备份() {
 }  // namespace
 }  // namespace hv::admin
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     return windowlessModule(QStringLiteral("021"), QStringLiteral("备份数据库"),
                             hv::admin::备份_执行备份);
 }

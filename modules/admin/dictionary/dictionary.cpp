@@ -232,7 +232,7 @@ class 字典窗口 : public kit::SingleWindow {
 }  // namespace
 }  // namespace hv::admin
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     return singleWindowModule<hv::admin::字典窗口>(QStringLiteral("020"),
                                                    QStringLiteral("数据字典"));
 }

@@ -21,7 +21,7 @@ void 初始化_创建完毕() {
 }  // namespace
 }  // namespace hv::admin
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     return windowlessModule(QStringLiteral("029"), QStringLiteral("初始化数据库"),
                             hv::admin::初始化_创建完毕);
 }

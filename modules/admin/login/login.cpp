@@ -198,7 +198,7 @@ class 登录窗口 : public QDialog {
 }  // namespace
 }  // namespace hv::admin
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     static const ModuleDefinition definition{QStringLiteral("001"), QStringLiteral("用户登录"), [] {
                                                  hv::admin::state().signedIn = lastCall().当前用户;
                                                  auto* window = new hv::admin::登录窗口();

@@ -218,7 +218,7 @@ class 恢复窗口 : public kit::SingleWindow {
 }  // namespace
 }  // namespace hv::admin
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     return singleWindowModule<hv::admin::恢复窗口>(QStringLiteral("022"),
                                                    QStringLiteral("恢复数据库"));
 }

@@ -324,7 +324,7 @@ class RightsWindow : public kit::SingleWindow {
 }  // namespace
 }  // namespace hv::admin
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     return singleWindowModule<hv::admin::RightsWindow>(QStringLiteral("027"),
                                                        QStringLiteral("权限管理"));
 }

@@ -83,7 +83,7 @@ class 系统信息窗口 : public kit::SingleWindow {
 }  // namespace
 }  // namespace hv::admin
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     return singleWindowModule<hv::admin::系统信息窗口>(QStringLiteral("030"),
                                                        QStringLiteral("系统信息"));
 }

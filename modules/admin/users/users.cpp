@@ -307,7 +307,7 @@ class UsersWindow : public kit::SingleWindow {
 }  // namespace
 }  // namespace hv::admin
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     return singleWindowModule<hv::admin::UsersWindow>(QStringLiteral("002"),
                                                       QStringLiteral("用户管理"));
 }

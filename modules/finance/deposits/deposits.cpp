@@ -169,7 +169,7 @@ const DepositsModule& module() {
     const QRect editGroup(8, 8, 504, 164);  // the remark three lines tall
     static const DepositsModule deposits(
         {.模块名称 = "存款管理",
-         .表名 = "存款管理",
+         .tableName = "存款管理",
          .mainList = kListColumns,
          .deletedIcon = forms::MessageIcon::Information,
          .菜单 = frame::renamed(frame::standardMenu(), frame::Command::Print, "打印数据"),
@@ -222,7 +222,7 @@ const DepositsModule& module() {
 }  // namespace
 }  // namespace hv::finance
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     // The module information of the income module, as the menu has always shown it.
     static const ModuleDefinition definition{
         "016", "收入管理",

@@ -2,7 +2,7 @@
 
 #include "modules/finance/finance_module/finance_module.h"
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     return hv::finance::financeDefinition({
         .design = {.number = "017",
                    .name = "支出管理",

@@ -54,7 +54,7 @@ void FinanceModule::refreshTotals(frame::主窗口& window) const {
     }
     label->setText(totalsLine(
         finance_.totals, window.超级列表框1().rowCount(),
-        通用_取字段合计(window.数据库连接1(), window.记录集1(), 表名, finance_.amountField)));
+        通用_取字段合计(window.数据库连接1(), window.记录集1(), tableName, finance_.amountField)));
 }
 
 frame::HookResult FinanceModule::checkBeforeSave(frame::增改窗口& window,
@@ -132,11 +132,9 @@ FinanceModule incomeExpenseModule(const IncomeExpenseValues& v) {
             {.totals = v.totals, .amountField = v.amountField, .amount = amount}};
 }
 
-const kit::ModuleDefinition& financeDefinition(const IncomeExpenseValues& values) {
+kit::ModuleDefinition financeDefinition(const IncomeExpenseValues& values) {
     static const FinanceModule module = incomeExpenseModule(values);
-    static const kit::ModuleDefinition definition{values.design.number, module.模块名称,
-                                                  [] { return new FinanceMainWindow(module); }};
-    return definition;
+    return {values.design.number, module.模块名称, [] { return new FinanceMainWindow(module); }};
 }
 
 FinanceMainWindow::FinanceMainWindow(const FinanceModule& module) : 主窗口(module) {

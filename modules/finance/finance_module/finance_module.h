@@ -84,7 +84,7 @@ struct IncomeExpenseValues {
 FinanceModule incomeExpenseModule(const IncomeExpenseValues& values);
 // The definition of an income or expense library: its module, made once
 // from its values, in a FinanceMainWindow.
-const kit::ModuleDefinition& financeDefinition(const IncomeExpenseValues& values);
+kit::ModuleDefinition financeDefinition(const IncomeExpenseValues& values);
 
 // The main window of a finance module: the frame's, with a shorter list and
 // the totals label 透明标签1 under it, both following the window's height.

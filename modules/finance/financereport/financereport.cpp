@@ -265,7 +265,7 @@ class 汇总窗口 : public kit::SingleWindow {
 }  // namespace
 }  // namespace hv::finance
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     return singleWindowModule<hv::finance::汇总窗口>(QStringLiteral("018"),
                                                      QStringLiteral("财务分类汇总报表"));
 }

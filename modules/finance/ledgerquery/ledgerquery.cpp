@@ -230,7 +230,7 @@ class LedgerQueryWindow : public kit::SingleWindow {
 }  // namespace
 }  // namespace hv::finance
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     return singleWindowModule<hv::finance::LedgerQueryWindow>(QStringLiteral("019"),
                                                               QStringLiteral("收支查询"));
 }

@@ -7,7 +7,7 @@
 namespace hv::frame {
 
 ListRows RecordModule::fillMainList(主窗口& window) const {
-    return 通用_填充列表(window.数据库连接1(), window.记录集1(), 表名, data::OpenKind::Table,
+    return 通用_填充列表(window.数据库连接1(), window.记录集1(), tableName, data::OpenKind::Table,
                          window.超级列表框1(), mainList);
 }
 

@@ -7,7 +7,7 @@
 namespace hv::frame {
 
 BoundQuery RecordModule::findQuery(const 查找窗口& window) const {
-    return likeQuery(表名, findWindow.criteria, window.controls());
+    return likeQuery(tableName, findWindow.criteria, window.controls());
 }
 
 }  // namespace hv::frame

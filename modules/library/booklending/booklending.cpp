@@ -4,7 +4,7 @@
 
 #include "modules/library/library_module/library_module.h"
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     using namespace hv::library;
     const QString kShort = QStringLiteral("借出数量不能大于库存数量！");
     return hv::frame::designedModule<LibraryModule>({

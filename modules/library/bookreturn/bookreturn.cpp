@@ -4,7 +4,7 @@
 
 #include "modules/library/library_module/library_module.h"
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     using namespace hv::library;
     const QString kShort =
         QStringLiteral("库存数量不足，不能删除或减少还入数量！请先还入借出未还的图书。");

@@ -129,7 +129,7 @@ QList<forms::ControlSpec> editControls() {
 }  // namespace
 }  // namespace hv::library
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     using namespace hv::library;
     return hv::frame::designedModule<StockModule>({
         .design = {.number = "023",

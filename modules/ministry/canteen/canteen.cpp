@@ -28,7 +28,7 @@ InputGrid groupTitle(const QString& caption, int height) {
 }  // namespace
 }  // namespace hv::ministry
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     using namespace hv::ministry;
     return hv::frame::designedModule<MinistryModule>({
         .design = {.number = "015",

@@ -38,7 +38,7 @@ const QList<InputGrid> kGroups = {
 }  // namespace
 }  // namespace hv::ministry
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     using namespace hv::ministry;
     return hv::frame::designedModule<MinistryModule>({
         .design = {.number = "012",

@@ -20,7 +20,7 @@ const QList<Input> kInputs = {
 }  // namespace
 }  // namespace hv::ministry
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     using namespace hv::ministry;
     QList<Input> criteria = kInputs;
     criteria.removeAt(5);  // 聚会时间

@@ -111,7 +111,7 @@ frame::ModuleValues values() {
         kit::listColumns({60, 100, 100, 100, 100, 100, 100, 120}, {1});
     return {
         .模块名称 = QStringLiteral("主日证道事工安排"),
-        .表名 = kTable,
+        .tableName = kTable,
         .mainList = columns,
         .deletedIcon = forms::MessageIcon::Information,
         .editWindow = {.size = {490, 220},
@@ -154,7 +154,7 @@ class PreachingPlanModule : public frame::RecordModule {
 }  // namespace
 }  // namespace hv::ministry
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     static const hv::ministry::PreachingPlanModule module(hv::ministry::values());
     return recordModuleDefinition(QStringLiteral("026"), module);
 }

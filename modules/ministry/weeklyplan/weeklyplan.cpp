@@ -310,7 +310,7 @@ class WeeklyPlanWindow : public kit::SingleWindow {
 }  // namespace
 }  // namespace hv::ministry
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     return singleWindowModule<hv::ministry::WeeklyPlanWindow>(QStringLiteral("031"),
                                                               QStringLiteral("每周聚会事工安排"));
 }

@@ -3,7 +3,7 @@
 
 #include "modules/rosters/roster_module/roster_module.h"
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     return hv::frame::designedModule<hv::rosters::PostRoster>(
         {.design = {.number = "006",
                     .name = "乐队人员管理",

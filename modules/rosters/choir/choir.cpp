@@ -25,7 +25,7 @@ class ChoirModule : public hv::rosters::PostRoster {
 
 }  // namespace
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     return hv::frame::designedModule<ChoirModule>(
         {.design = {.number = "005",
                     .name = "诗班人员管理",

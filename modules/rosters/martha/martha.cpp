@@ -4,7 +4,7 @@
 
 #include "modules/rosters/roster_module/roster_module.h"
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     return hv::frame::designedModule<hv::rosters::ServiceRoster>(
         {.design = {.number = "008",
                     .name = "马大人员管理",

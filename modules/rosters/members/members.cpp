@@ -108,7 +108,7 @@ class MembersModule : public RosterModule {
 }  // namespace
 }  // namespace hv::rosters
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     return hv::frame::designedModule<hv::rosters::MembersModule>(
         {.design = {.number = "009",
                     .name = "信徒人员管理",

@@ -4,7 +4,7 @@
 
 #include "modules/rosters/roster_module/roster_module.h"
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     return hv::frame::designedModule<hv::rosters::ServiceRoster>(
         {.design = {.number = "004",
                     .name = "证道人员管理",

@@ -34,7 +34,7 @@ class SundaySchoolModule : public RosterModule {
 }  // namespace
 }  // namespace hv::rosters
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     const QList<int> widths = {40, 60, 60, 60, 120, 120, 80, 80, 80, 80, 60};
     return hv::frame::designedModule<hv::rosters::SundaySchoolModule>(
         {.design = {.number = "010",

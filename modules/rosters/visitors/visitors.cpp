@@ -3,7 +3,7 @@
 
 #include "modules/rosters/roster_module/roster_module.h"
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     return hv::frame::designedModule<hv::rosters::ServiceRoster>(
         {.design = {.number = "007",
                     .name = "探访人员管理",

@@ -168,6 +168,19 @@ TEST(AtomicFile, WhatIsNotCommittedGoes) {
         file.discard();
         EXPECT_FALSE(file.commit());
     }
+    {
+        // A writer closing the device it was given (as QIODevice users may)
+        // before the commit: nothing is saved, and the file says so.
+        AtomicFile file(path);
+        ASSERT_TRUE(file.open());
+        file.write(payload());
+        static_cast<QIODevice&>(file).close();
+        EXPECT_TRUE(file.failed());
+        const QString why = file.errorString();
+        EXPECT_TRUE(why.contains(QStringLiteral("before commit"))) << why.toStdString();
+        EXPECT_FALSE(file.commit());
+        EXPECT_EQ(file.errorString(), why);
+    }
     EXPECT_EQ(entriesOf(dir.path()), QStringList{"kept"});
     EXPECT_EQ(contentsOf(path), QByteArray("kept"));
     // A folder that is not there, and a folder standing at the path.
@@ -198,6 +211,36 @@ TEST(AtomicFile, AnyNameTheSystemTakesCanBeSaved) {
     EXPECT_FALSE(tooLong.commit());
     EXPECT_FALSE(tooLong.errorString().isEmpty());
     EXPECT_EQ(entriesOf(dir.path()), QStringList{name});
+}
+
+// Each step that fails says why: an open that cannot be, a commit of a file
+// never opened, and a rename over what a file cannot replace (a folder).
+TEST(AtomicFile, AFailedOpenOrRenameSaysWhy) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    const struct {
+        const char* step;
+        const char* path;
+        std::function<bool(AtomicFile&)> run;
+        const char* says;
+    } cases[] = {
+        {"open twice", "x", [](AtomicFile& f) { return f.open() && f.open(); }, "open already"},
+        {"open to read", "x", [](AtomicFile& f) { return f.open(QIODevice::ReadWrite); },
+         "write-only"},
+        {"commit unopened", "x", [](AtomicFile& f) { return f.commit(); }, "not open"},
+        {"open in no folder", "none/x", [](AtomicFile& f) { return f.open(); }, "No such file"},
+        {"rename over a folder", "folder",
+         [](AtomicFile& f) { return f.open() && f.write("x") == 1 && f.commit(); },
+         "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        AtomicFile file(dir.filePath(QString::fromUtf8(c.path)));
+        EXPECT_FALSE(c.run(file));
+        EXPECT_TRUE(file.errorString().contains(QLatin1String(c.says)))
+            << file.errorString().toStdString();
+    }
+    EXPECT_EQ(entriesOf(dir.path()), QStringList{"folder"});
 }
 
 // A process killed at any moment of a save leaves the old file or the whole

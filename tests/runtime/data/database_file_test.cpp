@@ -21,6 +21,18 @@ using hv::data::OpenKind;
 using hv::data::数据库连接;
 using hv::data::记录集;
 
+// The first column of a query's rows, as text.
+QStringList columnOf(数据库连接& connection, const QString& sql) {
+    记录集 records;
+    records.bind(connection);
+    QStringList values;
+    EXPECT_TRUE(records.open(sql, OpenKind::Sql)) << sql.toStdString();
+    for (; !records.eof(); records.next()) {
+        values << records.text(0);
+    }
+    return values;
+}
+
 class DatabaseFileTest : public hv::test::ProgramFolderTest {
   protected:
     void SetUp() override {
@@ -40,16 +52,7 @@ class DatabaseFileTest : public hv::test::ProgramFolderTest {
         return fields;
     }
 
-    QStringList column(const QString& sql) {
-        记录集 records;
-        records.bind(connection);
-        QStringList values;
-        EXPECT_TRUE(records.open(sql, OpenKind::Sql)) << sql.toStdString();
-        for (; !records.eof(); records.next()) {
-            values << records.text(0);
-        }
-        return values;
-    }
+    QStringList column(const QString& sql) { return columnOf(connection, sql); }
 
     数据库连接 connection;
 };
@@ -335,14 +338,33 @@ mode_t modeOf(const QString& path) {
     return status.st_mode & 07777;
 }
 
-int runDbbuild(const QString& out) {
+const QString kTables = QStringLiteral(HV_SOURCE_DIR "/assets/db/tables.def");
+const QString kRows = QStringLiteral(HV_SOURCE_DIR "/assets/db/rows.sql");
+
+// The build's database step on `out`; gives its exit code and, in `printed`,
+// what it printed.
+int runDbbuild(const QString& out, const QString& tables = kTables, const QString& rows = kRows,
+               QString* printed = nullptr) {
     QProcess dbbuild;
-    dbbuild.start(QStringLiteral(HV_DBBUILD),
-                  {"--tables", QStringLiteral(HV_SOURCE_DIR "/assets/db/tables.def"), "--rows",
-                   QStringLiteral(HV_SOURCE_DIR "/assets/db/rows.sql"), "--settings",
-                   QStringLiteral(HV_SETTINGS_TEMPLATE), "--out", out});
+    dbbuild.start(QStringLiteral(HV_DBBUILD), {"--tables", tables, "--rows", rows, "--settings",
+                                               QStringLiteral(HV_SETTINGS_TEMPLATE), "--out", out});
     dbbuild.waitForFinished(60000);
+    if (printed != nullptr) {
+        *printed = QString::fromUtf8(dbbuild.readAll());
+    }
     return dbbuild.exitCode();
+}
+
+QByteArray bytesOf(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// `path` as it is with `more` after it, written as `copy`.
+void extend(const QString& path, const char* more, const QString& copy) {
+    QFile file(copy);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytesOf(path) + more);
 }
 
 TEST(DatabaseFiles, OnlyTheirOwnerCanOpenThem) {
@@ -354,10 +376,7 @@ TEST(DatabaseFiles, OnlyTheirOwnerCanOpenThem) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(HV_PRISTINE_DATABASE), kept));
     ASSERT_TRUE(QFile::setPermissions(
         kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
-    const QByteArray keptBytes = [&] {
-        QFile file(kept);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }();
+    const QByteArray keptBytes = bytesOf(kept);
     ASSERT_EQ(runDbbuild(made), 0);
     ASSERT_EQ(runDbbuild(kept), 0);
     QString error;
@@ -377,11 +396,77 @@ TEST(DatabaseFiles, OnlyTheirOwnerCanOpenThem) {
     for (const auto& c : cases) {
         EXPECT_EQ(modeOf(c.path), c.mode) << c.path.toStdString();
     }
-    QFile file(kept);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), keptBytes);  // kept, not remade
+    EXPECT_EQ(bytesOf(kept), keptBytes);  // kept, not remade
     数据库连接 connection;
     EXPECT_TRUE(connection.open(made, QStringLiteral("7310962048")));
+}
+
+// A module added after the database was made: the next build gives the
+// existing file the module's table (with its starting rows) and its menu
+// row, numbered after the file's own, and every record the file held stays;
+// a build with nothing new writes nothing. The module's code and id stand
+// clear of any the definitions may come to hold.
+TEST(DatabaseFiles, AnExistingFileGetsANewModulesTableAndMenuRow) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data/data.dll"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("data")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HV_PRISTINE_DATABASE), path));
+    const QString password = QStringLiteral("7310962048");
+    const QStringList records = {
+        "insert into 人员管理_信徒人员管理 (编号, 姓名, 照片) values (1, '张三', x'ffd8')",
+        "insert into 收入管理 (编号, 收入金额) values (1, '12.50')",
+        "update 菜单表 set 图标 = 99 where 编号 = '1000_01'",
+        "delete from 字典_性别 where 性别 = '女'",
+    };
+    int menuRows = 0;
+    int lastId = 0;
+    {
+        数据库连接 connection;
+        ASSERT_TRUE(connection.open(path, password));
+        for (const QString& record : records) {
+            ASSERT_TRUE(connection.execute(record)) << record.toStdString();
+        }
+        menuRows = columnOf(connection, QStringLiteral("select count(*) from 菜单表"))[0].toInt();
+        lastId = columnOf(connection, QStringLiteral("select max(id) from 菜单表"))[0].toInt();
+    }
+    const QString tables = dir.filePath(QStringLiteral("tables.def"));
+    const QString rows = dir.filePath(QStringLiteral("rows.sql"));
+    extend(kTables, "\n[人员管理_试用人员管理] = 人员管理_信徒人员管理\n[字典_试用]\n试用\n",
+           tables);
+    extend(kRows,
+           "\nINSERT INTO 菜单表 (id, 编号, 上级编号, 菜单名, 菜单类别, 图标, 调用DLL) VALUES "
+           "(9999, '1000_99', '1000', '试用人员管理', '卷帘菜单', 31, 'mod_trial.so');\n"
+           "INSERT INTO 字典_试用 VALUES ('甲'), ('乙');\n",
+           rows);
+    QString printed;
+    ASSERT_EQ(runDbbuild(path, tables, rows, &printed), 0) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("added table 人员管理_试用人员管理")));
+    EXPECT_TRUE(printed.contains(QStringLiteral("added menu row 1000_99")));
+
+    数据库连接 connection;
+    ASSERT_TRUE(connection.open(path, password));
+    const auto column = [&](const char* sql) {
+        return columnOf(connection, QString::fromUtf8(sql));
+    };
+    // The records as they were.
+    EXPECT_EQ(column("select 姓名 || hex(照片) from 人员管理_信徒人员管理"),
+              QStringList{"张三FFD8"});
+    EXPECT_EQ(column("select 收入金额 from 收入管理"), QStringList{"12.50"});
+    EXPECT_EQ(column("select 图标 from 菜单表 where 编号 = '1000_01'"), QStringList{"99"});
+    EXPECT_EQ(column("select 性别 from 字典_性别"), QStringList{"男"});
+    // The new table, its starting rows, and the menu row last under its toolbar.
+    EXPECT_EQ(column("select count(*) from 人员管理_试用人员管理"), QStringList{"0"});
+    EXPECT_EQ(column("select 试用 from 字典_试用"), QStringList({"甲", "乙"}));
+    EXPECT_EQ(
+        column("select id || '/' || 菜单名 || '/' || 图标 || '/' || 调用DLL from 菜单表 "
+               "where 上级编号 = '1000' order by id desc limit 1"),
+        QStringList{QString::number(lastId + 1) + QStringLiteral("/试用人员管理/31/mod_trial.so")});
+    EXPECT_EQ(column("select count(*) from 菜单表"), QStringList{QString::number(menuRows + 1)});
+
+    const QByteArray updated = bytesOf(path);
+    ASSERT_EQ(runDbbuild(path, tables, rows, &printed), 0);
+    EXPECT_FALSE(printed.contains(QStringLiteral("added")));
+    EXPECT_EQ(bytesOf(path), updated);
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ ModuleValues values(PrintValues print, QList<ToolItem> tools, QList<MenuItem> me
     const QList<ListColumn> columns = kit::listColumns({60, 100, 100, 100, 100, 100, 220}, {2});
     return {
         .模块名称 = "测试聚会点",
-        .表名 = "小组管理_聚会点",
+        .tableName = "小组管理_聚会点",
         .mainList = columns,
         .deletedIcon = forms::MessageIcon::Information,
         .工具条 = tools,
@@ -184,7 +184,7 @@ int& variant() {
 
 }  // namespace hv::frame
 
-const hv::kit::ModuleDefinition& hv::kit::moduleDefinition() {
+hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
     using namespace hv::frame;
     static const ModuleDefinition definition{"099", "测试聚会点",
                                              [] { return new 主窗口(kVariants[variant()]); }};
