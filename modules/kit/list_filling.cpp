@@ -19,9 +19,9 @@
 namespace hv::kit {
 namespace {
 
-// The characters of the longest code a list column widens for (a bank
-// account has 19).
-constexpr int kLongestCode = 24;
+// The rows the database looks at for a column's longest number or code when
+// a list opens; the list widens the column for a longer one it shows.
+constexpr qint64 kRowsMeasured = 200;
 
 using FieldColumn = ListedCell;
 
@@ -206,8 +206,9 @@ ListRows listRecords(data::记录集& records, forms::ReportList& list,
     // A column of dates holds the widest date whole; one of numbers or codes
     // its longest value, up to a long code.
     const int dateWidth = list.columnWidthFor(年月日文本(forms::widestDate(list.font())));
-    const int longestCode = list.columnWidthFor(QString(kLongestCode, QLatin1Char('0')));
-    const QStringList codes = records.longestCodes();
+    const int longestCode =
+        list.columnWidthFor(QString(forms::ReportList::kLongestCode, QLatin1Char('0')));
+    const QStringList codes = records.longestCodes(kRowsMeasured);
     for (int j = 0; j < records.fieldCount(); ++j) {
         const ListColumn column = columns.value(j);
         int width = column.width;

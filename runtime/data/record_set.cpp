@@ -657,7 +657,7 @@ QString 记录集::lastError() const {
     return d_->error;
 }
 
-QStringList 记录集::longestCodes() const {
+QStringList 记录集::longestCodes(qint64 rows) const {
     if (!d_->open || d_->fields.empty()) {
         return {};
     }
@@ -677,9 +677,9 @@ QStringList 记录集::longestCodes() const {
                     "char(length(%1) + 32) || %1 END)")
                     .arg(quoteIdentifier(field.name));
     }
-    Statement longest(
-        *d_->db,
-        QStringLiteral("SELECT %1 FROM (%2)").arg(keys.join(QStringLiteral(", ")), source));
+    Statement longest(*d_->db, QStringLiteral("SELECT %1 FROM (SELECT * FROM (%2) LIMIT %3)")
+                                   .arg(keys.join(QStringLiteral(", ")), source)
+                                   .arg(rows));
     if (!longest.ok() || !longest.bind(d_->openedParams) || !longest.step()) {
         return {};
     }

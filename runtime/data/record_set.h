@@ -115,11 +115,11 @@ class HV_API 记录集 {
     // Not an identity on its own: the engine gives a deleted row's rowid to
     // a later one.
     qint64 key() const;
-    // For each field, its longest value over every row the set was opened
-    // on that is a number or a code (nothing beyond ASCII, no blank), as the
-    // database finds it in one pass: "" where there is none. Empty when it
-    // could not be read.
-    QStringList longestCodes() const;
+    // For each field, its longest value over the first `rows` rows the set
+    // was opened on that is a number or a code (nothing beyond ASCII, no
+    // blank), as the database finds it in one pass: "" where there is none.
+    // Empty when it could not be read.
+    QStringList longestCodes(qint64 rows) const;
     // Reads the current record again from the file, dropping what the set
     // holds of it: false when it is gone (deleted by another connection) or
     // could not be read, and lastError() says which.

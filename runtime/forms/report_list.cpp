@@ -226,6 +226,16 @@ ReportList::ReportList(QWidget* parent) : QTableView(parent), model_(new ReportM
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { emit selectedRowChanged(selectedRow()); });
     connect(model_, &ReportModel::sourceChanged, this, &ReportList::rowsChangedUnderneath);
+    // The rows in view change: their numbers and codes are measured once
+    // the events of the change are done.
+    widening_.setSingleShot(true);
+    widening_.setInterval(0);
+    connect(&widening_, &QTimer::timeout, this, &ReportList::widenForCodesShown);
+    const auto widenSoon = [this] { widening_.start(); };
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, widenSoon);
+    connect(model_, &QAbstractItemModel::rowsInserted, this, widenSoon);
+    connect(model_, &QAbstractItemModel::modelReset, this, widenSoon);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, widenSoon);
     connect(model_, &ReportModel::sourceFailed, this, [](const QString& why) {
         messageBox(QStringLiteral("读取数据失败：") + why, MessageIcon::Stop);
     });
@@ -446,10 +456,47 @@ void ReportList::fitRowHeight() {
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
 }
 
+void ReportList::resizeEvent(QResizeEvent* event) {
+    QTableView::resizeEvent(event);
+    widening_.start();
+}
+
 void ReportList::changeEvent(QEvent* event) {
     QTableView::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
         fitRowHeight();
+    }
+}
+
+void ReportList::widenForCodesShown() {
+    executeDelayedItemsLayout();  // the rows in view are known
+    const int first = rowAt(0);
+    if (first < 0 || sizing_) {
+        return;
+    }
+    const int shown = rowAt(viewport()->height() - 1);
+    const int last = shown < 0 ? rowCount() - 1 : shown;
+    const int longest = columnWidthFor(QString(kLongestCode, QLatin1Char('0')));
+    const auto isCode = [](const QString& text) {
+        return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c.unicode() > 32 && c.unicode() < 128;
+        });
+    };
+    for (int column = 0; column < columnCount(); ++column) {
+        const int width = columnWidth(column);
+        if (width == 0) {
+            continue;  // hidden
+        }
+        int needed = width;
+        for (int row = first; row <= last; ++row) {
+            const QString text = cell(row, column);
+            if (isCode(text)) {
+                needed = std::max(needed, std::min(columnWidthFor(text), longest));
+            }
+        }
+        if (needed > width) {
+            setColumnWidth(column, needed);
+        }
     }
 }
 

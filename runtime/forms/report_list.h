@@ -4,6 +4,7 @@
 #include <QList>
 #include <QStringList>
 #include <QTableView>
+#include <QTimer>
 #include <functional>
 #include <map>
 #include <memory>
@@ -111,8 +112,12 @@ class HV_API ReportList : public QTableView {
     void clearColumns();
     // A column `width` pixels wide, and at least as wide as its caption
     // (unless hidden, 0 wide). A cell cut at its end shows "…" and its whole
-    // text as a tooltip.
+    // text as a tooltip; a column widens for a number or code it shows (no
+    // blank, nothing beyond ASCII) up to kLongestCode characters.
     void addColumn(const QString& caption, int width);
+    // The characters of the longest code a column widens for (a bank account
+    // has 19).
+    static constexpr int kLongestCode = 24;
     // The width a column needs to show `text` whole in its cells.
     int columnWidthFor(const QString& text) const;
     int columnCount() const;
@@ -166,6 +171,7 @@ class HV_API ReportList : public QTableView {
     void mousePressEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     // Keys move between rows as in a list of records: Home and End (with or
     // without Ctrl) to the first and last row, the arrows and pages from
     // the current row (from before the first when there is none); left and
@@ -177,6 +183,8 @@ class HV_API ReportList : public QTableView {
   private:
     // Every row as high as a line of the list's font.
     void fitRowHeight();
+    // Widens the columns for the numbers and codes of the rows in view.
+    void widenForCodesShown();
     void rowsChangedUnderneath();
 
     ReportModel* model_;
@@ -184,6 +192,7 @@ class HV_API ReportList : public QTableView {
     std::function<void()> refill_;
     bool sizing_ = false;         // autoSizeColumns reads every row
     bool refillWaiting_ = false;  // rows changed meanwhile
+    QTimer widening_;             // widenForCodesShown, once the events are done
 };
 
 }  // namespace hv::forms

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QScrollBar>
+
 #include "runtime/forms/report_list.h"
 
 namespace {
@@ -104,3 +107,27 @@ TEST(ReportListTest, AnEmptySourceShowsNoRows) {
 }
 
 }  // namespace
+
+// A list opens at the widths it is given; a number or code brought into
+// view widens its column to hold it whole, a long text does not.
+TEST(ReportListTest, AColumnWidensForTheCodesItShows) {
+    ReportList list;
+    list.resize(300, 200);
+    list.addColumn(QStringLiteral("户名"), 40);
+    list.addColumn(QStringLiteral("帐号"), 40);
+    const QString account = QStringLiteral("6222021001112223334");
+    for (int row = 0; row < 500; ++row) {
+        list.addRow({QStringLiteral("欧阳慕容司马长名字弟兄"),
+                     row == 400 ? account : QString::number(row)});
+    }
+    list.flushRows();
+    list.show();
+    QApplication::processEvents();
+    const int nameWidth = list.columnWidth(0);
+    EXPECT_LT(list.columnWidth(1), list.columnWidthFor(account));
+
+    list.verticalScrollBar()->setValue(398);  // row 400 scrolled into view
+    QApplication::processEvents();
+    EXPECT_GE(list.columnWidth(1), list.columnWidthFor(account));
+    EXPECT_EQ(list.columnWidth(0), nameWidth);
+}
