@@ -1,7 +1,5 @@
 #include "runtime/forms/form_builder.h"
 
-#include <QPointer>
-
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
@@ -11,6 +9,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRadioButton>
 #include <QStyle>
 #include <algorithm>
