@@ -206,8 +206,6 @@ ListRows listRecords(data::记录集& records, forms::ReportList& list,
     // A column of dates holds the widest date whole; one of numbers or codes
     // its longest value, up to a long code.
     const int dateWidth = list.columnWidthFor(年月日文本(forms::widestDate(list.font())));
-    const int longestCode =
-        list.columnWidthFor(QString(forms::ReportList::kLongestCode, QLatin1Char('0')));
     const QStringList codes = records.longestCodes(kRowsMeasured);
     for (int j = 0; j < records.fieldCount(); ++j) {
         const ListColumn column = columns.value(j);
@@ -215,7 +213,7 @@ ListRows listRecords(data::记录集& records, forms::ReportList& list,
         if (column.format == ColumnFormat::Date || namesADate(records.fieldName(j))) {
             width = std::max(width, dateWidth);
         } else if (!codes.value(j).isEmpty()) {
-            width = std::max(width, std::min(list.columnWidthFor(codes[j]), longestCode));
+            width = std::max(width, list.columnWidthForCode(codes[j]));
         }
         list.addColumn(records.fieldName(j), width);
         fields.append({j, column.format == ColumnFormat::Date});

@@ -418,6 +418,10 @@ int ReportList::columnWidthFor(const QString& text) const {
            2 * margin;
 }
 
+int ReportList::columnWidthForCode(const QString& code) const {
+    return std::min(columnWidthFor(code), columnWidthFor(QString(kLongestCode, QLatin1Char('0'))));
+}
+
 void ReportList::autoSizeColumns() {
     flushRows();
     const QFontMetrics text(font());
@@ -476,7 +480,6 @@ void ReportList::widenForCodesShown() {
     }
     const int shown = rowAt(viewport()->height() - 1);
     const int last = shown < 0 ? rowCount() - 1 : shown;
-    const int longest = columnWidthFor(QString(kLongestCode, QLatin1Char('0')));
     const auto isCode = [](const QString& text) {
         return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
             return c.unicode() > 32 && c.unicode() < 128;
@@ -491,7 +494,7 @@ void ReportList::widenForCodesShown() {
         for (int row = first; row <= last; ++row) {
             const QString text = cell(row, column);
             if (isCode(text)) {
-                needed = std::max(needed, std::min(columnWidthFor(text), longest));
+                needed = std::max(needed, columnWidthForCode(text));
             }
         }
         if (needed > width) {

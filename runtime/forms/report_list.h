@@ -120,6 +120,9 @@ class HV_API ReportList : public QTableView {
     static constexpr int kLongestCode = 24;
     // The width a column needs to show `text` whole in its cells.
     int columnWidthFor(const QString& text) const;
+    // The width a column of numbers or codes takes for `code`: whole, up to
+    // kLongestCode characters.
+    int columnWidthForCode(const QString& code) const;
     int columnCount() const;
     QString columnCaption(int column) const;
     QStringList columnCaptions() const { return model_->captions(); }
