@@ -174,7 +174,8 @@ std::optional<Owned> copiesOwned(data::数据库连接& connection, const QStrin
 // less the copies out it carries. The copies out are carried by the rows
 // added last first, so the title's first rows keep their copies on the
 // shelf longest; no row holds fewer than 0 or more than its own 数量.
-ShelfResult keepTitle(data::数据库连接& connection, const QString& title) {
+// `owned` is given the title's copies owned.
+ShelfResult keepTitle(data::数据库连接& connection, const QString& title, qint64& owned) {
     struct StockRow {
         qint64 rowid;
         qint64 owned;
@@ -188,7 +189,7 @@ ShelfResult keepTitle(data::数据库连接& connection, const QString& title) {
                     data::OpenKind::Sql, {title})) {
         return ShelfResult::Failed;
     }
-    qint64 owned = 0;
+    owned = 0;
     for (; !stock.eof(); stock.next()) {
         rows.append({stock.integer(0), stock.integer(1), stock.text(2)});
         owned += rows.last().owned;
@@ -226,22 +227,16 @@ ShelfResult keepTitle(data::数据库连接& connection, const QString& title) {
 }
 
 // A lending or return written with a new title or 数量 claims no more
-// copies than its title owns, returned or not.
-ShelfResult keepClaim(data::数据库连接& connection, const BookRecord& before,
-                      const BookRecord& after) {
+// copies than its title owns (`owned`), returned or not.
+ShelfResult keepClaim(const BookRecord& before, const BookRecord& after, qint64 owned) {
     const QString title = after.value(QStringLiteral("书名"));
     const bool claimsAnew =
         !before.isEmpty() && (before.value(QStringLiteral("书名")) != title ||
                               before.value(kQuantity) != after.value(kQuantity));
-    if (!after.contains(QStringLiteral("姓名")) || !claimsAnew) {
-        return ShelfResult::Ok;
-    }
-    const std::optional<Owned> owned = copiesOwned(connection, title);
-    if (!owned) {
-        return ShelfResult::Failed;
-    }
-    return quantityOf(after.value(kQuantity)) > owned->copies ? ShelfResult::AboveStock
-                                                              : ShelfResult::Ok;
+    const bool claimsMore = quantityOf(after.value(kQuantity)) > owned;
+    return after.contains(QStringLiteral("姓名")) && claimsAnew && claimsMore
+               ? ShelfResult::AboveStock
+               : ShelfResult::Ok;
 }
 
 }  // namespace
@@ -256,8 +251,10 @@ ShelfResult keepShelfCounts(data::数据库连接& connection, const BookRecord&
         }
     }
     const QString kept = after.value(QStringLiteral("书名"));
+    qint64 keptOwned = 0;  // the copies owned of the title written
     for (const QString& title : titles) {
-        const ShelfResult result = keepTitle(connection, title);
+        qint64 owned = 0;
+        const ShelfResult result = keepTitle(connection, title, owned);
         if (result == ShelfResult::BelowZero && (after.isEmpty() || title != kept)) {
             // The rows the record left cannot hold the title's copies out.
             return ShelfResult::NotStocked;
@@ -265,8 +262,11 @@ ShelfResult keepShelfCounts(data::数据库连接& connection, const BookRecord&
         if (result != ShelfResult::Ok) {
             return result;
         }
+        if (title == kept) {
+            keptOwned = owned;
+        }
     }
-    if (const ShelfResult claim = keepClaim(connection, before, after); claim != ShelfResult::Ok) {
+    if (const ShelfResult claim = keepClaim(before, after, keptOwned); claim != ShelfResult::Ok) {
         return claim;
     }
     // Only lendings and returns have a name; a group the write left as it
