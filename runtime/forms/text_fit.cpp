@@ -408,11 +408,11 @@ void keepGaps(QWidget* container) {
                     other.bottom() < own.top()) {
                     continue;
                 }
-                const int short_ = gapBetween(left, right) - (other.left() - own.right() - 1);
-                if (short_ > 0 &&
+                const int lacking = gapBetween(left, right) - (other.left() - own.right() - 1);
+                if (lacking > 0 &&
                     (narrowest == nullptr || own.right() < narrowest->geometry().right())) {
                     narrowest = left;
-                    missing = short_;
+                    missing = lacking;
                 }
             }
         }
