@@ -21,6 +21,9 @@ PACKAGES=(
     # A second reader of the exported workbooks, and the virtual display of
     # run.sh with its window manager and what its test connects by.
     gnumeric xvfb x11vnc xauth openbox x11-utils openssl
+    # Keeps what a build compiled, for the next build of any clone on this
+    # machine and for the sanitizer build's tools.
+    ccache
 )
 
 install_missing_packages() {
@@ -44,7 +47,20 @@ install_missing_packages() {
 
 JOBS="${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}"
 
+# The compiler cache, when the machine has it (a build works without it).
+# Paths below the clone are hashed relative to it, and the working folder
+# is left out of the hash, so a clone in another folder finds what this one
+# compiled. The cache lives in ccache's own folder (~/.cache/ccache unless
+# CCACHE_DIR says otherwise); `ccache -s` shows it, `ccache -C` clears it.
+COMPILER_LAUNCHER=()
+if command -v ccache >/dev/null 2>&1; then
+    export CCACHE_BASEDIR="${ROOT}"
+    export CCACHE_NOHASHDIR=1
+    export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
+    COMPILER_LAUNCHER=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+
 build() {
-    cmake -S "${ROOT}" -B "${BUILD}" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+    cmake -S "${ROOT}" -B "${BUILD}" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${COMPILER_LAUNCHER[@]}"
     cmake --build "${BUILD}" --parallel "${JOBS}"
 }

@@ -10,7 +10,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing_packages
 SANITIZE_BUILD="${ROOT}/build-sanitize"
 sanitizers="-fsanitize=address,undefined"
-cmake -S "${ROOT}" -B "${SANITIZE_BUILD}" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+cmake -S "${ROOT}" -B "${SANITIZE_BUILD}" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${COMPILER_LAUNCHER[@]}" \
     -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DHALVORIN_BENCHMARKS=OFF \
     -DCMAKE_CXX_FLAGS="${sanitizers} -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
     -DCMAKE_EXE_LINKER_FLAGS="${sanitizers}" -DCMAKE_SHARED_LINKER_FLAGS="${sanitizers}"
