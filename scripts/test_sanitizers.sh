@@ -10,8 +10,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 install_missing_packages
 SANITIZE_BUILD="${ROOT}/build-sanitize"
 sanitizers="-fsanitize=address,undefined"
+# Line tables only (-g1): a report's stack trace names files and lines, and
+# there is far less debug information to compile and link. No benchmarks.
 cmake -S "${ROOT}" -B "${SANITIZE_BUILD}" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${COMPILER_LAUNCHER[@]}" \
-    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" -DHALVORIN_BENCHMARKS=OFF \
+    -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DHALVORIN_BENCHMARKS=OFF \
     -DCMAKE_CXX_FLAGS="${sanitizers} -fno-omit-frame-pointer -fno-sanitize-recover=undefined" \
     -DCMAKE_EXE_LINKER_FLAGS="${sanitizers}" -DCMAKE_SHARED_LINKER_FLAGS="${sanitizers}"
 # The build runs its own tools and lists the tests; leaks are looked for in

@@ -28,6 +28,7 @@
 #include "runtime/forms/tool_bar.h"
 #include "runtime/forms/tree_box.h"
 #include "runtime/text/gb18030.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/forms_harness.h"
 #include "tests/support/program_folder_fixture.h"
 #include "tests/support/user_rows.h"
@@ -76,7 +77,8 @@ class HostTest : public hv::test::ProgramFolderTest {
         const QString target = folder() + QLatin1Char('/') + as;
         QDir().mkpath(QFileInfo(target).absolutePath());
         QFile::remove(target);
-        ASSERT_TRUE(QFile::copy(QStringLiteral(HV_STUB_DIR "/") + QLatin1String(stub), target));
+        ASSERT_TRUE(QFile::copy(
+            hv::test::testLibraryDir() + QStringLiteral("/") + QLatin1String(stub), target));
     }
 
     static void signInAs(const QString& name) { qputenv("HV_TEST_LOGIN_NAME", name.toUtf8()); }
@@ -471,7 +473,7 @@ TEST_F(HostTest, SignsInThroughTheSignInLibrary) {
     QTemporaryDir runtime;
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QFile::remove(folder() + QStringLiteral("/mod_login.so"));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(HV_APP_DIR "/mod_login.so"),
+    ASSERT_TRUE(QFile::copy(hv::test::appDir() + QStringLiteral("/mod_login.so"),
                             folder() + QStringLiteral("/mod_login.so")));
     hv::forms::setModalHook([](QDialog& window) {
         window.findChild<QComboBox*>(QStringLiteral("组合框_管理员名"))->setCurrentIndex(0);
@@ -515,7 +517,8 @@ TEST_F(HostAdministrationTest, MenusFollowRightsJustSaved) {
     EXPECT_EQ(buttons(), QStringList({"人员管理", "小组管理", "数据维护", "圣工事工", "退出系统"}));
 
     // The super administrator changes the rights in the permission window.
-    void* rights = dlopen(HV_APP_DIR "/mod_rights.so", RTLD_NOW | RTLD_NODELETE);
+    void* rights = dlopen(qPrintable(hv::test::appDir() + QStringLiteral("/mod_rights.so")),
+                          RTLD_NOW | RTLD_NODELETE);
     ASSERT_NE(rights, nullptr);
     auto* open = reinterpret_cast<hv::UnifiedCallEntry>(dlsym(rights, hv::kUnifiedCallEntry));
     ASSERT_EQ(open(0, 0, hv::toGb18030(kAdmin)->constData(), 0), 1);
@@ -586,7 +589,7 @@ TEST_F(HostAdministrationTest, GroupAndMinistryModulesOpenFromTheMenu) {
         {"圣工事工", "探访圣工管理", "mod_visitations.so"},
     };
     for (const auto& c : cases) {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(HV_APP_DIR "/") + c.library,
+        ASSERT_TRUE(QFile::copy(hv::test::appDir() + QStringLiteral("/") + c.library,
                                 folder() + QLatin1Char('/') + c.library));
     }
     ASSERT_TRUE(start());
@@ -608,7 +611,7 @@ TEST_F(HostAdministrationTest, GroupAndMinistryModulesOpenFromTheMenu) {
 TEST_F(HostAdministrationTest, UserAndRightsModulesOpenForAdministratorsOnly) {
     hv::test::addUsers(db);
     for (const char* library : {"mod_users.so", "mod_rights.so"}) {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(HV_APP_DIR "/") + library,
+        ASSERT_TRUE(QFile::copy(hv::test::appDir() + QStringLiteral("/") + library,
                                 folder() + QLatin1Char('/') + library));
     }
     const QString entry = QStringLiteral("用户权限");
@@ -654,10 +657,11 @@ TEST_F(HostAdministrationTest, NamesOutsideGbkSignInAndGetTheirGroupsMenus) {
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     for (const char* library : {"mod_login.so", "mod_users.so"}) {
         QFile::remove(folder() + QLatin1Char('/') + library);
-        ASSERT_TRUE(QFile::copy(QStringLiteral(HV_APP_DIR "/") + library,
+        ASSERT_TRUE(QFile::copy(hv::test::appDir() + QStringLiteral("/") + library,
                                 folder() + QLatin1Char('/') + library));
     }
-    void* login = dlopen(HV_APP_DIR "/mod_login.so", RTLD_NOW | RTLD_NODELETE);
+    void* login = dlopen(qPrintable(hv::test::appDir() + QStringLiteral("/mod_login.so")),
+                         RTLD_NOW | RTLD_NODELETE);
     ASSERT_NE(login, nullptr);
     auto* md5 = reinterpret_cast<const char* (*)(const char*)>(dlsym(login, "取文本MD5值"));
     ASSERT_NE(md5, nullptr);
@@ -715,7 +719,7 @@ TEST_F(HostAdministrationTest, NamesOutsideGbkSignInAndGetTheirGroupsMenus) {
 // A single-window module chosen again while its window is minimised comes
 // back restored, raised and active.
 TEST_F(HostAdministrationTest, AMinimisedModuleWindowComesBackWhenChosenAgain) {
-    ASSERT_TRUE(QFile::copy(QStringLiteral(HV_APP_DIR "/mod_rights.so"),
+    ASSERT_TRUE(QFile::copy(hv::test::appDir() + QStringLiteral("/mod_rights.so"),
                             folder() + QStringLiteral("/mod_rights.so")));
     ASSERT_TRUE(start());
     window->show();
@@ -744,7 +748,7 @@ class HostMinistryTest : public HostAdministrationTest {};
 
 TEST_F(HostMinistryTest, PlansOpenFromTheirMenu) {
     for (const char* library : {"mod_preachingplan.so", "mod_weeklyplan.so"}) {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(HV_APP_DIR "/") + library,
+        ASSERT_TRUE(QFile::copy(hv::test::appDir() + QStringLiteral("/") + library,
                                 folder() + QLatin1Char('/') + library));
     }
     ASSERT_TRUE(start());
@@ -772,7 +776,7 @@ TEST_F(HostAdministrationTest, LibraryModulesOpenForRightsThatGrantThem) {
     ASSERT_TRUE(db.execute(QStringLiteral("update 用户管理 set 权限 = ? where 用户名 = '同工'"),
                            {hv::permission::write({"1005", "1005_01", "1005_02", "1005_03"})}));
     for (const char* library : {"mod_bookstock.so", "mod_booklending.so", "mod_bookreturn.so"}) {
-        ASSERT_TRUE(QFile::copy(QStringLiteral(HV_APP_DIR "/") + library,
+        ASSERT_TRUE(QFile::copy(hv::test::appDir() + QStringLiteral("/") + library,
                                 folder() + QLatin1Char('/') + library));
     }
     signInAs(QStringLiteral("同工"));
@@ -799,7 +803,7 @@ class HostFinanceTest : public HostAdministrationTest {
         HostAdministrationTest::SetUp();
         for (const char* library : {"mod_income.so", "mod_expense.so", "mod_deposits.so",
                                     "mod_ledgerquery.so", "mod_financereport.so"}) {
-            ASSERT_TRUE(QFile::copy(QStringLiteral(HV_APP_DIR "/") + library,
+            ASSERT_TRUE(QFile::copy(hv::test::appDir() + QStringLiteral("/") + library,
                                     folder() + QLatin1Char('/') + library));
         }
     }

@@ -24,6 +24,7 @@
 #include "runtime/forms/program.h"
 #include "runtime/forms/report_list.h"
 #include "runtime/report/report.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/module_fixture.h"
 
 namespace {
@@ -156,7 +157,7 @@ class RobustnessTest : public hv::test::EveryModuleTest {
             if (saving) {
                 return outside() + QStringLiteral("/tmp/导出%1.xls").arg(below(3));
             }
-            return chance(70) ? QStringLiteral(HV_APP_DIR "/style/1/touxiang.jpg")
+            return chance(70) ? hv::test::appDir() + QStringLiteral("/style/1/touxiang.jpg")
                               : outside() + QStringLiteral("/没有这个文件.jpg");
         });
         hv::report::Report::setPreviewResponder([this](hv::report::Report& report) {

@@ -1,4 +1,5 @@
 #include "tests/support/module_fixture.h"
+#include "tests/support/build_paths.h"
 
 #include "runtime/text/dates.h"
 
@@ -35,11 +36,12 @@ std::string LibraryTestName::of(const char* library) {
 void ModuleTest::SetUp() {
     ProgramFolderTest::SetUp();
     for (const QString& shared : {QStringLiteral("style"), QStringLiteral("报表")}) {
-        ASSERT_TRUE(QFile::link(QStringLiteral(HV_APP_DIR "/") + shared,
+        ASSERT_TRUE(QFile::link(hv::test::appDir() + QStringLiteral("/") + shared,
                                 folder() + QLatin1Char('/') + shared));
     }
-    const QString name = QString::fromUtf8(library_);
-    const QString path = QDir::isAbsolutePath(name) ? name : QStringLiteral(HV_APP_DIR "/") + name;
+    const QString& name = library_;
+    const QString path =
+        QDir::isAbsolutePath(name) ? name : hv::test::appDir() + QStringLiteral("/") + name;
     handle_ = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_NODELETE);
     ASSERT_NE(handle_, nullptr) << dlerror();
     ASSERT_TRUE(db_.open(databasePath(), password()));
@@ -68,7 +70,7 @@ void* ModuleTest::entry(const char* name) const {
 QWidget* ModuleTest::openModule(const char* otherLibrary) {
     void* library = handle_;
     if (otherLibrary != nullptr) {
-        const QString path = QStringLiteral(HV_APP_DIR "/") + QLatin1String(otherLibrary);
+        const QString path = hv::test::appDir() + QStringLiteral("/") + QLatin1String(otherLibrary);
         library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_NODELETE);
         if (library == nullptr) {
             return nullptr;
@@ -300,7 +302,7 @@ void ModuleTest::insertRow(const QString& table, const QVariantList& values) {
 }
 
 void ModuleTest::fillEmptyTables(int rows, const QDate& firstDate, SampleText textOf) {
-    QFile picture(QStringLiteral(HV_APP_DIR "/style/1/touxiang.jpg"));
+    QFile picture(hv::test::appDir() + QStringLiteral("/style/1/touxiang.jpg"));
     ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
     const QByteArray photo = picture.readAll();
     const QStringList tables =
@@ -371,8 +373,8 @@ QStringList ModuleTest::recordTexts(const QString& table, int position, const QS
 
 std::vector<std::string> builtModuleLibraries() {
     std::vector<std::string> found;
-    const QStringList files = QDir(QStringLiteral(HV_APP_DIR))
-                                  .entryList({QStringLiteral("mod_*.so")}, QDir::Files, QDir::Name);
+    const QStringList files =
+        QDir(hv::test::appDir()).entryList({QStringLiteral("mod_*.so")}, QDir::Files, QDir::Name);
     for (const QString& file : files) {
         found.push_back(file.toStdString());
     }

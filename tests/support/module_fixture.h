@@ -41,7 +41,7 @@ struct LibraryTestName {
 // style and report folders beside its database.
 class ModuleTest : public ProgramFolderTest {
   public:
-    explicit ModuleTest(const char* library) : library_(library) {}
+    explicit ModuleTest(QString library) : library_(std::move(library)) {}
 
     void SetUp() override;
     void TearDown() override;
@@ -117,7 +117,7 @@ class ModuleTest : public ProgramFolderTest {
     QString currentUser = QStringLiteral("超级管理员");
 
   private:
-    const char* library_;
+    QString library_;
     void* handle_ = nullptr;
     QPointer<QWidget> window_;  // the module may close and delete it
     data::数据库连接 db_;
@@ -131,7 +131,7 @@ std::vector<std::string> builtModuleLibraries();
 // with a runtime folder of its own (the single-instance lock lives there).
 class EveryModuleTest : public ModuleTest, public ::testing::WithParamInterface<std::string> {
   public:
-    EveryModuleTest() : ModuleTest(GetParam().c_str()) {}
+    EveryModuleTest() : ModuleTest(QString::fromStdString(GetParam())) {}
 
     void SetUp() override;
 

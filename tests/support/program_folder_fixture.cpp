@@ -1,4 +1,5 @@
 #include "tests/support/program_folder_fixture.h"
+#include "tests/support/build_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,8 +31,8 @@ void ProgramFolderTest::makeProgramFolder() {
     ASSERT_TRUE(QDir(outside()).mkpath(QStringLiteral("tmp")));
     qputenv("TMPDIR", QFile::encodeName(outside() + QStringLiteral("/tmp")));
     ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("data")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(HV_PRISTINE_DATABASE), databasePath()));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(HV_SETTINGS_TEMPLATE),
+    ASSERT_TRUE(QFile::copy(hv::test::pristineDatabase(), databasePath()));
+    ASSERT_TRUE(QFile::copy(hv::test::settingsTemplate(),
                             folder() + QLatin1Char('/') + QLatin1String(kSettingsFileName)));
     QFile(databasePath()).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile(folder() + QLatin1Char('/') + QLatin1String(kSettingsFileName))

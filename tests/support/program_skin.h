@@ -6,12 +6,14 @@
 #include <QApplication>
 #include <QFile>
 
+#include "tests/support/build_paths.h"
+
 namespace hv::test {
 
 class ProgramSkin {
   public:
     ProgramSkin() : beneath_(QApplication::style()->name()) {
-        QFile skin(QStringLiteral(HV_SOURCE_DIR "/modules/admin/login/skin.qss"));
+        QFile skin(hv::test::sourceDir() + QStringLiteral("/modules/admin/login/skin.qss"));
         if (skin.open(QIODevice::ReadOnly)) {
             qApp->setStyleSheet(QString::fromUtf8(skin.readAll()));
         }

@@ -35,6 +35,7 @@
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/report_list.h"
 #include "runtime/forms/tool_bar.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/module_fixture.h"
 #include "tests/support/other_program.h"
 #include "tests/support/printed_reports.h"
@@ -50,11 +51,16 @@ const QStringList kFields = {"编号",   "聚会点名称", "成立日期",     
                              "副组长", "聚会时间",   "聚会点情况备注"};
 const QList<int> kWidths = {60, 100, 100, 100, 100, 100, 220};
 
+// The test module's own report templates, beside its source.
+QString frameTemplates() {
+    return hv::test::sourceDir() + QStringLiteral("/tests/modules/frame/报表");
+}
+
 enum Variant { kSingle = 0, kPhotoChoice = 1, kFinanceLike = 2, kNoPrint = 3 };
 
 class FrameTest : public hv::test::ModuleTest {
   public:
-    FrameTest() : ModuleTest(HV_FRAME_TEST_MODULE) {}
+    FrameTest() : ModuleTest(hv::test::testLibraryDir() + QStringLiteral("/mod_frametest.so")) {}
 
     void SetUp() override {
         ModuleTest::SetUp();
@@ -62,8 +68,8 @@ class FrameTest : public hv::test::ModuleTest {
         const QString reports = folder() + QStringLiteral("/报表");
         ASSERT_TRUE(QFile::remove(reports));
         ASSERT_TRUE(QDir().mkpath(reports));
-        for (const QString& name : QDir(HV_FRAME_TEST_TEMPLATES).entryList(QDir::Files)) {
-            ASSERT_TRUE(QFile::copy(QStringLiteral(HV_FRAME_TEST_TEMPLATES "/") + name,
+        for (const QString& name : QDir(frameTemplates()).entryList(QDir::Files)) {
+            ASSERT_TRUE(QFile::copy(frameTemplates() + QStringLiteral("/") + name,
                                     reports + QLatin1Char('/') + name));
         }
     }

@@ -7,6 +7,7 @@
 
 #include "runtime/core/entries.h"
 #include "runtime/text/gb18030.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/module_fixture.h"
 
 namespace {
@@ -57,7 +58,8 @@ TEST(ModuleNumbersTest, EveryModuleHasANumberOfItsOwn) {
     QMap<std::string, QString> numberOfShared;
     for (const std::string& library : hv::test::builtModuleLibraries()) {
         SCOPED_TRACE(library);
-        void* handle = dlopen((HV_APP_DIR "/" + library).c_str(), RTLD_NOW | RTLD_LOCAL);
+        void* handle = dlopen((hv::test::appDir().toStdString() + "/" + library).c_str(),
+                              RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle, nullptr) << dlerror();
         auto* version = reinterpret_cast<hv::TextEntry>(dlsym(handle, hv::kVersionInfoEntry));
         ASSERT_NE(version, nullptr);

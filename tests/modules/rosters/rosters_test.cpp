@@ -13,6 +13,7 @@
 #include "runtime/forms/report_list.h"
 #include "runtime/report/report.h"
 #include "runtime/text/gb18030.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/module_fixture.h"
 #include "tests/support/printed_reports.h"
 
@@ -340,7 +341,7 @@ TEST_P(RosterTest, DeletesTheSelectedRecordWithItsIcon) {
 }
 
 TEST_P(RosterTest, PrintsWithItsTemplates) {
-    store(1, "甲", fileBytes(QStringLiteral(HV_APP_DIR "/style/1/touxiang.jpg")));
+    store(1, "甲", fileBytes(hv::test::appDir() + QStringLiteral("/style/1/touxiang.jpg")));
     hv::test::PrintedReports printed;
     ASSERT_NE(openModule(), nullptr);
     user.answer(MessageAnswer::Yes);

@@ -12,6 +12,7 @@
 #include "runtime/data/connection.h"
 #include "runtime/data/record_set.h"
 #include "runtime/data/schema.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/module_fixture.h"
 #include "tests/support/program_folder_fixture.h"
 
@@ -141,7 +142,7 @@ TEST_F(DatabaseFileTest, HoldsEveryTableWithItsFieldsInOrder) {
         EXPECT_FALSE(column(QStringLiteral("select * from 字典_") + field).isEmpty());
     }
     // The file holds exactly the tables the definitions name.
-    QFile definitions(QStringLiteral(HV_SOURCE_DIR "/assets/db/tables.def"));
+    QFile definitions(hv::test::sourceDir() + QStringLiteral("/assets/db/tables.def"));
     ASSERT_TRUE(definitions.open(QIODevice::ReadOnly));
     QString error;
     QStringList defined;
@@ -338,16 +339,16 @@ mode_t modeOf(const QString& path) {
     return status.st_mode & 07777;
 }
 
-const QString kTables = QStringLiteral(HV_SOURCE_DIR "/assets/db/tables.def");
-const QString kRows = QStringLiteral(HV_SOURCE_DIR "/assets/db/rows.sql");
+const QString kTables = hv::test::sourceDir() + QStringLiteral("/assets/db/tables.def");
+const QString kRows = hv::test::sourceDir() + QStringLiteral("/assets/db/rows.sql");
 
 // The build's database step on `out`; gives its exit code and, in `printed`,
 // what it printed.
 int runDbbuild(const QString& out, const QString& tables = kTables, const QString& rows = kRows,
                QString* printed = nullptr) {
     QProcess dbbuild;
-    dbbuild.start(QStringLiteral(HV_DBBUILD), {"--tables", tables, "--rows", rows, "--settings",
-                                               QStringLiteral(HV_SETTINGS_TEMPLATE), "--out", out});
+    dbbuild.start(hv::test::databaseBuilder(), {"--tables", tables, "--rows", rows, "--settings",
+                                                hv::test::settingsTemplate(), "--out", out});
     dbbuild.waitForFinished(60000);
     if (printed != nullptr) {
         *printed = QString::fromUtf8(dbbuild.readAll());
@@ -373,7 +374,7 @@ TEST(DatabaseFiles, OnlyTheirOwnerCanOpenThem) {
     const QString made = dir.filePath(QStringLiteral("made/data/data.dll"));
     const QString kept = dir.filePath(QStringLiteral("kept/data/data.dll"));
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("kept/data")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(HV_PRISTINE_DATABASE), kept));
+    ASSERT_TRUE(QFile::copy(hv::test::pristineDatabase(), kept));
     ASSERT_TRUE(QFile::setPermissions(
         kept, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
     const QByteArray keptBytes = bytesOf(kept);
@@ -410,7 +411,7 @@ TEST(DatabaseFiles, AnExistingFileGetsANewModulesTableAndMenuRow) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("data/data.dll"));
     ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("data")));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(HV_PRISTINE_DATABASE), path));
+    ASSERT_TRUE(QFile::copy(hv::test::pristineDatabase(), path));
     const QString password = QStringLiteral("7310962048");
     const QStringList records = {
         "insert into 人员管理_信徒人员管理 (编号, 姓名, 照片) values (1, '张三', x'ffd8')",

@@ -32,6 +32,7 @@
 #include "runtime/report/page_layout.h"
 #include "runtime/report/pdf_photos.h"
 #include "runtime/report/report.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/forms_harness.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/pdf_text.h"
@@ -79,7 +80,8 @@ class ReportTest : public hv::test::ProgramFolderTest {
 
     // The believers' report over every believer, on this folder's database.
     void believersReport(Report& report) {
-        ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表.grf")));
+        ASSERT_TRUE(
+            report.loadFromFile(hv::test::appDir() + QStringLiteral("/报表/信徒人员信息表.grf")));
         report.setConnectionText(hv::data::reportConnectionText(folder(), password()));
         report.setQuery(QStringLiteral("select * from 人员管理_信徒人员管理 "));
     }
@@ -106,7 +108,8 @@ TEST_F(ReportTest, EveryRowInStoredOrderUnderTitleAndBoxes) {
             {QString::fromUtf8(name), QStringLiteral("已婚")}));
     }
     Report report;
-    ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表.grf")));
+    ASSERT_TRUE(
+        report.loadFromFile(hv::test::appDir() + QStringLiteral("/报表/信徒人员信息表.grf")));
     report.setTitle(QStringLiteral("信徒人员管理"));
     int initialised = 0;
     report.setInitializeHandler([&](Report& started) {
@@ -127,7 +130,7 @@ TEST_F(ReportTest, EveryRowInStoredOrderUnderTitleAndBoxes) {
 }
 
 TEST_F(ReportTest, PhotoTemplateDrawsEachPicture) {
-    QFile picture(QStringLiteral(HV_APP_DIR "/style/1/touxiang.jpg"));
+    QFile picture(hv::test::appDir() + QStringLiteral("/style/1/touxiang.jpg"));
     ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
     const QByteArray photo = picture.readAll();
     for (int n = 1; n <= 12; ++n) {
@@ -143,8 +146,8 @@ TEST_F(ReportTest, PhotoTemplateDrawsEachPicture) {
           "where 0"}) {
         SCOPED_TRACE(query);
         Report report;
-        ASSERT_TRUE(
-            report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表_带照片.grf")));
+        ASSERT_TRUE(report.loadFromFile(hv::test::appDir() +
+                                        QStringLiteral("/报表/信徒人员信息表_带照片.grf")));
         const QString text = render(report, QString::fromUtf8(query));
         EXPECT_TRUE(text.contains(QStringLiteral("人12")));
         EXPECT_EQ(hv::test::pdfImageCount(pdf), 11);  // the one without a photo draws none
@@ -169,7 +172,7 @@ TEST_F(ReportTest, JpegPhotographsGoIntoThePdfAsTheirOwnBytes) {
     }
     QImage fine(1200, 1500, QImage::Format_RGB32);
     fine.fill(QColor(30, 90, 200));
-    QFile colour(QStringLiteral(HV_APP_DIR "/style/1/touxiang.jpg"));
+    QFile colour(hv::test::appDir() + QStringLiteral("/style/1/touxiang.jpg"));
     ASSERT_TRUE(colour.open(QIODevice::ReadOnly));
     const struct {
         QByteArray photo;
@@ -191,7 +194,8 @@ TEST_F(ReportTest, JpegPhotographsGoIntoThePdfAsTheirOwnBytes) {
     }
     ASSERT_TRUE(db.execute(QStringLiteral("COMMIT")));
     Report report;
-    ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表_带照片.grf")));
+    ASSERT_TRUE(report.loadFromFile(hv::test::appDir() +
+                                    QStringLiteral("/报表/信徒人员信息表_带照片.grf")));
     const QString text = render(report, QStringLiteral("select * from 人员管理_信徒人员管理"));
     EXPECT_TRUE(text.contains(QStringLiteral("人36")));
     EXPECT_EQ(hv::test::pdfMisplacedObjects(pdf), QStringList());
@@ -441,7 +445,8 @@ TEST_F(ReportTest, SumsSayHowManyValuesWereNoNumber) {
                                {++n, QString::fromUtf8(amount)}));
     }
     Report report;
-    ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/财务收入分类汇总表.grf")));
+    ASSERT_TRUE(
+        report.loadFromFile(hv::test::appDir() + QStringLiteral("/报表/财务收入分类汇总表.grf")));
     const QString text = render(report, QStringLiteral("select * from 收入管理")).simplified();
     EXPECT_TRUE(text.contains(QStringLiteral("奉献 小计（其中2笔金额不是数字，未计入）")))
         << text.toStdString();
@@ -478,7 +483,8 @@ TEST_F(ReportTest, ValuesAndTheChurchLineShowWhole) {
     };
     for (const auto& c : lines) {
         Report report;
-        ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表.grf")));
+        ASSERT_TRUE(
+            report.loadFromFile(hv::test::appDir() + QStringLiteral("/报表/信徒人员信息表.grf")));
         report.setStaticBoxText(QStringLiteral("系统信息"), c.line);
         const QString text = render(report, QStringLiteral("select * from 人员管理_信徒人员管理"));
         for (const QString& whole :
@@ -519,7 +525,8 @@ TEST_F(ReportTest, LateLongValuesWidenTheirColumns) {
     }
     ASSERT_TRUE(db.execute(QStringLiteral("COMMIT")));
     Report report;
-    ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表.grf")));
+    ASSERT_TRUE(
+        report.loadFromFile(hv::test::appDir() + QStringLiteral("/报表/信徒人员信息表.grf")));
     render(report, QStringLiteral("select * from 人员管理_信徒人员管理 order by rowid"));
     const QList<hv::test::PdfWord> words = hv::test::pdfWords(pdf);
     const auto wordsOfPage = [&](int page) {
@@ -597,7 +604,8 @@ TEST_F(ReportTest, OneHugeCodeWrapsInItsOwnCellAlone) {
     };
     const QString query = QStringLiteral("select * from 人员管理_信徒人员管理 order by rowid");
     Report plain;
-    ASSERT_TRUE(plain.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表.grf")));
+    ASSERT_TRUE(
+        plain.loadFromFile(hv::test::appDir() + QStringLiteral("/报表/信徒人员信息表.grf")));
     render(plain, query);
     const int withoutCode = pages();
     ASSERT_GT(withoutCode, 50);
@@ -606,7 +614,8 @@ TEST_F(ReportTest, OneHugeCodeWrapsInItsOwnCellAlone) {
         db.execute(QStringLiteral("update 人员管理_信徒人员管理 set 职业 = ? where 编号 = 4600"),
                    {QStringLiteral("X").repeated(150) + QStringLiteral("9").repeated(150)}));
     Report withCode;
-    ASSERT_TRUE(withCode.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表.grf")));
+    ASSERT_TRUE(
+        withCode.loadFromFile(hv::test::appDir() + QStringLiteral("/报表/信徒人员信息表.grf")));
     render(withCode, query);
     EXPECT_LE(pages(), withoutCode + 2);
     const QList<hv::test::PdfWord> words = hv::test::pdfWords(pdf);
@@ -687,14 +696,16 @@ TEST_F(ReportTest, DatesNumbersAndSumLabelsPrintWhole) {
     ASSERT_TRUE(db.execute(QStringLiteral("COMMIT")));
     {
         Report report;
-        ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/诗班人员信息表.grf")));
+        ASSERT_TRUE(
+            report.loadFromFile(hv::test::appDir() + QStringLiteral("/报表/诗班人员信息表.grf")));
         const QString text = render(report, QStringLiteral("select * from 人员管理_诗班人员管理"));
         for (const QString& whole : {date, phone, QStringLiteral("2001年1月1日")}) {
             EXPECT_TRUE(text.contains(whole)) << whole.toStdString() << "\n" << text.toStdString();
         }
     }
     Report report;
-    ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/财务收入分类汇总表.grf")));
+    ASSERT_TRUE(
+        report.loadFromFile(hv::test::appDir() + QStringLiteral("/报表/财务收入分类汇总表.grf")));
     render(report, QStringLiteral("select * from 收入管理 order by 收入来源"));
     QString flat = hv::test::pdfText(pdf, QStringLiteral("-raw"));
     flat.remove(QRegularExpression(QStringLiteral("\\s")));
@@ -786,7 +797,7 @@ TEST_F(ReportTest, RowsTallerThanAPageContinueOnTheNextPages) {
                                                                 : QStringLiteral("1992年1月1日")}));
         }
         Report report;
-        ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/") +
+        ASSERT_TRUE(report.loadFromFile(hv::test::appDir() + QStringLiteral("/报表/") +
                                         QString::fromUtf8(c.templateName)));
         const QString text = render(report, QStringLiteral("select * from ") + table);
         for (const QString& other : c.others) {
@@ -981,7 +992,7 @@ TEST_F(ReportTest, SavingShowsProgressAndStopsWithoutAFile) {
 // While a report of photographs is saved, the preview goes on drawing its
 // pages whole: the page in view is drawn during the save as it is after it.
 TEST_F(ReportTest, ThePreviewDrawsItsPhotographsWhileItSaves) {
-    QFile picture(QStringLiteral(HV_APP_DIR "/style/1/touxiang.jpg"));
+    QFile picture(hv::test::appDir() + QStringLiteral("/style/1/touxiang.jpg"));
     ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
     const QByteArray photo = picture.readAll();
     ASSERT_TRUE(db.execute(QStringLiteral("BEGIN")));
@@ -992,7 +1003,8 @@ TEST_F(ReportTest, ThePreviewDrawsItsPhotographsWhileItSaves) {
     }
     ASSERT_TRUE(db.execute(QStringLiteral("COMMIT")));
     Report report;
-    ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表_带照片.grf")));
+    ASSERT_TRUE(report.loadFromFile(hv::test::appDir() +
+                                    QStringLiteral("/报表/信徒人员信息表_带照片.grf")));
     report.setConnectionText(hv::data::reportConnectionText(folder(), password()));
     report.setQuery(QStringLiteral("select * from 人员管理_信徒人员管理 "));
     const QString saved = out.path() + QStringLiteral("/照片.pdf");
@@ -1081,7 +1093,8 @@ TEST_F(ReportTest, MissingTemplateOrFailingQueryStillPreviews) {
     report.setTitle(QStringLiteral("无模板"));
     EXPECT_TRUE(render(report, QStringLiteral("select * from 收入管理"))
                     .contains(QStringLiteral("无模板")));
-    ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表.grf")));
+    ASSERT_TRUE(
+        report.loadFromFile(hv::test::appDir() + QStringLiteral("/报表/信徒人员信息表.grf")));
     const QString text = render(report, QStringLiteral("select * from 没有这个表"));
     EXPECT_TRUE(text.contains(QStringLiteral("编号")));
     EXPECT_FALSE(text.contains(QStringLiteral("合计")));

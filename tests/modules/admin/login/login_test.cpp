@@ -16,6 +16,7 @@
 #include "runtime/data/external_database.h"
 #include "runtime/forms/program.h"
 #include "runtime/text/gb18030.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/module_fixture.h"
 
 namespace {
@@ -172,7 +173,7 @@ TEST_F(LoginTest, CancelEndsTheProgramAndTheCloseBoxSignsNobodyIn) {
 }
 
 TEST_F(LoginTest, ShowsTheDescriptionText) {
-    ASSERT_TRUE(QFile::copy(QStringLiteral(HV_APP_DIR "/软件说明.txt"),
+    ASSERT_TRUE(QFile::copy(hv::test::appDir() + QStringLiteral("/软件说明.txt"),
                             folder() + QStringLiteral("/软件说明.txt")));
     QString shown;
     signIn([&](QDialog& window) {

@@ -15,6 +15,7 @@
 #include "runtime/forms/report_list.h"
 #include "runtime/forms/tab_box.h"
 #include "runtime/text/gb18030.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/module_fixture.h"
 #include "tests/support/user_rows.h"
 
@@ -97,7 +98,8 @@ class UsersTest : public hv::test::UserAdminTest {
     bool signsIn(const QString& name, const QString& password) {
         static QTemporaryDir runtime;  // the single-instance guard's folder
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
-        void* login = dlopen(HV_APP_DIR "/mod_login.so", RTLD_NOW | RTLD_NODELETE);
+        void* login = dlopen(qPrintable(hv::test::appDir() + QStringLiteral("/mod_login.so")),
+                             RTLD_NOW | RTLD_NODELETE);
         EXPECT_NE(login, nullptr);
         auto* signIn = reinterpret_cast<hv::SignInEntry>(dlsym(login, hv::kSignInEntry));
         hv::data::外部数据库 users;
@@ -408,8 +410,9 @@ TEST_F(UsersTest, CancelButtonsCloseTheWindow) {
 TEST_F(UsersTest, ModalEntryAndDigestOfBothLibraries) {
     for (const char* library : {"mod_users.so", "mod_rights.so"}) {
         SCOPED_TRACE(library);
-        void* handle = dlopen((QStringLiteral(HV_APP_DIR "/") + library).toUtf8().constData(),
-                              RTLD_NOW | RTLD_NODELETE);
+        void* handle =
+            dlopen((hv::test::appDir() + QStringLiteral("/") + library).toUtf8().constData(),
+                   RTLD_NOW | RTLD_NODELETE);
         ASSERT_NE(handle, nullptr);
         auto* md5 = reinterpret_cast<const char* (*)(const char*)>(dlsym(handle, "取文本MD5值"));
         EXPECT_STREQ(md5("abc"), "900150983cd24fb0d6963f7d28e17f72");

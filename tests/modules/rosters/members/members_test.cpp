@@ -16,6 +16,7 @@
 #include "runtime/forms/report_list.h"
 #include "runtime/forms/tool_bar.h"
 #include "runtime/report/report.h"
+#include "tests/support/build_paths.h"
 #include "tests/support/module_fixture.h"
 #include "tests/support/printed_reports.h"
 
@@ -397,7 +398,7 @@ TEST_F(MembersTest, ClosingWhilePrintingWaitsForThePreview) {
 }
 
 TEST_F(MembersTest, PrintsTheRosterWithOrWithoutPhotographs) {
-    QFile picture(QStringLiteral(HV_APP_DIR "/style/1/touxiang.jpg"));
+    QFile picture(hv::test::appDir() + QStringLiteral("/style/1/touxiang.jpg"));
     ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
     store(1, "甲");
     store(2, "乙");
