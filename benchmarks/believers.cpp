@@ -1,4 +1,5 @@
 #include "benchmarks/believers.h"
+#include "tests/support/build_paths.h"
 
 #include <sqlite3.h>
 
@@ -86,10 +87,8 @@ class Folder {
     explicit Folder(const std::function<void(data::数据库连接&)>& fill) {
         const QString folder = dir_.path();
         QDir(folder).mkpath(QStringLiteral("data"));
-        QFile::copy(QStringLiteral(HV_PRISTINE_DATABASE),
-                    folder + QStringLiteral("/data/data.dll"));
-        QFile::copy(QStringLiteral(HV_SETTINGS_TEMPLATE),
-                    folder + QStringLiteral("/halvorin.conf"));
+        QFile::copy(hv::test::pristineDatabase(), folder + QStringLiteral("/data/data.dll"));
+        QFile::copy(hv::test::settingsTemplate(), folder + QStringLiteral("/halvorin.conf"));
         QFile(folder + QStringLiteral("/data/data.dll"))
             .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         setProgramFolder(folder);

@@ -37,6 +37,7 @@
 #include "runtime/data/record_set.h"
 #include "runtime/forms/report_list.h"
 #include "runtime/report/report.h"
+#include "tests/support/build_paths.h"
 
 namespace {
 
@@ -374,7 +375,7 @@ void RenderPhotoReport(benchmark::State& state) {
     const QString pdf = QDir::tempPath() + QStringLiteral("/halvorin_benchmark.pdf");
     for (auto _ : state) {
         hv::report::Report report;
-        report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/信徒人员信息表_带照片.grf"));
+        report.loadFromFile(hv::test::appDir() + QStringLiteral("/报表/信徒人员信息表_带照片.grf"));
         report.setConnectionText(
             hv::data::reportConnectionText(hv::programFolder(), hv::databasePassword()));
         report.setQuery(QStringLiteral("select * from 人员管理_信徒人员管理 "));

@@ -27,6 +27,7 @@
 #include "runtime/data/connection_texts.h"
 #include "runtime/forms/program.h"
 #include "runtime/report/report.h"
+#include "tests/support/build_paths.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ using hv::bench::residentMegabytes;
 
 hv::report::Report makeReport(const QString& templateName, const QString& query) {
     hv::report::Report report;
-    report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/") + templateName);
+    report.loadFromFile(hv::test::appDir() + QStringLiteral("/报表/") + templateName);
     report.setConnectionText(
         hv::data::reportConnectionText(hv::programFolder(), hv::databasePassword()));
     report.setTitle(QStringLiteral("信徒人员管理"));
