@@ -29,7 +29,7 @@ QStringList cellsOf(const data::记录集& records, const QList<FieldColumn>& co
     QStringList cells;
     cells.reserve(columns.size());
     for (const FieldColumn& column : columns) {
-        cells << (column.text      ? column.text(records)
+        cells << (column.text        ? column.text(records)
                   : column.field < 0 ? QString()
                   : column.date      ? 年月日文本(records.date(column.field))
                                      : records.text(column.field));

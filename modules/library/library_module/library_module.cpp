@@ -89,8 +89,8 @@ frame::HookResult refusal(ShelfResult result, data::数据库连接& connection,
             }
             const QString title = written.value(kTitle);
             const QString name = written.value(kName);
-            if (const std::optional<qint64> out = copiesOutOf(
-                    connection, title, name, quantityOf(written.value(kQuantity)))) {
+            if (const std::optional<qint64> out =
+                    copiesOutOf(connection, title, name, quantityOf(written.value(kQuantity)))) {
                 return frame::HookResult::refused(
                     refusals.returnedAboveLent.arg(name, title).arg(*out));
             }
@@ -191,8 +191,8 @@ frame::HookResult carryReturns(data::数据库连接& connection, qint64 rowid, 
     const bool moves = after.isEmpty() || !sameBorrower(before, after);
     const qint64 copies = after.isEmpty() ? lending.copies : quantityOf(after.value(kQuantity));
     // Its one return gave all of it back: that return follows its 数量.
-    const bool oneReturn = allBack && !shared && own.size() == 1 &&
-                           account->returns[own[0]].copies == lending.copies;
+    const bool oneReturn =
+        allBack && !shared && own.size() == 1 && account->returns[own[0]].copies == lending.copies;
     QList<int> carried;
     if (moves && account->lendings.size() == 1) {
         for (int r = 0; r < account->returns.size(); ++r) {
@@ -231,8 +231,7 @@ frame::HookResult carryReturns(data::数据库连接& connection, qint64 rowid, 
 // the same borrower and title; empty otherwise.
 BookRecord chosenLending(frame::增改窗口& window) {
     const auto chosen = window.moduleState().value(kChosenLending).value<QHash<QString, QString>>();
-    return !chosen.isEmpty() && sameBorrower(chosen, writtenRecord(window)) ? chosen
-                                                                             : BookRecord();
+    return !chosen.isEmpty() && sameBorrower(chosen, writtenRecord(window)) ? chosen : BookRecord();
 }
 
 // A return made from a picked lending returns that lending as the lookup
@@ -266,8 +265,8 @@ frame::HookResult checkChosenLending(frame::增改窗口& window) {
 frame::HookResult checkTitle(frame::增改窗口& window) {
     const QString control = QStringLiteral("编辑框_书名");
     const QString typed = window.text(control);
-    const bool anew = window.mode() == frame::EditMode::Add ||
-                      window.storedRecord().value(kTitle) != typed;
+    const bool anew =
+        window.mode() == frame::EditMode::Add || window.storedRecord().value(kTitle) != typed;
     data::数据库连接& connection = window.mainWindow().数据库连接1();
     data::记录集 stock;
     stock.bind(connection);
@@ -321,8 +320,7 @@ frame::HookResult LibraryModule::checkBeforeSave(frame::增改窗口& window,
         frame::logFailure(QStringLiteral("借出记录"), connection);
         return frame::HookResult::refused(messages::kModifyFailed);
     }
-    return carryReturns(connection, *rowid, before, writtenRecord(window),
-                        messages::kModifyFailed);
+    return carryReturns(connection, *rowid, before, writtenRecord(window), messages::kModifyFailed);
 }
 
 void LibraryModule::writeFields(const frame::增改窗口& window, data::记录集& records) const {
@@ -333,9 +331,9 @@ void LibraryModule::writeFields(const frame::增改窗口& window, data::记录�
 frame::HookResult LibraryModule::afterSave(frame::增改窗口& window, data::记录集& records,
                                            frame::EditMode /*mode*/) const {
     BookRecord written = writtenRecord(window);
-    const BookRecord chosen =
-        library_.lookup.refuseReturned ? chosenLending(window) : BookRecord();
-    const qint64 madeFrom = chosen.isEmpty() ? -1 : chosen.value(QStringLiteral("rowid")).toLongLong();
+    const BookRecord chosen = library_.lookup.refuseReturned ? chosenLending(window) : BookRecord();
+    const qint64 madeFrom =
+        chosen.isEmpty() ? -1 : chosen.value(QStringLiteral("rowid")).toLongLong();
     if (madeFrom >= 0) {
         written.insert(QStringLiteral("rowid"), QString::number(records.key()));
     }

@@ -20,7 +20,8 @@
 namespace hv::library {
 
 // The module state (增改窗口::moduleState) of a return window: the lending
-// its lookup picked (its fields by name and its rowid).
+// its lookup picked (its fields by name and its rowid), which a return of
+// its borrower and title gives back from first.
 inline const QString kChosenLending = QStringLiteral("chosenLending");
 
 inline const QString kLendingHasReturns =
@@ -51,9 +52,10 @@ struct LibraryValues {
     ShelfRefusals refusals = {};
     LookupValues lookup = {};  // lendings and returns: the lookup window
     // Lendings: a lending's returns follow its corrections and its delete
-    // (its matched return, or its borrower's returns of an only lending);
-    // one whose borrower would keep more returned than lent otherwise is
-    // refused ("kLendingHasReturns").
+    // (those given back wholly from it once all of it came back, or its
+    // borrower's returns of an only lending); one whose returns would stand
+    // against another lending or above what it lent is refused
+    // ("kLendingHasReturns").
     bool guardsReturns = false;
 };
 

@@ -85,8 +85,8 @@ namespace {
 qint64 give(Account& account, int r, int l, qint64 copies) {
     Account::Return& returned = account.returns[r];
     Account::Lending& lending = account.lendings[l];
-    const qint64 taken = std::min({copies, returned.copies - returned.given,
-                                   lending.copies - lending.returned});
+    const qint64 taken =
+        std::min({copies, returned.copies - returned.given, lending.copies - lending.returned});
     if (taken <= 0) {
         return 0;
     }
@@ -242,9 +242,9 @@ bool writeLinks(data::数据库连接& connection, const Account& account) {
         return true;
     }
     for (const qint64 rowid : account.storedLinks) {
-        if (!connection.execute(
-                QStringLiteral("delete from ") + kReturnSources + QStringLiteral(" where rowid = ?"),
-                {rowid})) {
+        if (!connection.execute(QStringLiteral("delete from ") + kReturnSources +
+                                    QStringLiteral(" where rowid = ?"),
+                                {rowid})) {
             return false;
         }
     }
@@ -260,8 +260,7 @@ bool writeLinks(data::数据库连接& connection, const Account& account) {
 
 ShelfResult settleAccount(data::数据库连接& connection, const QString& title, const QString& name,
                           qint64 written, qint64 madeFrom) {
-    const std::optional<Account> account =
-        readAccount(connection, title, name, written, madeFrom);
+    const std::optional<Account> account = readAccount(connection, title, name, written, madeFrom);
     if (!account || !writeLinks(connection, *account)) {
         return ShelfResult::Failed;
     }
@@ -440,7 +439,8 @@ bool keepLinkNumbers(data::数据库连接& connection, const BookRecord& before
         return true;
     }
     const std::optional<qint64> held = firstNumber(
-        connection, QStringLiteral("select count(*) from ") + table + QStringLiteral(" where 编号 = ?"),
+        connection,
+        QStringLiteral("select count(*) from ") + table + QStringLiteral(" where 编号 = ?"),
         {from});
     if (!held) {
         return false;
@@ -448,15 +448,14 @@ bool keepLinkNumbers(data::数据库连接& connection, const BookRecord& before
     if (*held > 0) {
         return true;
     }
-    return after.isEmpty() ? connection.execute(QStringLiteral("delete from ") + kReturnSources +
-                                                    QStringLiteral(" where ") + column +
-                                                    QStringLiteral(" = ?"),
-                                                {from})
-                           : connection.execute(QStringLiteral("update ") + kReturnSources +
-                                                    QStringLiteral(" set ") + column +
-                                                    QStringLiteral(" = ? where ") + column +
-                                                    QStringLiteral(" = ?"),
-                                                {to, from});
+    return after.isEmpty()
+               ? connection.execute(QStringLiteral("delete from ") + kReturnSources +
+                                        QStringLiteral(" where ") + column + QStringLiteral(" = ?"),
+                                    {from})
+               : connection.execute(
+                     QStringLiteral("update ") + kReturnSources + QStringLiteral(" set ") + column +
+                         QStringLiteral(" = ? where ") + column + QStringLiteral(" = ?"),
+                     {to, from});
 }
 
 }  // namespace

@@ -37,12 +37,12 @@ using BookRecord = QHash<QString, QString>;
 // What the rule of the shelf count found in a title a write touched.
 enum class ShelfResult {
     Ok,
-    BelowZero,   // more copies out than the title's stock rows own
-    NotStocked,  // copies out of a title that has no stock row
-    AboveOwned,  // more copies returned than lent
+    BelowZero,          // more copies out than the title's stock rows own
+    NotStocked,         // copies out of a title that has no stock row
+    AboveOwned,         // more copies returned than lent
     ReturnedAboveLent,  // a borrower gave back more of a title than he has out
-    AboveStock,  // a lending or return claims more copies than its title owns
-    Failed,      // the database refused a read or a write
+    AboveStock,         // a lending or return claims more copies than its title owns
+    Failed,             // the database refused a read or a write
 };
 
 // The rule of the shelf count, kept here and nowhere else. For every title,
@@ -149,8 +149,7 @@ struct Account {
 // The account of `name` for `title`; `written` is the rowid of a return
 // made from the lending `madeFrom` (or -1). Nothing when a read failed.
 std::optional<Account> readAccount(data::数据库连接& connection, const QString& title,
-                                   const QString& name, qint64 written = -1,
-                                   qint64 madeFrom = -1);
+                                   const QString& name, qint64 written = -1, qint64 madeFrom = -1);
 
 // Keeps a borrower's account of a title: its links as readAccount matched
 // them, and "√" on exactly the lendings all of whose copies came back.
@@ -163,7 +162,6 @@ bool settleAccountsWhere(data::数据库连接& connection, const QString& where
                          const QVariantList& params);
 
 // The copies of a lending not yet returned, by its 编号 and 数量.
-qint64 copiesStillOut(data::数据库连接& connection, const QString& number,
-                      const QString& quantity);
+qint64 copiesStillOut(data::数据库连接& connection, const QString& number, const QString& quantity);
 
 }  // namespace hv::library

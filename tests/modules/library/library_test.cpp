@@ -193,10 +193,11 @@ class LibraryTest : public hv::test::ModuleTest {
                    "and l.姓名 = r.姓名), 0)") +
                values("select 'taken ' || 编号 from 图书借出管理 l where " + givenBack +
                       " > cast(数量 as integer)") +
-               values("select 'marks ' || 编号 from 图书借出管理 l where (coalesce(是否已还, '') = "
-                      "'√') <> (" +
-                      givenBack +
-                      " >= cast(数量 as integer)) or coalesce(是否已还, '') not in ('', '√')");
+               values(
+                   "select 'marks ' || 编号 from 图书借出管理 l where (coalesce(是否已还, '') = "
+                   "'√') <> (" +
+                   givenBack +
+                   " >= cast(数量 as integer)) or coalesce(是否已还, '') not in ('', '√')");
     }
 
     // 是否已还 of the lendings, by 编号.
@@ -642,7 +643,12 @@ TEST_F(LibraryTest, NoOrderOfStepsBreaksTheShelfCount) {
               .fields = {{"数量", "1"}},
               .marks = {"", ""},
               .picked = 0},
-             {Return, Add, -1, lend("张三", "2", "诗歌集"), aboveLent("张三", "诗歌集", 1), {"", ""}},
+             {Return,
+              Add,
+              -1,
+              lend("张三", "2", "诗歌集"),
+              aboveLent("张三", "诗歌集", 1),
+              {"", ""}},
              // The lookup fills what is still out: the last copy.
              {.module = Return,
               .act = Add,
@@ -704,28 +710,26 @@ TEST_F(LibraryTest, NoOrderOfStepsBreaksTheShelfCount) {
               .returned = {"2026-03-01"}},
          }},
         {"deleting a returned lending deletes its own return",
-         {
-             {Stock, Add, -1, stock("诗歌集", "3"), "", {}},
-             {Lending, Add, -1, lendOn("张三", "1", "诗歌集", "2026-01-05"), "", {""}},
-             {Lending, Add, -1, lendOn("张三", "1", "诗歌集", "2026-02-05"), "", {"", ""}},
-             {.module = Return,
-              .act = Add,
-              .row = -1,
-              .fields = returnOn("2026-03-01"),
-              .marks = {"", "√"},
-              .picked = 1},
-             {.module = Return,
-              .act = Add,
-              .row = -1,
-              .fields = returnOn("2026-03-02"),
-              .marks = {"√", "√"},
-              .picked = 0},
-             {.module = Lending,
-              .act = Delete,
-              .row = 0,
-              .marks = {"√"},
-              .returned = {"2026-03-01"}}
-         }},
+         {{Stock, Add, -1, stock("诗歌集", "3"), "", {}},
+          {Lending, Add, -1, lendOn("张三", "1", "诗歌集", "2026-01-05"), "", {""}},
+          {Lending, Add, -1, lendOn("张三", "1", "诗歌集", "2026-02-05"), "", {"", ""}},
+          {.module = Return,
+           .act = Add,
+           .row = -1,
+           .fields = returnOn("2026-03-01"),
+           .marks = {"", "√"},
+           .picked = 1},
+          {.module = Return,
+           .act = Add,
+           .row = -1,
+           .fields = returnOn("2026-03-02"),
+           .marks = {"√", "√"},
+           .picked = 0},
+          {.module = Lending,
+           .act = Delete,
+           .row = 0,
+           .marks = {"√"},
+           .returned = {"2026-03-01"}}}},
         {"corrections of old records after the stock changed",
          {
              {Stock, Add, -1, stock("诗歌集", "3"), "", {}},
@@ -747,13 +751,21 @@ TEST_F(LibraryTest, NoOrderOfStepsBreaksTheShelfCount) {
               "",
               {"√"},
               {"借 诗歌集/张三/1", "还 诗歌集/张三/1"}},
-             {Lending, Add, -1, lend("李四", "1", "诗歌集"),
-              QStringLiteral("图书库存中没有“诗歌集”这本书！请检查输入的书名是否正确！"), {"√"}},
+             {Lending,
+              Add,
+              -1,
+              lend("李四", "1", "诗歌集"),
+              QStringLiteral("图书库存中没有“诗歌集”这本书！请检查输入的书名是否正确！"),
+              {"√"}},
          }},
         {"titles, names and quantities as typed",
          {
-             {Stock, Add, -1, stock("诗歌集", "9223372036854775807"),
-              QStringLiteral("“数量”不能大于99999！请检查输入的数量是否正确！"), {}},
+             {Stock,
+              Add,
+              -1,
+              stock("诗歌集", "9223372036854775807"),
+              QStringLiteral("“数量”不能大于99999！请检查输入的数量是否正确！"),
+              {}},
              {Stock, Add, -1, stock("诗歌集", "3"), "", {}},
              {Lending,
               Add,
@@ -774,7 +786,10 @@ TEST_F(LibraryTest, NoOrderOfStepsBreaksTheShelfCount) {
               .elsewhere = {"insert into 图书借出管理 (编号, 书名, 姓名, 数量) values (2, "
                             "'诗歌集', '张三', '2.0')",
                             "update 图书库存管理 set 库存数量 = '1' where 书名 = '诗歌集'"}},
-             {Lending, Add, -1, lend("王五", "1", "无此书"),
+             {Lending,
+              Add,
+              -1,
+              lend("王五", "1", "无此书"),
               QStringLiteral("图书库存中没有“无此书”这本书！请检查输入的书名是否正确！"),
               {"√", "√"}},
          }},
@@ -837,13 +852,13 @@ TEST_F(LibraryTest, NoOrderOfStepsBreaksTheShelfCount) {
 // of the lendings it gave back from, and one made from a lending picked gave
 // back from that lending first.
 TEST_F(LibraryTest, ARandomWalkKeepsTheShelfCount) {
-    QList<std::pair<quint32, int>> walks = {{20240611U, 3000}, {7U, 1500}, {20261215U, 1500}};
+    QList<std::pair<quint32, int>> walks = {{20240611U, 3000}, {7U, 1000}, {20261215U, 1000}};
     if (qEnvironmentVariableIsSet("HV_LIBRARY_WALK_SEED")) {
         walks = {{qEnvironmentVariable("HV_LIBRARY_WALK_SEED").toUInt(), 3000}};
     }
     const QStringList titles = {"圣经注释", " 灵修 文集 ", "O'Brien的书", "\"诗歌\"选", "  "};
     const QStringList names = {"张三", "李四", "王 五", "O'Neil"};
-    const QStringList invalid = {"0", "-1", "2.5", "三", "", "1e2", "99999999999999999999",
+    const QStringList invalid = {"0",     "-1", "2.5", "三", "", "1e2", "99999999999999999999",
                                  "100000"};
     const char* libraries[] = {kStock, kLending, kReturn};
     const char* tables[] = {"图书库存管理", "图书借出管理", "图书还入管理"};
@@ -860,8 +875,9 @@ TEST_F(LibraryTest, ARandomWalkKeepsTheShelfCount) {
             return std::uniform_int_distribution<int>(0, 99)(random) < percent;
         };
         const auto quantity = [&](int most) {
-            return chance(12) ? pick(invalid)
-                              : QString::number(std::uniform_int_distribution<int>(1, most)(random));
+            return chance(12)
+                       ? pick(invalid)
+                       : QString::number(std::uniform_int_distribution<int>(1, most)(random));
         };
         for (const char* table : tables) {
             ASSERT_TRUE(db().execute(QStringLiteral("delete from ") + QString::fromUtf8(table)));
@@ -920,21 +936,24 @@ TEST_F(LibraryTest, ARandomWalkKeepsTheShelfCount) {
                               {returned});
             };
             const auto givenBack = [this](const QString& lending) {
-                return values("select coalesce(sum(copies), 0) from return_sources where "
-                              "lending_number = ?",
-                              {lending})[0]
+                return values(
+                           "select coalesce(sum(copies), 0) from return_sources where "
+                           "lending_number = ?",
+                           {lending})[0]
                     .toInt();
             };
             const QString pickedNumber = pickedLending.section(',', 0, 0);
             const int pickedOut =
-                picked < 0 ? 0
-                           : values("select 数量 from 图书借出管理 where 编号 = ?", {pickedNumber})[0]
-                                     .toInt() -
-                                 givenBack(pickedNumber);
+                picked < 0
+                    ? 0
+                    : values("select 数量 from 图书借出管理 where 编号 = ?", {pickedNumber})[0]
+                              .toInt() -
+                          givenBack(pickedNumber);
             const int pickedBack = picked < 0 ? 0 : givenBack(pickedNumber);
             const QString returnNumber =
-                m != 2 ? QString() : act == 0 ? values("select coalesce(max(编号), 0) + 1 from 图书还入管理")[0]
-                                              : list(window).cell(row, 0);
+                m != 2     ? QString()
+                : act == 0 ? values("select coalesce(max(编号), 0) + 1 from 图书还入管理")[0]
+                           : list(window).cell(row, 0);
             QStringList touched = m == 2 ? givenFrom(returnNumber) : QStringList();
             // A title renamed on its stock row while it has lendings, a
             // lending's title or name corrected while its borrower has

@@ -82,9 +82,9 @@ TEST_F(ShelfRuleTest, KeepsTheShelfCountsAndMarksOfTheTitlesAWriteTouched) {
         BookRecord before;
         BookRecord after;
         ShelfResult result;
-        QStringList shelf;  // 库存数量 of the stock rows by rowid
-        QStringList marks;  // 是否已还 of the lendings by rowid
-        qint64 madeFrom = -1;  // the lending the return `after` was made from
+        QStringList shelf;       // 库存数量 of the stock rows by rowid
+        QStringList marks;       // 是否已还 of the lendings by rowid
+        qint64 madeFrom = -1;    // the lending the return `after` was made from
         QString elsewhere = {};  // run once the rows are in
     } cases[] = {
         {"the rows added last carry the copies out; marks stay where they are",
