@@ -261,12 +261,16 @@ frame::HookResult checkChosenLending(frame::增改窗口& window) {
 
 // A lending's or return's title as the stock stores it: a title typed with
 // blanks around it is the stock's title without them. Refused when no stock
-// row holds the title, where the write names it anew.
+// row holds the title, where the write names it anew: a return of a lending
+// picked keeps the lending's title as it was stored.
 frame::HookResult checkTitle(frame::增改窗口& window) {
     const QString control = QStringLiteral("编辑框_书名");
     const QString typed = window.text(control);
-    const bool anew =
-        window.mode() == frame::EditMode::Add || window.storedRecord().value(kTitle) != typed;
+    const auto picked = window.moduleState().value(kChosenLending).value<QHash<QString, QString>>();
+    const bool asPicked = !picked.isEmpty() && picked.value(kTitle) == typed;
+    const bool anew = window.mode() == frame::EditMode::Add
+                          ? !asPicked
+                          : window.storedRecord().value(kTitle) != typed && !asPicked;
     data::数据库连接& connection = window.mainWindow().数据库连接1();
     data::记录集 stock;
     stock.bind(connection);
@@ -281,7 +285,7 @@ frame::HookResult checkTitle(frame::增改窗口& window) {
         return anew ? frame::HookResult::refused(kNotInStock.arg(typed.trimmed()))
                     : frame::HookResult::ok();
     }
-    if (stock.text(0) != typed) {
+    if (stock.text(0) != typed && anew) {
         window.setText(control, stock.text(0));
     }
     return frame::HookResult::ok();

@@ -792,6 +792,18 @@ TEST_F(LibraryTest, NoOrderOfStepsBreaksTheShelfCount) {
               lend("王五", "1", "无此书"),
               QStringLiteral("图书库存中没有“无此书”这本书！请检查输入的书名是否正确！"),
               {"√", "√"}},
+             // A lending an older version stored with a blank after the
+             // title is returned under the title it was lent under.
+             {.module = Return,
+              .act = Add,
+              .row = -1,
+              .marks = {"√", "√", "√"},
+              .rows = {"诗歌集 3/3", "借 诗歌集/√/1", "借 诗歌集/张三/2.0", "借 诗歌集 /王五/1",
+                       "还 诗歌集/√/1", "还 诗歌集/张三/2", "还 诗歌集 /王五/1"},
+              .picked = 2,
+              .elsewhere = {"insert into 图书借出管理 values (3, null, '诗歌集 ', '值', "
+                            "'2009-11-08', '值', '值', '1', '2009-11-08', '值', '王五', "
+                            "'2009-11-08', '值')"}},
          }},
         {"more returned than lent: the quantity checked",
          {
