@@ -23,6 +23,9 @@ enum class ColumnFormat {
 struct ListColumn {
     int width = 60;
     ColumnFormat format = ColumnFormat::Text;
+    // When set, the column shows this text of the row the set stands on in
+    // place of its field (e.g. the copies of a lending not yet returned).
+    std::function<QString(const data::记录集&)> text = {};
 };
 
 // One column per width; the columns at `dateColumns` show dates.

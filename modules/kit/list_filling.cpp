@@ -29,9 +29,10 @@ QStringList cellsOf(const data::记录集& records, const QList<FieldColumn>& co
     QStringList cells;
     cells.reserve(columns.size());
     for (const FieldColumn& column : columns) {
-        cells << (column.field < 0 ? QString()
-                  : column.date    ? 年月日文本(records.date(column.field))
-                                   : records.text(column.field));
+        cells << (column.text        ? column.text(records)
+                  : column.field < 0 ? QString()
+                  : column.date      ? 年月日文本(records.date(column.field))
+                                     : records.text(column.field));
     }
     return cells;
 }
@@ -216,7 +217,7 @@ ListRows listRecords(data::记录集& records, forms::ReportList& list,
             width = std::max(width, list.columnWidthForCode(codes[j]));
         }
         list.addColumn(records.fieldName(j), width);
-        fields.append({j, column.format == ColumnFormat::Date});
+        fields.append({j, column.format == ColumnFormat::Date, column.text});
     }
     ListRows shown = showRecords(list, records, fields, table);
     records.close();

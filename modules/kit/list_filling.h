@@ -30,6 +30,7 @@ struct PickerSource;
 struct ListedCell {
     int field = -1;
     bool date = false;
+    std::function<QString(const data::记录集&)> text = {};  // worked out in place of the field
 };
 
 // What standing on a listed row found: the record the list shows there; a

@@ -1,6 +1,7 @@
 // Book return: one row per return. A return puts its copies back on the
-// shelf, never above the copies owned, and marks the lending it closes; the
-// lending lookup fills the form and refuses lendings already returned.
+// shelf, never above the copies owned nor more than its borrower has out,
+// and marks the lending it closes; the lending lookup fills the form with
+// the copies still out and refuses lendings already returned.
 
 #include "modules/library/library_module/library_module.h"
 
@@ -31,7 +32,10 @@ hv::kit::ModuleDefinition hv::kit::moduleDefinition() {
                                      "借书日期：") +
                         resultList(QRect(7, 157, 460, 165)),
         .reportDateField = "还书日期",
-        .refusals = {.belowZero = kShort, .notStocked = kShort, .aboveOwned = kReturnAboveOwned},
+        .refusals = {.belowZero = kShort,
+                     .notStocked = kShort,
+                     .aboveOwned = kReturnAboveOwned,
+                     .returnedAboveLent = kReturnAboveLent},
         .lookup = {.title = "图书借出信息",
                    .size = {480, 390},
                    .controls = bookInputs(QRect(7, 5, 460, 97)) +

@@ -13,6 +13,7 @@
 #include "runtime/forms/message_box.h"
 #include "runtime/forms/report_list.h"
 
+#include <QEvent>
 #include <QLabel>
 
 namespace hv::library {
@@ -87,10 +88,27 @@ class StockModule : public LibraryModule {
         totals->setObjectName(kTotalsLabel);
         totals->setGeometry(8, 545, 768, 16);
         refreshTotals(window);
+        window.installEventFilter(new TotalsOnActivation(window));
     }
 
   private:
     static inline const QString kTotalsLabel = QStringLiteral("透明标签1");
+
+    // Lendings and returns change the shelf in windows of their own: the
+    // line is read again whenever the user comes back to this window.
+    class TotalsOnActivation : public QObject {
+      public:
+        explicit TotalsOnActivation(frame::主窗口& window) : QObject(&window), window_(window) {}
+        bool eventFilter(QObject* watched, QEvent* event) override {
+            if (watched == &window_ && event->type() == QEvent::WindowActivate) {
+                refreshTotals(window_);
+            }
+            return false;
+        }
+
+      private:
+        frame::主窗口& window_;
+    };
     // The module state of an edit window: the title the user agreed to
     // rename as a whole, and its new name.
     static inline const QString kWholeTitle = QStringLiteral("wholeTitle");

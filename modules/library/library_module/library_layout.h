@@ -57,6 +57,7 @@ inline const QList<int> kStockWidths = {50, 100, 80, 100, 80, 100, 60, 60, 100, 
 inline const QList<int> kStockDateColumns = {3, 8};
 inline const QList<int> kLendingWidths = {40, 60, 80, 60, 100, 50, 80, 50, 100, 60, 60, 100, 80};
 inline const QList<int> kLendingDateColumns = {4, 8, 11};
+inline constexpr int kLendingQuantityColumn = 7;  // 数量
 QList<kit::ListColumn> stockColumns();
 QList<kit::ListColumn> lendingColumns();
 

@@ -51,9 +51,29 @@ const QString& failedSave(const frame::增改窗口& window) {
     return window.mode() == frame::EditMode::Add ? messages::kAddFailed : messages::kModifyFailed;
 }
 
-// The rule's result on `connection` as a hook's answer.
-frame::HookResult refusal(ShelfResult result, const data::数据库连接& connection,
-                          const ShelfRefusals& refusals, const QString& failed) {
+// The copies of `title` that `name` has out, leaving out a return of
+// `leaving` copies he is giving back now; nothing when they cannot be read.
+std::optional<qint64> copiesOutOf(data::数据库连接& connection, const QString& title,
+                                  const QString& name, qint64 leaving) {
+    const std::optional<Account> account = readAccount(connection, title, name);
+    if (!account) {
+        return std::nullopt;
+    }
+    qint64 out = leaving;
+    for (const Account::Lending& lending : account->lendings) {
+        out += lending.copies;
+    }
+    for (const Account::Return& returned : account->returns) {
+        out -= returned.copies;
+    }
+    return std::max<qint64>(out, 0);
+}
+
+// The rule's result on `connection` as a hook's answer; `written` is the
+// record saved (empty for a delete).
+frame::HookResult refusal(ShelfResult result, data::数据库连接& connection,
+                          const ShelfRefusals& refusals, const QString& failed,
+                          const BookRecord& written = {}) {
     switch (result) {
         case ShelfResult::Ok:
             return frame::HookResult::ok();
@@ -63,6 +83,19 @@ frame::HookResult refusal(ShelfResult result, const data::数据库连接& conne
             return frame::HookResult::refused(refusals.notStocked);
         case ShelfResult::AboveOwned:
             return frame::HookResult::refused(refusals.aboveOwned);
+        case ShelfResult::ReturnedAboveLent: {
+            if (refusals.returnedAboveLent.isEmpty() || written.isEmpty()) {
+                return frame::HookResult::refused(refusals.aboveOwned);
+            }
+            const QString title = written.value(kTitle);
+            const QString name = written.value(kName);
+            if (const std::optional<qint64> out =
+                    copiesOutOf(connection, title, name, quantityOf(written.value(kQuantity)))) {
+                return frame::HookResult::refused(
+                    refusals.returnedAboveLent.arg(name, title).arg(*out));
+            }
+            break;
+        }
         case ShelfResult::AboveStock:
             return frame::HookResult::refused(kAboveStock);
         case ShelfResult::Failed:
@@ -74,13 +107,13 @@ frame::HookResult refusal(ShelfResult result, const data::数据库连接& conne
 
 // The rule after a save (`afterSave`) and after a delete (`afterDelete`): its
 // refusal, the failure text when a write failed (its reason logged), else
-// ok.
+// ok. `written` is the record saved, with its rowid when it is a return made
+// from the lending `madeFrom`.
 frame::HookResult keepAfterSave(frame::增改窗口& window, const ShelfRefusals& refusals,
-                                qint64 touched) {
+                                const BookRecord& written, qint64 madeFrom) {
     data::数据库连接& connection = window.mainWindow().数据库连接1();
-    return refusal(
-        keepShelfCounts(connection, window.storedRecord(), writtenRecord(window), touched),
-        connection, refusals, failedSave(window));
+    return refusal(keepShelfCounts(connection, window.storedRecord(), written, madeFrom),
+                   connection, refusals, failedSave(window), written);
 }
 
 frame::HookResult keepAfterDelete(frame::主窗口& window, const BookRecord& deleted,
@@ -124,157 +157,81 @@ void LibraryModule::增改窗口_打开选书窗口(frame::增改窗口& window)
 
 namespace {
 
-// A borrower's copies of a title in the lendings or the returns.
-std::optional<qint64> lentOrReturned(data::数据库连接& connection, const QString& table,
-                                     const BookRecord& record) {
-    return firstNumber(
-        connection,
-        QStringLiteral("select sum(cast(数量 as integer)) from ") + table +
-            QStringLiteral(" where 书名 = ? and 姓名 = ?"),
-        {record.value(QStringLiteral("书名")), record.value(QStringLiteral("姓名"))});
+bool sameBorrower(const BookRecord& one, const BookRecord& other) {
+    return one.value(kTitle) == other.value(kTitle) && one.value(kName) == other.value(kName);
 }
 
-// How many lendings a borrower has of a title.
-std::optional<qint64> lendingsOf(data::数据库连接& connection, const BookRecord& record) {
-    return firstNumber(
-        connection, QStringLiteral("select count(*) from 图书借出管理 where 书名 = ? and 姓名 = ?"),
-        {record.value(QStringLiteral("书名")), record.value(QStringLiteral("姓名"))});
-}
-
-bool marked(const BookRecord& lending) {
-    return lending.value(QStringLiteral("是否已还")) == kReturnedMark;
-}
-
-bool sameBorrower(const BookRecord& before, const BookRecord& after) {
-    return !after.isEmpty() &&
-           before.value(QStringLiteral("书名")) == after.value(QStringLiteral("书名")) &&
-           before.value(QStringLiteral("姓名")) == after.value(QStringLiteral("姓名"));
-}
-
-// Whether returns stand against the lending `before` that a write would
-// delete (`after` empty) or change into `after`, beyond what the write
-// carries with it (`carryReturns`): its borrower would keep more of its title
-// returned than lent. Nothing when the lendings could not be read.
-std::optional<bool> returnsStandAgainst(data::数据库连接& connection, const BookRecord& before,
-                                        const BookRecord& after) {
-    if (marked(before)) {
-        return false;  // its return goes with it
+// What a write of the lending `before` (at `rowid`) carries to the returns
+// given back from it, in the write's transaction, before it is written:
+// changed into `after` or deleted (`after` empty). The borrower's only
+// lending of a title takes all his returns of it along; a lending all of
+// whose copies came back takes its own returns along, and its one return
+// takes its new 数量 too. Refused (kLendingHasReturns) where returns would
+// stand against another lending or give back more than it holds; failed
+// (the database refused) otherwise.
+frame::HookResult carryReturns(data::数据库连接& connection, qint64 rowid, const BookRecord& before,
+                               const BookRecord& after, const QString& failed) {
+    const std::optional<Account> account =
+        readAccount(connection, before.value(kTitle), before.value(kName));
+    const auto fail = [&] {
+        frame::logFailure(QStringLiteral("还入记录"), connection);
+        return frame::HookResult::refused(failed);
+    };
+    if (!account) {
+        return fail();
     }
-    const std::optional<qint64> lent = lentOrReturned(connection, kLendingTable, before);
-    const std::optional<qint64> returned = lentOrReturned(connection, kReturnTable, before);
-    const std::optional<qint64> lendings = lendingsOf(connection, before);
-    if (!lent || !returned || !lendings) {
-        return std::nullopt;
+    const int l = account->lendingAt(rowid);
+    if (l < 0) {
+        return frame::HookResult::ok();
     }
-    const bool stays = sameBorrower(before, after);
-    const qint64 left = *lent - quantityOf(before.value(kQuantity)) +
-                        (stays ? quantityOf(after.value(kQuantity)) : 0);
-    if (!(left < *lent && left < *returned)) {
-        return false;
-    }
-    // The borrower's only lending of the title: their returns of it go with
-    // it, when it still holds them.
-    const bool only = *lendings == 1 && !stays;
-    return !(only && (after.isEmpty() || *returned <= quantityOf(after.value(kQuantity))));
-}
-
-// The rowid of the return that matched a marked lending of the group
-// `group`: the group's return of the lending's rank, else its last, or -1.
-// `lending` is the lending's rowid.
-std::optional<qint64> matchedReturn(data::数据库连接& connection, const QVariantList& group,
-                                    qint64 lending) {
-    const std::optional<qint64> rank = firstNumber(
-        connection,
-        QStringLiteral("select count(*) from 图书借出管理 where 书名 = ? and 姓名 = ? and 数量 = ? "
-                       "and rowid < ?"),
-        group + QVariantList{lending});
-    if (!rank) {
-        return std::nullopt;
-    }
-    const std::optional<qint64> matched = firstNumber(
-        connection,
-        QStringLiteral("select rowid from 图书还入管理 where 书名 = ? and 姓名 = ? and 数量 = ? "
-                       "order by rowid limit 1 offset ?"),
-        group + QVariantList{*rank}, -1);
-    if (matched != -1) {
-        return matched;
-    }
-    return firstNumber(connection,
-                       QStringLiteral("select max(rowid) from 图书还入管理 where 书名 = ? and "
-                                      "姓名 = ? and 数量 = ?"),
-                       group, -1);
-}
-
-// The rowid of a lending as stored: its number and group; -1 when there is
-// none.
-std::optional<qint64> lendingRowid(data::数据库连接& connection, const BookRecord& lending) {
-    return firstNumber(connection,
-                       QStringLiteral("select min(rowid) from 图书借出管理 where 编号 = ? and 书名 "
-                                      "= ? and 姓名 = ? and 数量 = ?"),
-                       QVariantList{lending.value(QStringLiteral("编号"))} + markGroupOf(lending),
-                       -1);
-}
-
-// What a write of the lending `before` carries to its returns, in the
-// write's transaction: a marked lending's matched return follows its title,
-// name and 数量 (or goes with it when it is deleted, `after` empty), so the
-// count and the marks stay as they were; the borrower's only lending of a
-// title takes their returns of it (partial ones) to its new title or name,
-// or deletes them with it. Called before a delete, after a modify. False
-// when the database refused a read or a write.
-bool carryReturns(data::数据库连接& connection, const BookRecord& before, const BookRecord& after) {
-    const QVariantList group = markGroupOf(before);
-    if (!after.isEmpty() && group == markGroupOf(after)) {
-        return true;
-    }
-    if (marked(before)) {
-        const std::optional<qint64> lending =
-            lendingRowid(connection, after.isEmpty() ? before : after);
-        const std::optional<qint64> matched =
-            lending ? matchedReturn(connection, group, *lending) : std::nullopt;
-        if (!matched) {
-            return false;
+    const Account::Lending& lending = account->lendings[l];
+    const QList<int> own = account->returnsOf(l, true);
+    const bool shared = !account->returnsOf(l, false).isEmpty();
+    const bool allBack = lending.copies > 0 && lending.returned >= lending.copies;
+    const bool moves = after.isEmpty() || !sameBorrower(before, after);
+    const qint64 copies = after.isEmpty() ? lending.copies : quantityOf(after.value(kQuantity));
+    // Its one return gave all of it back: that return follows its 数量.
+    const bool oneReturn =
+        allBack && !shared && own.size() == 1 && account->returns[own[0]].copies == lending.copies;
+    QList<int> carried;
+    if (moves && account->lendings.size() == 1) {
+        for (int r = 0; r < account->returns.size(); ++r) {
+            carried << r;
         }
-        if (*matched < 0) {
-            return true;
+    } else if (moves && (shared || (!own.isEmpty() && !allBack))) {
+        return frame::HookResult::refused(kLendingHasReturns);
+    } else if (moves) {
+        carried = own;
+    }
+    if (lending.returned > copies && !oneReturn) {
+        return frame::HookResult::refused(kLendingHasReturns);
+    }
+    for (const int r : carried) {
+        const qint64 returned = account->returns[r].rowid;
+        const bool done =
+            after.isEmpty()
+                ? connection.execute(QStringLiteral("delete from 图书还入管理 where rowid = ?"),
+                                     {returned})
+                : connection.execute(
+                      QStringLiteral("update 图书还入管理 set 书名 = ?, 姓名 = ? where rowid = ?"),
+                      {after.value(kTitle), after.value(kName), returned});
+        if (!done) {
+            return fail();
         }
-        return after.isEmpty()
-                   ? connection.execute(QStringLiteral("delete from 图书还入管理 where rowid = ?"),
-                                        {*matched})
-                   : connection.execute(
-                         QStringLiteral("update 图书还入管理 set 书名 = ?, 姓名 = ?, "
-                                        "数量 = ? where rowid = ?"),
-                         markGroupOf(after) + QVariantList{*matched});
     }
-    if (sameBorrower(before, after)) {
-        return true;
+    if (oneReturn && !after.isEmpty() &&
+        !connection.execute(QStringLiteral("update 图书还入管理 set 数量 = ? where rowid = ?"),
+                            {after.value(kQuantity), account->returns[own[0]].rowid})) {
+        return fail();
     }
-    const std::optional<qint64> lendings = lendingsOf(connection, before);
-    if (!lendings) {
-        return false;
-    }
-    if (*lendings != (after.isEmpty() ? 1 : 0)) {
-        return true;
-    }
-    const QVariantList borrower = group.mid(0, 2);
-    if (after.isEmpty()) {
-        return connection.execute(
-            QStringLiteral("delete from 图书还入管理 where 书名 = ? and 姓名 = ?"), borrower);
-    }
-    const QVariantList moved = markGroupOf(after).mid(0, 2);
-    return connection.execute(QStringLiteral("update 图书还入管理 set 书名 = ?, 姓名 = ? where "
-                                             "书名 = ? and 姓名 = ?"),
-                              moved + borrower) &&
-           keepMarksWhere(connection, QStringLiteral("书名 = ? and 姓名 = ?"), moved);
+    return frame::HookResult::ok();
 }
 
 // The lending a return's lookup picked, when the return being saved is of
-// its group (title, name and 数量); empty otherwise.
+// the same borrower and title; empty otherwise.
 BookRecord chosenLending(frame::增改窗口& window) {
     const auto chosen = window.moduleState().value(kChosenLending).value<QHash<QString, QString>>();
-    return !chosen.isEmpty() && markGroupOf(chosen) == markGroupOf(writtenRecord(window))
-               ? chosen
-               : BookRecord();
+    return !chosen.isEmpty() && sameBorrower(chosen, writtenRecord(window)) ? chosen : BookRecord();
 }
 
 // A return made from a picked lending returns that lending as the lookup
@@ -294,29 +251,59 @@ frame::HookResult checkChosenLending(frame::增改窗口& window) {
         return frame::HookResult::refused(failedSave(window));
     }
     if (!lending.hasRecord() || lending.text(0) != chosen.value(QStringLiteral("编号")) ||
-        QVariantList{lending.text(1), lending.text(2), lending.text(3)} != markGroupOf(chosen)) {
+        QStringList{lending.text(1), lending.text(2), lending.text(3)} !=
+            QStringList{chosen.value(kTitle), chosen.value(kName), chosen.value(kQuantity)}) {
         return frame::HookResult::refused(messages::kRecordChanged);
     }
     return lending.text(4) == kReturnedMark ? frame::HookResult::refused(kAlreadyReturned)
                                             : frame::HookResult::ok();
 }
 
-// The lending a save stands for: the lending written, or the one a return
-// was made from; -1 when there is none.
-std::optional<qint64> touchedLending(frame::增改窗口& window, const LibraryValues& library) {
-    if (library.guardsReturns) {
-        return lendingRowid(window.mainWindow().数据库连接1(), writtenRecord(window));
+// A lending's or return's title as the stock stores it: a title typed with
+// blanks around it is the stock's title without them. Refused when no stock
+// row holds the title, where the write names it anew: a return of a lending
+// picked keeps the lending's title as it was stored.
+frame::HookResult checkTitle(frame::增改窗口& window) {
+    const QString control = QStringLiteral("编辑框_书名");
+    const QString typed = window.text(control);
+    const auto picked = window.moduleState().value(kChosenLending).value<QHash<QString, QString>>();
+    const bool asPicked = !picked.isEmpty() && picked.value(kTitle) == typed;
+    const bool anew = window.mode() == frame::EditMode::Add
+                          ? !asPicked
+                          : window.storedRecord().value(kTitle) != typed && !asPicked;
+    data::数据库连接& connection = window.mainWindow().数据库连接1();
+    data::记录集 stock;
+    stock.bind(connection);
+    if (!stock.open(QStringLiteral("select 书名 from 图书库存管理 where 书名 = ? union all "
+                                   "select * from (select 书名 from 图书库存管理 where "
+                                   "trim(书名, ' \t　') = ? order by rowid limit 1)"),
+                    data::OpenKind::Sql, {typed, typed.trimmed()})) {
+        frame::logFailure(QStringLiteral("书名"), stock);
+        return frame::HookResult::refused(failedSave(window));
     }
-    const BookRecord chosen = library.lookup.refuseReturned ? chosenLending(window) : BookRecord();
-    return chosen.isEmpty() ? -1 : chosen.value(QStringLiteral("rowid")).toLongLong();
+    if (!stock.hasRecord()) {
+        return anew ? frame::HookResult::refused(kNotInStock.arg(typed.trimmed()))
+                    : frame::HookResult::ok();
+    }
+    if (stock.text(0) != typed && anew) {
+        window.setText(control, stock.text(0));
+    }
+    return frame::HookResult::ok();
 }
 
 }  // namespace
 
 frame::HookResult LibraryModule::checkBeforeSave(frame::增改窗口& window,
                                                  data::记录集& /*records*/) const {
-    if (copiesOf(window.text(QStringLiteral("编辑框_数量"))) < 0) {
-        return frame::HookResult::refused(kBadQuantity);
+    if (const QString refused = quantityRefusal(window.text(QStringLiteral("编辑框_数量")));
+        !refused.isEmpty()) {
+        return frame::HookResult::refused(refused);
+    }
+    if (library_.personFields.isEmpty()) {
+        return frame::HookResult::ok();  // the stock itself
+    }
+    if (const frame::HookResult title = checkTitle(window); !title.isOk()) {
+        return title;
     }
     if (library_.lookup.refuseReturned) {
         return checkChosenLending(window);
@@ -325,13 +312,19 @@ frame::HookResult LibraryModule::checkBeforeSave(frame::增改窗口& window,
         return frame::HookResult::ok();
     }
     data::数据库连接& connection = window.mainWindow().数据库连接1();
-    const std::optional<bool> held =
-        returnsStandAgainst(connection, window.storedRecord(), writtenRecord(window));
-    if (!held) {
-        frame::logFailure(QStringLiteral("还入记录"), connection);
+    const BookRecord& before = window.storedRecord();
+    const std::optional<qint64> rowid = firstNumber(
+        connection,
+        QStringLiteral("select min(rowid) from 图书借出管理 where 编号 = ? and 书名 = ? and 姓名 = "
+                       "? and 数量 = ?"),
+        {before.value(QStringLiteral("编号")), before.value(kTitle), before.value(kName),
+         before.value(kQuantity)},
+        -1);
+    if (!rowid) {
+        frame::logFailure(QStringLiteral("借出记录"), connection);
         return frame::HookResult::refused(messages::kModifyFailed);
     }
-    return *held ? frame::HookResult::refused(kLendingHasReturns) : frame::HookResult::ok();
+    return carryReturns(connection, *rowid, before, writtenRecord(window), messages::kModifyFailed);
 }
 
 void LibraryModule::writeFields(const frame::增改窗口& window, data::记录集& records) const {
@@ -339,33 +332,24 @@ void LibraryModule::writeFields(const frame::增改窗口& window, data::记录�
     records.setText(kQuantity, writtenRecord(window).value(kQuantity));
 }
 
-frame::HookResult LibraryModule::afterSave(frame::增改窗口& window, data::记录集& /*records*/,
-                                           frame::EditMode mode) const {
-    data::数据库连接& connection = window.mainWindow().数据库连接1();
-    const std::optional<qint64> touched = touchedLending(window, library_);
-    if (!touched || (library_.guardsReturns && mode == frame::EditMode::Modify &&
-                     !carryReturns(connection, window.storedRecord(), writtenRecord(window)))) {
-        frame::logFailure(QStringLiteral("借出和还入记录"), connection);
-        return frame::HookResult::refused(failedSave(window));
+frame::HookResult LibraryModule::afterSave(frame::增改窗口& window, data::记录集& records,
+                                           frame::EditMode /*mode*/) const {
+    BookRecord written = writtenRecord(window);
+    const BookRecord chosen = library_.lookup.refuseReturned ? chosenLending(window) : BookRecord();
+    const qint64 madeFrom =
+        chosen.isEmpty() ? -1 : chosen.value(QStringLiteral("rowid")).toLongLong();
+    if (madeFrom >= 0) {
+        written.insert(QStringLiteral("rowid"), QString::number(records.key()));
     }
-    return keepAfterSave(window, library_.refusals, *touched);
+    return keepAfterSave(window, library_.refusals, written, madeFrom);
 }
 
 frame::HookResult LibraryModule::beforeDelete(frame::主窗口& window, data::记录集& records) const {
     if (!library_.guardsReturns) {
         return frame::HookResult::ok();
     }
-    data::数据库连接& connection = window.数据库连接1();
-    const BookRecord lending = frame::recordTexts(records);
-    const std::optional<bool> held = returnsStandAgainst(connection, lending, {});
-    if (held.value_or(false)) {
-        return frame::HookResult::refused(kLendingHasReturns);
-    }
-    if (!held || !carryReturns(connection, lending, {})) {
-        frame::logFailure(QStringLiteral("还入记录"), connection);
-        return frame::HookResult::refused(messages::kDeleteFailed);
-    }
-    return frame::HookResult::ok();
+    return carryReturns(window.数据库连接1(), records.key(), frame::recordTexts(records), {},
+                        messages::kDeleteFailed);
 }
 
 frame::HookResult LibraryModule::afterDelete(frame::主窗口& window,

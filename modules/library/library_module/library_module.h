@@ -20,11 +20,19 @@
 namespace hv::library {
 
 // The module state (增改窗口::moduleState) of a return window: the lending
-// its lookup picked (its fields by name and its rowid).
+// its lookup picked (its fields by name and its rowid), which a return of
+// its borrower and title gives back from first.
 inline const QString kChosenLending = QStringLiteral("chosenLending");
 
 inline const QString kLendingHasReturns =
     QStringLiteral("此借出记录已有还入记录！请先删除相应的还入记录，再删除或修改此借出记录。");
+// A lending or return of a title no stock row holds (the title typed).
+inline const QString kNotInStock =
+    QStringLiteral("图书库存中没有“%1”这本书！请检查输入的书名是否正确！");
+// A return of more copies than its borrower has out (his name, the title,
+// the copies he has out).
+inline const QString kReturnAboveLent = QStringLiteral(
+    "还入数量不能大于借出未还的数量！“%1”借出的“%2”未还的只有%3本，请检查输入的还入数量是否正确！");
 
 // What tells one library module from another beside its design. Every
 // window picks its category with 图书_填充分类 and binds the nine book inputs,
@@ -44,9 +52,10 @@ struct LibraryValues {
     ShelfRefusals refusals = {};
     LookupValues lookup = {};  // lendings and returns: the lookup window
     // Lendings: a lending's returns follow its corrections and its delete
-    // (its matched return, or its borrower's returns of an only lending);
-    // one whose borrower would keep more returned than lent otherwise is
-    // refused ("kLendingHasReturns").
+    // (those given back wholly from it once all of it came back, or its
+    // borrower's returns of an only lending); one whose returns would stand
+    // against another lending or above what it lent is refused
+    // ("kLendingHasReturns").
     bool guardsReturns = false;
 };
 

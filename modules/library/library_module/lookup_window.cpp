@@ -4,6 +4,7 @@
 #include "modules/frame/main_window.h"
 #include "modules/kit/list_filling.h"
 #include "modules/library/library_module/library_layout.h"
+#include "modules/library/library_module/shelf_rule.h"
 #include "runtime/forms/message_box.h"
 #include "runtime/forms/program.h"
 #include "runtime/forms/report_list.h"
@@ -21,10 +22,19 @@ namespace hv::library {
             [this](const QModelIndex& index) { chooseBook(index.row()); });
 
     // Created: the whole table, the categories, the trim; then every
-    // criterion searches again on each change.
+    // criterion searches again on each change. The lendings show the copies
+    // of each not yet returned, which a double click copies.
     frame::主窗口& owner = editor.mainWindow();
+    columns_ = values.columns;
+    if (values.refuseReturned && columns_.size() > kLendingQuantityColumn) {
+        data::数据库连接& connection = owner.数据库连接1();
+        columns_[kLendingQuantityColumn].text = [&connection](const data::记录集& lending) {
+            return QString::number(copiesStillOut(connection, lending.text(QStringLiteral("编号")),
+                                                  lending.text(kQuantity)));
+        };
+    }
     listed_ = kit::通用_填充列表(owner.数据库连接1(), owner.记录集1(), values.table,
-                                 data::OpenKind::Table, *list_, values.columns);
+                                 data::OpenKind::Table, *list_, columns_);
     kit::fillPickers(controls_, owner.记录集1(), {图书_填充分类()});
     forms::通用_整理内存();
     kit::onCriteriaChanged(controls_, values.criteria, this, [this] { criteriaChanged(); });
@@ -37,7 +47,7 @@ void 选书窗口::criteriaChanged() {
     }
     frame::主窗口& owner = editor_.mainWindow();
     listed_ = kit::通用_填充列表(owner.数据库连接1(), owner.记录集1(), query.sql,
-                                 data::OpenKind::Sql, *list_, values_.columns, query.values);
+                                 data::OpenKind::Sql, *list_, columns_, query.values);
 }
 
 void 选书窗口::chooseBook(int row) {
@@ -59,13 +69,11 @@ void 选书窗口::chooseBook(int row) {
     }
     picked.close();
     const QStringList captions = list_->columnCaptions();
-    if (values_.refuseReturned) {
-        for (int column = 1; column < captions.size(); ++column) {
-            if (list_->cell(row, column) == kReturnedMark) {
-                forms::messageBox(kAlreadyReturned, forms::MessageIcon::Stop);
-                return;
-            }
-        }
+    if (values_.refuseReturned &&
+        list_->cell(row, static_cast<int>(captions.indexOf(QStringLiteral("是否已还")))) ==
+            kReturnedMark) {
+        forms::messageBox(kAlreadyReturned, forms::MessageIcon::Stop);
+        return;
     }
     for (const QString& field : values_.copies) {
         editor_.setText(frame::controlName(bookInput(field)),

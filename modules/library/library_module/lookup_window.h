@@ -36,7 +36,8 @@ struct LookupValues {
     // The fields a double click copies into the edit window's controls of
     // the same names, read from the list's column of that caption.
     QStringList copies = {};
-    // A row holding "√" is refused (kAlreadyReturned).
+    // The lendings: a row whose 是否已还 holds "√" is refused
+    // (kAlreadyReturned), and 数量 shows the copies not yet returned.
     bool refuseReturned = false;
 };
 
@@ -60,7 +61,8 @@ class 选书窗口 : public QDialog {
     const LookupValues& values_;
     forms::Controls controls_;
     forms::ReportList* list_;
-    kit::ListRows listed_;  // the rows the list shows
+    QList<kit::ListColumn> columns_;  // the list's columns
+    kit::ListRows listed_;            // the rows the list shows
     QHash<QString, QString> chosen_;
 };
 

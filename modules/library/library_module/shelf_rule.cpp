@@ -13,7 +13,16 @@ namespace hv::library {
 qint64 copiesOf(const QString& text) {
     bool whole = false;
     const qint64 value = text.trimmed().toLongLong(&whole);
-    return whole && value > 0 ? value : -1;
+    return whole && value > 0 && value <= kMostCopies ? value : -1;
+}
+
+QString quantityRefusal(const QString& text) {
+    bool whole = false;
+    const qint64 value = text.trimmed().toLongLong(&whole);
+    if (whole && value > kMostCopies) {
+        return kTooManyCopies;
+    }
+    return copiesOf(text) < 0 ? kBadQuantity : QString();
 }
 
 qint64 quantityOf(const QString& text) {
@@ -23,7 +32,8 @@ qint64 quantityOf(const QString& text) {
         return value;
     }
     const double number = text.trimmed().toDouble();
-    return std::isfinite(number) ? static_cast<qint64>(number) : 0;
+    constexpr double kLargest = 9.2e18;
+    return std::isfinite(number) && std::abs(number) < kLargest ? static_cast<qint64>(number) : 0;
 }
 
 std::optional<qint64> firstNumber(data::数据库连接& connection, const QString& sql,
@@ -43,94 +53,261 @@ std::optional<qint64> firstNumber(data::数据库连接& connection, const QStri
     return value;
 }
 
-QVariantList markGroupOf(const BookRecord& record) {
-    return {record.value(QStringLiteral("书名")), record.value(QStringLiteral("姓名")),
-            record.value(kQuantity)};
+QList<int> Account::returnsOf(int lending, bool own) const {
+    QList<int> found;
+    for (const Link& link : links) {
+        if (link.lending != lending || found.contains(link.returned)) {
+            continue;
+        }
+        const bool elsewhere = std::any_of(links.cbegin(), links.cend(), [&](const Link& other) {
+            return other.returned == link.returned && other.lending != lending;
+        });
+        if (elsewhere != own) {
+            found << link.returned;
+        }
+    }
+    return found;
 }
 
-bool keepMarks(data::数据库连接& connection, const QVariantList& group, qint64 touched) {
-    QList<qint64> marked;
-    QList<qint64> unmarked;
-    QList<qint64> stray;  // neither marked nor empty: set empty unless marked now
-    data::记录集 lendings;
-    lendings.bind(connection);
-    if (!lendings.open(QStringLiteral("select rowid, coalesce(是否已还, '') from 图书借出管理 "
-                                      "where 书名 = ? and 姓名 = ? and 数量 = ? order by rowid"),
-                       data::OpenKind::Sql, group)) {
-        return false;
-    }
-    for (; !lendings.eof(); lendings.next()) {
-        const QString mark = lendings.text(1);
-        (mark == kReturnedMark ? marked : unmarked) << lendings.integer(0);
-        if (!mark.isEmpty() && mark != kReturnedMark) {
-            stray << lendings.integer(0);
+int Account::lendingAt(qint64 rowid) const {
+    for (int i = 0; i < lendings.size(); ++i) {
+        if (lendings[i].rowid == rowid) {
+            return i;
         }
     }
-    if (lendings.rowsRead() == data::记录集::RowsRead::Failed) {
-        return false;
+    return -1;
+}
+
+namespace {
+
+// Gives back up to `copies` of return `r` from lending `l`; the copies
+// given.
+qint64 give(Account& account, int r, int l, qint64 copies) {
+    Account::Return& returned = account.returns[r];
+    Account::Lending& lending = account.lendings[l];
+    const qint64 taken =
+        std::min({copies, returned.copies - returned.given, lending.copies - lending.returned});
+    if (taken <= 0) {
+        return 0;
     }
-    lendings.close();
-    const std::optional<qint64> returns = firstNumber(
-        connection,
-        QStringLiteral(
-            "select count(*) from 图书还入管理 where 书名 = ? and 姓名 = ? and 数量 = ?"),
-        group);
-    if (!returns) {
-        return false;
+    returned.given += taken;
+    lending.returned += taken;
+    for (Account::Link& link : account.links) {
+        if (link.returned == r && link.lending == l) {
+            link.copies += taken;
+            return taken;
+        }
     }
-    const qint64 wanted = std::min<qint64>(marked.size() + unmarked.size(), *returns);
-    const auto touchedFirst = [touched](QList<qint64>& rows) {
-        if (rows.removeOne(touched)) {
-            rows.prepend(touched);
+    account.links.append({l, r, taken});
+    return taken;
+}
+
+// The lendings, in the order the copies of return `r` not yet matched are
+// given back from: those it gave back from already, a lending of its 数量
+// nothing came back from (a marked one first), one with as many copies out,
+// then all in stored order.
+QList<int> lendingsFor(const Account& account, int r) {
+    QList<int> order;
+    for (const Account::Link& link : account.links) {
+        if (link.returned == r) {
+            order << link.lending;
+        }
+    }
+    const Account::Return& returned = account.returns[r];
+    const qint64 wanted = returned.copies - returned.given;
+    const auto add = [&](const auto& fits) {
+        for (int l = 0; l < account.lendings.size(); ++l) {
+            if (!order.contains(l) && fits(account.lendings[l])) {
+                order << l;
+            }
         }
     };
-    QList<std::pair<qint64, QVariant>> writes;
-    if (marked.size() > wanted) {
-        std::reverse(marked.begin(), marked.end());
-        touchedFirst(marked);
-        for (qint64 taken = 0; taken < marked.size() - wanted; ++taken) {
-            writes.append({marked[taken], QVariant()});
+    const auto untouched = [&](const Account::Lending& lending) {
+        return lending.returned == 0 && lending.copies == returned.copies;
+    };
+    add([&](const Account::Lending& lending) {
+        return untouched(lending) && lending.mark == kReturnedMark;
+    });
+    add(untouched);
+    add([&](const Account::Lending& lending) {
+        return lending.copies - lending.returned == wanted;
+    });
+    add([](const Account::Lending&) { return true; });
+    return order;
+}
+
+}  // namespace
+
+std::optional<Account> readAccount(data::数据库连接& connection, const QString& title,
+                                   const QString& name, qint64 written, qint64 madeFrom) {
+    Account account;
+    data::记录集 rows;
+    rows.bind(connection);
+    const QVariantList borrower = {title, name};
+    if (!rows.open(QStringLiteral("select rowid, 编号, 数量, coalesce(是否已还, ''), (select "
+                                  "count(*) from 图书借出管理 o where o.编号 = l.编号) from "
+                                  "图书借出管理 l where 书名 = ? and 姓名 = ? order by rowid"),
+                   data::OpenKind::Sql, borrower)) {
+        return std::nullopt;
+    }
+    for (; !rows.eof(); rows.next()) {
+        account.lendings.append({.rowid = rows.integer(0),
+                                 .number = rows.integer(1),
+                                 .numbered = rows.integer(4) == 1,
+                                 .copies = std::max<qint64>(quantityOf(rows.text(2)), 0),
+                                 .mark = rows.text(3)});
+    }
+    if (rows.rowsRead() == data::记录集::RowsRead::Failed ||
+        !rows.open(QStringLiteral("select rowid, 编号, 数量, (select count(*) from 图书还入管理 o "
+                                  "where o.编号 = r.编号) from 图书还入管理 r where 书名 = ? and "
+                                  "姓名 = ? order by rowid"),
+                   data::OpenKind::Sql, borrower)) {
+        return std::nullopt;
+    }
+    for (; !rows.eof(); rows.next()) {
+        account.returns.append({.rowid = rows.integer(0),
+                                .number = rows.integer(1),
+                                .numbered = rows.integer(3) == 1,
+                                .copies = std::max<qint64>(quantityOf(rows.text(2)), 0)});
+    }
+    if (rows.rowsRead() == data::记录集::RowsRead::Failed ||
+        !rows.open(QStringLiteral("select rowid, lending_number, return_number, copies from ") +
+                       kReturnSources +
+                       QStringLiteral(" where lending_number in (select 编号 from 图书借出管理 "
+                                      "where 书名 = ? and 姓名 = ?) order by rowid"),
+                   data::OpenKind::Sql, borrower)) {
+        return std::nullopt;
+    }
+    const auto numbered = [](const auto& rows, qint64 number) {
+        for (int i = 0; i < rows.size(); ++i) {
+            if (rows[i].numbered && rows[i].number == number) {
+                return i;
+            }
         }
-    } else {
-        touchedFirst(unmarked);
-        for (qint64 given = 0; given < wanted - marked.size(); ++given) {
-            writes.append({unmarked[given], kReturnedMark});
-            stray.removeOne(unmarked[given]);
+        return -1;
+    };
+    for (; !rows.eof(); rows.next()) {
+        account.storedLinks << rows.integer(0);
+        const int l = numbered(account.lendings, rows.integer(1));
+        const int r = numbered(account.returns, rows.integer(2));
+        if (l >= 0 && r >= 0) {
+            give(account, r, l, rows.integer(3));
         }
     }
-    for (const qint64 rowid : stray) {
-        writes.append({rowid, QVariant()});
+    if (rows.rowsRead() == data::记录集::RowsRead::Failed) {
+        return std::nullopt;
     }
-    for (const auto& [rowid, mark] : writes) {
-        if (!connection.execute(
-                QStringLiteral("update 图书借出管理 set 是否已还 = ? where rowid = ?"),
-                {mark, rowid})) {
+    rows.close();
+    const int from = account.lendingAt(madeFrom);
+    for (int r = 0; r < account.returns.size(); ++r) {
+        if (account.returns[r].rowid == written && from >= 0) {
+            give(account, r, from, account.returns[r].copies);
+        }
+    }
+    for (int r = 0; r < account.returns.size(); ++r) {
+        for (const int l : lendingsFor(account, r)) {
+            give(account, r, l, account.returns[r].copies);
+        }
+        account.unmatched += account.returns[r].copies - account.returns[r].given;
+    }
+    return account;
+}
+
+namespace {
+
+// Writes an account's links where its lendings and returns have 编号 of
+// their own, in place of those read, when they differ.
+bool writeLinks(data::数据库连接& connection, const Account& account) {
+    QList<QVariantList> wanted;
+    for (const Account::Link& link : account.links) {
+        const Account::Lending& lending = account.lendings[link.lending];
+        const Account::Return& returned = account.returns[link.returned];
+        if (lending.numbered && returned.numbered) {
+            wanted.append({lending.number, returned.number, link.copies});
+        }
+    }
+    QList<QVariantList> stored;
+    for (const qint64 rowid : account.storedLinks) {
+        data::记录集 link;
+        link.bind(connection);
+        if (!link.open(QStringLiteral("select lending_number, return_number, copies from ") +
+                           kReturnSources + QStringLiteral(" where rowid = ?"),
+                       data::OpenKind::Sql, {rowid}) ||
+            !link.hasRecord()) {
+            return false;
+        }
+        stored.append({link.integer(0), link.integer(1), link.integer(2)});
+    }
+    if (stored == wanted) {
+        return true;
+    }
+    for (const qint64 rowid : account.storedLinks) {
+        if (!connection.execute(QStringLiteral("delete from ") + kReturnSources +
+                                    QStringLiteral(" where rowid = ?"),
+                                {rowid})) {
             return false;
         }
     }
-    return true;
+    return std::all_of(wanted.cbegin(), wanted.cend(), [&connection](const QVariantList& link) {
+        return connection.execute(QStringLiteral("insert into ") + kReturnSources +
+                                      QStringLiteral(" (lending_number, return_number, copies) "
+                                                     "values (?, ?, ?)"),
+                                  link);
+    });
 }
 
-bool keepMarksWhere(data::数据库连接& connection, const QString& where,
-                    const QVariantList& params) {
-    QList<QVariantList> groups;
-    data::记录集 lendings;
-    lendings.bind(connection);
-    if (!lendings.open(
-            QStringLiteral("select distinct 书名, 姓名, 数量 from 图书借出管理 where ") + where,
-            data::OpenKind::Sql, params)) {
+}  // namespace
+
+ShelfResult settleAccount(data::数据库连接& connection, const QString& title, const QString& name,
+                          qint64 written, qint64 madeFrom) {
+    const std::optional<Account> account = readAccount(connection, title, name, written, madeFrom);
+    if (!account || !writeLinks(connection, *account)) {
+        return ShelfResult::Failed;
+    }
+    for (const Account::Lending& lending : account->lendings) {
+        const bool back = lending.copies > 0 && lending.returned >= lending.copies;
+        const bool marked = lending.mark == kReturnedMark;
+        if ((back != marked || (!back && !lending.mark.isEmpty())) &&
+            !connection.execute(
+                QStringLiteral("update 图书借出管理 set 是否已还 = ? where rowid = ?"),
+                {back ? QVariant(kReturnedMark) : QVariant(), lending.rowid})) {
+            return ShelfResult::Failed;
+        }
+    }
+    return account->unmatched > 0 ? ShelfResult::ReturnedAboveLent : ShelfResult::Ok;
+}
+
+bool settleAccountsWhere(data::数据库连接& connection, const QString& where,
+                         const QVariantList& params) {
+    QList<QStringList> borrowers;
+    data::记录集 rows;
+    rows.bind(connection);
+    if (!rows.open(QStringLiteral("select 书名, 姓名 from 图书借出管理 where ") + where +
+                       QStringLiteral(" union select 书名, 姓名 from 图书还入管理 where ") + where,
+                   data::OpenKind::Sql, params + params)) {
         return false;
     }
-    for (; !lendings.eof(); lendings.next()) {
-        groups.append({lendings.text(0), lendings.text(1), lendings.text(2)});
+    for (; !rows.eof(); rows.next()) {
+        borrowers.append({rows.text(0), rows.text(1)});
     }
-    if (lendings.rowsRead() == data::记录集::RowsRead::Failed) {
+    if (rows.rowsRead() == data::记录集::RowsRead::Failed) {
         return false;
     }
-    lendings.close();
-    return std::all_of(groups.cbegin(), groups.cend(), [&connection](const QVariantList& group) {
-        return keepMarks(connection, group);
+    rows.close();
+    return std::all_of(borrowers.cbegin(), borrowers.cend(), [&](const QStringList& borrower) {
+        return settleAccount(connection, borrower[0], borrower[1]) != ShelfResult::Failed;
     });
+}
+
+qint64 copiesStillOut(data::数据库连接& connection, const QString& number,
+                      const QString& quantity) {
+    const std::optional<qint64> back = firstNumber(
+        connection,
+        QStringLiteral("select sum(copies) from ") + kReturnSources +
+            QStringLiteral(" where lending_number = ? and (select count(*) from 图书借出管理 "
+                           "where 编号 = ?) = 1"),
+        {number, number});
+    return std::max<qint64>(quantityOf(quantity) - back.value_or(0), 0);
 }
 
 namespace {
@@ -226,31 +403,73 @@ ShelfResult keepTitle(data::数据库连接& connection, const QString& title, q
     return ShelfResult::Ok;
 }
 
-// A lending or return written with a new title or 数量 claims no more
-// copies than its title owns (`owned`), returned or not.
+// A lending or return written with a new title, or with more copies than
+// before, claims no more copies than its title owns (`owned`), returned or
+// not; a correction downwards stands, however the stock changed since.
 ShelfResult keepClaim(const BookRecord& before, const BookRecord& after, qint64 owned) {
-    const QString title = after.value(QStringLiteral("书名"));
-    const bool claimsAnew =
-        !before.isEmpty() && (before.value(QStringLiteral("书名")) != title ||
-                              before.value(kQuantity) != after.value(kQuantity));
-    const bool claimsMore = quantityOf(after.value(kQuantity)) > owned;
-    return after.contains(QStringLiteral("姓名")) && claimsAnew && claimsMore
-               ? ShelfResult::AboveStock
-               : ShelfResult::Ok;
+    const bool sameTitle = before.value(kTitle) == after.value(kTitle);
+    const qint64 claimed = quantityOf(after.value(kQuantity));
+    const bool claimsMore =
+        claimed > owned && (!sameTitle || claimed > quantityOf(before.value(kQuantity)));
+    return after.contains(kName) && !before.isEmpty() && claimsMore ? ShelfResult::AboveStock
+                                                                    : ShelfResult::Ok;
+}
+
+// The table and link column of a lending's or a return's record; empty for
+// a stock row (and for records that name no table).
+std::pair<QString, QString> linkedBy(const BookRecord& record) {
+    if (record.contains(QStringLiteral("借书日期"))) {
+        return {kLendingTable, QStringLiteral("lending_number")};
+    }
+    if (record.contains(QStringLiteral("还书日期"))) {
+        return {kReturnTable, QStringLiteral("return_number")};
+    }
+    return {};
+}
+
+// The links of a lending or return whose 编号 no record holds any more
+// follow its new 编号, or go with it when it was deleted.
+bool keepLinkNumbers(data::数据库连接& connection, const BookRecord& before,
+                     const BookRecord& after) {
+    const auto [table, column] = linkedBy(before);
+    const QString number = QStringLiteral("编号");
+    const QString from = before.value(number).trimmed();
+    const QString to = after.value(number).trimmed();
+    if (table.isEmpty() || from == to) {
+        return true;
+    }
+    const std::optional<qint64> held = firstNumber(
+        connection,
+        QStringLiteral("select count(*) from ") + table + QStringLiteral(" where 编号 = ?"),
+        {from});
+    if (!held) {
+        return false;
+    }
+    if (*held > 0) {
+        return true;
+    }
+    return after.isEmpty()
+               ? connection.execute(QStringLiteral("delete from ") + kReturnSources +
+                                        QStringLiteral(" where ") + column + QStringLiteral(" = ?"),
+                                    {from})
+               : connection.execute(
+                     QStringLiteral("update ") + kReturnSources + QStringLiteral(" set ") + column +
+                         QStringLiteral(" = ? where ") + column + QStringLiteral(" = ?"),
+                     {to, from});
 }
 
 }  // namespace
 
 ShelfResult keepShelfCounts(data::数据库连接& connection, const BookRecord& before,
-                            const BookRecord& after, qint64 touched) {
+                            const BookRecord& after, qint64 madeFrom) {
     QStringList titles;
     for (const BookRecord* record : {&before, &after}) {
-        const QString title = record->value(QStringLiteral("书名"));
+        const QString title = record->value(kTitle);
         if (!record->isEmpty() && !titles.contains(title)) {
             titles << title;
         }
     }
-    const QString kept = after.value(QStringLiteral("书名"));
+    const QString kept = after.value(kTitle);
     qint64 keptOwned = 0;  // the copies owned of the title written
     for (const QString& title : titles) {
         qint64 owned = 0;
@@ -269,16 +488,23 @@ ShelfResult keepShelfCounts(data::数据库连接& connection, const BookRecord&
     if (const ShelfResult claim = keepClaim(before, after, keptOwned); claim != ShelfResult::Ok) {
         return claim;
     }
-    // Only lendings and returns have a name; a group the write left as it
-    // was is marked once.
-    const bool sameGroup = markGroupOf(before) == markGroupOf(after);
+    if (!keepLinkNumbers(connection, before, after)) {
+        return ShelfResult::Failed;
+    }
+    // Only lendings and returns have a borrower.
+    QList<QStringList> borrowers;
     for (const BookRecord* record : {&before, &after}) {
-        if (record == &after && sameGroup) {
-            continue;
+        const QStringList borrower = {record->value(kTitle), record->value(kName)};
+        if (record->contains(kName) && !borrowers.contains(borrower)) {
+            borrowers << borrower;
         }
-        if (record->contains(QStringLiteral("姓名")) &&
-            !keepMarks(connection, markGroupOf(*record), touched)) {
-            return ShelfResult::Failed;
+    }
+    const qint64 written = after.value(QStringLiteral("rowid"), QStringLiteral("-1")).toLongLong();
+    for (const QStringList& borrower : borrowers) {
+        const ShelfResult result =
+            settleAccount(connection, borrower[0], borrower[1], written, madeFrom);
+        if (result != ShelfResult::Ok) {
+            return result;
         }
     }
     return ShelfResult::Ok;
@@ -312,7 +538,7 @@ bool carryTitleRename(data::数据库连接& connection, const QString& from, co
                               {to, from}) &&
            connection.execute(QStringLiteral("update 图书还入管理 set 书名 = ? where 书名 = ?"),
                               {to, from}) &&
-           keepMarksWhere(connection, QStringLiteral("书名 = ?"), {to});
+           settleAccountsWhere(connection, QStringLiteral("书名 = ?"), {to});
 }
 
 }  // namespace hv::library

@@ -154,8 +154,10 @@ class LibraryTest : public hv::test::ModuleTest {
     // title, its stock rows hold on the shelf together the copies they own
     // less those lent and not yet returned (lent less returned, never below
     // 0), each row between 0 and its own 数量; a title with copies out has a
-    // stock row; and in each group of one title, name and quantity as many
-    // lendings carry "√" as returns can match.
+    // stock row; no borrower gave back more of a title than he borrowed;
+    // every copy returned is given back from one of his lendings of it, none
+    // of which took back more than it lent; and a lending carries "√"
+    // exactly when all its copies came back.
     QStringList broken() {
         const QString out = QStringLiteral(
             "(coalesce((select sum(cast(数量 as integer)) from 图书借出管理 l where l.书名 = "
@@ -168,6 +170,9 @@ class LibraryTest : public hv::test::ModuleTest {
         const QString titles = QStringLiteral(
             "(select 书名 from 图书库存管理 union select 书名 from 图书借出管理 union select 书名 "
             "from 图书还入管理) t");
+        const QString givenBack = QStringLiteral(
+            "coalesce((select sum(copies) from return_sources k where k.lending_number = "
+            "l.编号), 0)");
         return values("select 'shelf ' || t.书名 || ': ' || " + onShelf + " from " + titles +
                       " where " + owned + " is not null and (" + onShelf + " <> " + owned + " - " +
                       out + " or " + out + " < 0 or " + out + " > " + owned + ")") +
@@ -178,11 +183,31 @@ class LibraryTest : public hv::test::ModuleTest {
                values("select 'out ' || t.书名 || ': ' || " + out + " from " + titles + " where " +
                       owned + " is null and " + out + " <> 0") +
                values(
-                   "select 'marks ' || 书名 || '/' || 姓名 || '/' || 数量 from 图书借出管理 l "
-                   "group by 书名, 姓名, 数量 having sum(coalesce(是否已还, '') = '√') <> "
-                   "min(count(*), (select count(*) from 图书还入管理 r where r.书名 = l.书名 "
-                   "and r.姓名 = l.姓名 and r.数量 = l.数量)) or sum(coalesce(是否已还, '') not "
-                   "in ('', '√')) > 0");
+                   "select 'above lent ' || 书名 || '/' || 姓名 from 图书还入管理 r group by 书名, "
+                   "姓名 having sum(cast(数量 as integer)) > coalesce((select sum(cast(数量 as "
+                   "integer)) from 图书借出管理 l where l.书名 = r.书名 and l.姓名 = r.姓名), 0)") +
+               values(
+                   "select 'given ' || 编号 from 图书还入管理 r where cast(数量 as integer) <> "
+                   "coalesce((select sum(k.copies) from return_sources k join 图书借出管理 l on "
+                   "l.编号 = k.lending_number where k.return_number = r.编号 and l.书名 = r.书名 "
+                   "and l.姓名 = r.姓名), 0)") +
+               values("select 'taken ' || 编号 from 图书借出管理 l where " + givenBack +
+                      " > cast(数量 as integer)") +
+               values(
+                   "select 'marks ' || 编号 from 图书借出管理 l where (coalesce(是否已还, '') = "
+                   "'√') <> (" +
+                   givenBack +
+                   " >= cast(数量 as integer)) or coalesce(是否已还, '') not in ('', '√')");
+    }
+
+    // 是否已还 of the lendings, by 编号.
+    QMap<QString, QString> marksByNumber() {
+        QMap<QString, QString> marks;
+        for (const QString& row :
+             values("select 编号 || ',' || coalesce(是否已还, '') from 图书借出管理")) {
+            marks.insert(row.section(',', 0, 0), row.section(',', 1));
+        }
+        return marks;
     }
 };
 
@@ -308,6 +333,8 @@ TEST_F(LibraryTest, NoOrderOfStepsBreaksTheShelfCount) {
         // Run by another program before the step.
         QStringList elsewhere = {};
         bool drifted = false;  // the tables break the rule on purpose
+        // When given: 还书日期 of the returns in order.
+        QStringList returned = {};
     };
     const QMap<QString, QString> five = {{"数量", "5"}};
     const auto lend = [](const char* name, const char* quantity, const char* title = nullptr) {
@@ -335,6 +362,20 @@ TEST_F(LibraryTest, NoOrderOfStepsBreaksTheShelfCount) {
     const QString kAboveStock =
         QStringLiteral("数量不能大于此书的库存总数量！请检查输入的数量是否正确！");
     const QString kMax = QStringLiteral("9223372036854775807");
+    const auto aboveLent = [](const QString& name, const QString& title, int out) {
+        return QStringLiteral(
+                   "还入数量不能大于借出未还的数量！“%1”借出的“%2”未还的只有%3本，请检查输入的还入"
+                   "数量是否正确！")
+            .arg(name, title)
+            .arg(out);
+    };
+    const auto returnOn = [](const char* date, const char* quantity = nullptr) {
+        QMap<QString, QString> fields{{"还书日期", QString::fromUtf8(date)}};
+        if (quantity != nullptr) {
+            fields["数量"] = QString::fromUtf8(quantity);
+        }
+        return fields;
+    };
     const struct {
         const char* name;
         QList<Step> steps;
@@ -428,9 +469,10 @@ TEST_F(LibraryTest, NoOrderOfStepsBreaksTheShelfCount) {
               .marks = {"", ""},
               .asked = wholeRename("荒漠甘泉", "荒漠甘泉（下）"),
               .answer = MessageAnswer::No},
-             {Return, Add, -1, lend("张三", "3", "荒漠甘泉"), "", {"", ""}},
-             {Return, Add, -1, lend("李四", "2", "荒漠甘泉"), "", {"", "√"}},
-             {Stock, Modify, 1, {{"书名", "荒漠甘泉（下）"}}, "", {"", "√"}},
+             // 1 and then 3 copies back: 张三's 4 all came back.
+             {Return, Add, -1, lend("张三", "3", "荒漠甘泉"), "", {"√", ""}},
+             {Return, Add, -1, lend("李四", "2", "荒漠甘泉"), "", {"√", "√"}},
+             {Stock, Modify, 1, {{"书名", "荒漠甘泉（下）"}}, "", {"√", "√"}},
          }},
         {"a borrower's name is corrected after the return (its advice led nowhere)",
          {
@@ -590,6 +632,179 @@ TEST_F(LibraryTest, NoOrderOfStepsBreaksTheShelfCount) {
               .rows = {"圣经注释 5/5", "借 圣经注释/张三/1", "还 圣经注释/张三/1"},
               .elsewhere = {"delete from 图书还入管理 where 姓名 = '李四'"}},
          }},
+        {"a borrower gives back no more than he has out",
+         {
+             {Stock, Add, -1, stock("诗歌集", "3"), "", {}},
+             {Lending, Add, -1, lend("张三", "2", "诗歌集"), "", {""}},
+             {Lending, Add, -1, lend("李四", "1", "诗歌集"), "", {"", ""}},
+             {.module = Return,
+              .act = Add,
+              .row = -1,
+              .fields = {{"数量", "1"}},
+              .marks = {"", ""},
+              .picked = 0},
+             {Return,
+              Add,
+              -1,
+              lend("张三", "2", "诗歌集"),
+              aboveLent("张三", "诗歌集", 1),
+              {"", ""}},
+             // The lookup fills what is still out: the last copy.
+             {.module = Return,
+              .act = Add,
+              .row = -1,
+              .marks = {"√", ""},
+              .rows = {"诗歌集 3/2", "借 诗歌集/张三/2", "借 诗歌集/李四/1", "还 诗歌集/张三/1",
+                       "还 诗歌集/张三/1"},
+              .picked = 0},
+             {.module = Return, .act = Add, .row = -1, .marks = {"√", "√"}, .picked = 1},
+             {Return, Modify, 1, {{"姓名", "李四"}}, aboveLent("李四", "诗歌集", 0), {"√", "√"}},
+         }},
+        {"a partial return marks nothing, and its lending's rest comes back",
+         {
+             {Stock, Add, -1, stock("赞美诗", "5"), "", {}},
+             {Lending, Add, -1, lend("张三", "2", "赞美诗"), "", {""}},
+             {Lending, Add, -1, lend("张三", "1", "赞美诗"), "", {"", ""}},
+             {.module = Return,
+              .act = Add,
+              .row = -1,
+              .fields = {{"数量", "1"}},
+              .marks = {"", ""},
+              .picked = 0},
+             {.module = Return, .act = Add, .row = -1, .marks = {"", "√"}, .picked = 1},
+             {.module = Return, .act = Add, .row = -1, .marks = {"√", "√"}, .picked = 0},
+             // Deleted, the lending it came from is open again, and no other.
+             {Return, Delete, 0, {}, "", {"", "√"}},
+             {Return, Modify, 0, {{"联系电话", "119"}}, "", {"", "√"}},
+         }},
+        {"deleting or correcting a return unmarks its own lending",
+         {
+             {Stock, Add, -1, stock("诗歌集", "3"), "", {}},
+             {Lending, Add, -1, lendOn("张三", "1", "诗歌集", "2026-01-05"), "", {""}},
+             {Lending, Add, -1, lendOn("张三", "1", "诗歌集", "2026-02-05"), "", {"", ""}},
+             {Lending, Add, -1, lendOn("李四", "1", "诗歌集", "2026-02-06"), "", {"", "", ""}},
+             {.module = Return,
+              .act = Add,
+              .row = -1,
+              .fields = returnOn("2026-03-01"),
+              .marks = {"", "√", ""},
+              .picked = 1},
+             {.module = Return,
+              .act = Add,
+              .row = -1,
+              .fields = returnOn("2026-03-02"),
+              .marks = {"√", "√", ""},
+              .picked = 0},
+             {Return, Modify, 1, {{"姓名", "李四"}}, "", {"", "√", "√"}},
+             {Return, Delete, 1, {}, "", {"", "√", ""}},
+             {.module = Return,
+              .act = Add,
+              .row = -1,
+              .fields = returnOn("2026-03-02"),
+              .marks = {"√", "√", ""},
+              .picked = 0},
+             {.module = Return,
+              .act = Delete,
+              .row = 1,
+              .marks = {"", "√", ""},
+              .returned = {"2026-03-01"}},
+         }},
+        {"deleting a returned lending deletes its own return",
+         {{Stock, Add, -1, stock("诗歌集", "3"), "", {}},
+          {Lending, Add, -1, lendOn("张三", "1", "诗歌集", "2026-01-05"), "", {""}},
+          {Lending, Add, -1, lendOn("张三", "1", "诗歌集", "2026-02-05"), "", {"", ""}},
+          {.module = Return,
+           .act = Add,
+           .row = -1,
+           .fields = returnOn("2026-03-01"),
+           .marks = {"", "√"},
+           .picked = 1},
+          {.module = Return,
+           .act = Add,
+           .row = -1,
+           .fields = returnOn("2026-03-02"),
+           .marks = {"√", "√"},
+           .picked = 0},
+          {.module = Lending,
+           .act = Delete,
+           .row = 0,
+           .marks = {"√"},
+           .returned = {"2026-03-01"}}}},
+        {"corrections of old records after the stock changed",
+         {
+             {Stock, Add, -1, stock("诗歌集", "3"), "", {}},
+             {Lending, Add, -1, lend("张三", "3", "诗歌集"), "", {""}},
+             {.module = Return, .act = Add, .row = -1, .marks = {"√"}, .picked = 0},
+             {Stock, Modify, 0, {{"数量", "1"}}, "", {"√"}},
+             {Lending,
+              Modify,
+              0,
+              {{"数量", "2"}},
+              "",
+              {"√"},
+              {"诗歌集 1/1", "借 诗歌集/张三/2", "还 诗歌集/张三/2"}},
+             {Stock, Delete, 0, {}, "", {"√"}},
+             {Lending,
+              Modify,
+              0,
+              {{"数量", "1"}},
+              "",
+              {"√"},
+              {"借 诗歌集/张三/1", "还 诗歌集/张三/1"}},
+             {Lending,
+              Add,
+              -1,
+              lend("李四", "1", "诗歌集"),
+              QStringLiteral("图书库存中没有“诗歌集”这本书！请检查输入的书名是否正确！"),
+              {"√"}},
+         }},
+        {"titles, names and quantities as typed",
+         {
+             {Stock,
+              Add,
+              -1,
+              stock("诗歌集", "9223372036854775807"),
+              QStringLiteral("“数量”不能大于99999！请检查输入的数量是否正确！"),
+              {}},
+             {Stock, Add, -1, stock("诗歌集", "3"), "", {}},
+             {Lending,
+              Add,
+              -1,
+              lend("√", "1", "诗歌集 "),
+              "",
+              {""},
+              {"诗歌集 3/2", "借 诗歌集/√/1"}},
+             {.module = Return, .act = Add, .row = -1, .marks = {"√"}, .picked = 0},
+             {.module = Return,
+              .act = Add,
+              .row = -1,
+              .fields = lend("张三", "2", "诗歌集"),
+              .marks = {"√", "√"},
+              .rows = {"诗歌集 3/3", "借 诗歌集/√/1", "借 诗歌集/张三/2.0", "还 诗歌集/√/1",
+                       "还 诗歌集/张三/2"},
+              // A lending an older version stored as "2.0".
+              .elsewhere = {"insert into 图书借出管理 (编号, 书名, 姓名, 数量) values (2, "
+                            "'诗歌集', '张三', '2.0')",
+                            "update 图书库存管理 set 库存数量 = '1' where 书名 = '诗歌集'"}},
+             {Lending,
+              Add,
+              -1,
+              lend("王五", "1", "无此书"),
+              QStringLiteral("图书库存中没有“无此书”这本书！请检查输入的书名是否正确！"),
+              {"√", "√"}},
+             // A lending an older version stored with a blank after the
+             // title is returned under the title it was lent under.
+             {.module = Return,
+              .act = Add,
+              .row = -1,
+              .marks = {"√", "√", "√"},
+              .rows = {"诗歌集 3/3", "借 诗歌集/√/1", "借 诗歌集/张三/2.0", "借 诗歌集 /王五/1",
+                       "还 诗歌集/√/1", "还 诗歌集/张三/2", "还 诗歌集 /王五/1"},
+              .picked = 2,
+              .elsewhere = {"insert into 图书借出管理 values (3, null, '诗歌集 ', '值', "
+                            "'2009-11-08', '值', '值', '1', '2009-11-08', '值', '王五', "
+                            "'2009-11-08', '值')"}},
+         }},
         {"more returned than lent: the quantity checked",
          {
              {Stock, Add, -1, five, "", {}},
@@ -634,158 +849,216 @@ TEST_F(LibraryTest, NoOrderOfStepsBreaksTheShelfCount) {
             if (!step.rows.isEmpty()) {
                 EXPECT_EQ(tableRows(), step.rows);
             }
+            if (!step.returned.isEmpty()) {
+                EXPECT_EQ(values("select 还书日期 from 图书还入管理"), step.returned);
+            }
         }
     }
 }
 
-// A seeded random walk through the three windows, kept open side by side:
+// Seeded random walks through the three windows, kept open side by side:
 // additions, modifies and deletes with valid and invalid values, over titles
-// and names with blanks and quotes. After every step the rule holds, a
-// whole return made from a lending picked in the lookup marks that lending,
-// and a refused step has written nothing.
+// and names with blanks and quotes; returns made from lendings picked in the
+// lookup, whole or partial, corrected and deleted. After every step the rule
+// holds, a refused step has written nothing, a return changed the marks only
+// of the lendings it gave back from, and one made from a lending picked gave
+// back from that lending first.
 TEST_F(LibraryTest, ARandomWalkKeepsTheShelfCount) {
-    const quint32 seed = qEnvironmentVariableIsSet("HV_LIBRARY_WALK_SEED")
-                             ? qEnvironmentVariable("HV_LIBRARY_WALK_SEED").toUInt()
-                             : 20240611U;
-    SCOPED_TRACE(::testing::Message() << "seed " << seed << " (HV_LIBRARY_WALK_SEED repeats it)");
-    std::mt19937 random(seed);
-    const auto pick = [&random](const QStringList& items) {
-        return items[std::uniform_int_distribution<int>(0, items.size() - 1)(random)];
-    };
-    const auto chance = [&random](int percent) {
-        return std::uniform_int_distribution<int>(0, 99)(random) < percent;
-    };
+    QList<std::pair<quint32, int>> walks = {{20240611U, 3000}, {7U, 1000}, {20261215U, 1000}};
+    if (qEnvironmentVariableIsSet("HV_LIBRARY_WALK_SEED")) {
+        walks = {{qEnvironmentVariable("HV_LIBRARY_WALK_SEED").toUInt(), 3000}};
+    }
     const QStringList titles = {"圣经注释", " 灵修 文集 ", "O'Brien的书", "\"诗歌\"选", "  "};
     const QStringList names = {"张三", "李四", "王 五", "O'Neil"};
-    const QStringList invalid = {"0", "-1", "2.5", "三", "", "1e2", "99999999999999999999"};
-    const auto quantity = [&](int most) {
-        return chance(12) ? pick(invalid)
-                          : QString::number(std::uniform_int_distribution<int>(1, most)(random));
-    };
-
-    closeModule();
+    const QStringList invalid = {"0",     "-1", "2.5", "三", "", "1e2", "99999999999999999999",
+                                 "100000"};
     const char* libraries[] = {kStock, kLending, kReturn};
-    QPointer<QWidget> windows[3];
-    for (int m = 0; m < 3; ++m) {
-        windows[m] = openModule(libraries[m]);
-        ASSERT_NE(windows[m], nullptr);
-    }
     const char* tables[] = {"图书库存管理", "图书借出管理", "图书还入管理"};
     QMap<QString, int> done;  // module/act → steps that went through
-    for (int number = 1; number <= 3000; ++number) {
-        const int m = std::uniform_int_distribution<int>(0, 2)(random);
-        QWidget* window = windows[m];
-        const int count = values(QStringLiteral("select count(*) from ") + tables[m])[0].toInt();
-        const int act = count == 0 ? 0 : std::uniform_int_distribution<int>(0, 9)(random) % 3;
-        const int row = std::uniform_int_distribution<int>(0, std::max(count - 1, 0))(random);
-        QMap<QString, QString> fields;
-        if (act == 0 || chance(30)) {
-            fields["书名"] = pick(titles);
-        }
-        if (m != 0 && (act == 0 || chance(30))) {
-            fields["姓名"] = pick(names);
-        }
-        if (act == 0 || chance(60)) {
-            fields["数量"] = quantity(m == 0 ? 9 : 3);
-        }
-        // Most returns are made from a lending picked in the lookup (its
-        // rowid; the lookup lists the lendings by rowid), a few of them
-        // partial.
-        int picked = -1;
-        QString pickedLending;
-        const int lendings = values("select count(*) from 图书借出管理")[0].toInt();
-        if (m == 2 && act == 0 && lendings > 0 && chance(60)) {
-            picked = std::uniform_int_distribution<int>(0, lendings - 1)(random);
-            pickedLending = values(
-                "select rowid || ',' || coalesce(是否已还, '') from "
-                "图书借出管理 order by rowid limit 1 offset ?",
-                {picked})[0];
-            fields.clear();
-            if (chance(20)) {
-                fields["数量"] = quantity(3);
-            }
-        }
-        if (fields.isEmpty()) {
-            fields[m == 0 ? "作者" : "联系电话"] = QString::number(number);
-        }
+    closeModule();
+    for (const auto& [seed, steps] : walks) {
         SCOPED_TRACE(::testing::Message()
-                     << "step " << number << ": " << tables[m] << " " << act << " row " << row
-                     << " " << QStringList(fields.values()).join('|').toStdString());
-        const QStringList before = everything();
-        // A title renamed on its stock row while it has lendings, a lending's
-        // title or name corrected while its borrower has returns of it.
-        QString carried;
-        if (act == 1 && (fields.contains("书名") || fields.contains("姓名"))) {
-            const QString title = list(window).cell(row, m == 0 ? 1 : 2);
-            const QString name = list(window).cell(row, 10);
-            if (m == 0 && values("select 1 from 图书借出管理 where 书名 = ?", {title}).size() > 0) {
-                carried = QStringLiteral("stock rename");
-            } else if (m == 1 && values("select 1 from 图书还入管理 where 书名 = ? and 姓名 = ?",
-                                        {title, name})
-                                         .size() > 0) {
-                carried = QStringLiteral("lending correction");
-            }
+                     << "seed " << seed << " (HV_LIBRARY_WALK_SEED repeats it)");
+        std::mt19937 random(seed);
+        const auto pick = [&random](const QStringList& items) {
+            return items[std::uniform_int_distribution<int>(0, items.size() - 1)(random)];
+        };
+        const auto chance = [&random](int percent) {
+            return std::uniform_int_distribution<int>(0, 99)(random) < percent;
+        };
+        const auto quantity = [&](int most) {
+            return chance(12)
+                       ? pick(invalid)
+                       : QString::number(std::uniform_int_distribution<int>(1, most)(random));
+        };
+        for (const char* table : tables) {
+            ASSERT_TRUE(db().execute(QStringLiteral("delete from ") + QString::fromUtf8(table)));
         }
-        user.clear();
-        list(window).selectRow(act == 0 ? -1 : row);
-        const QString tool = QStringList{"增加", "修改", "删除"}[act];
-        if (act != 2) {
-            inNextModal([&](QDialog& edit) {
-                if (act == 0) {
-                    fill(edit, kTitle, "1");
+        ASSERT_TRUE(db().execute("delete from return_sources"));
+        QPointer<QWidget> windows[3];
+        for (int m = 0; m < 3; ++m) {
+            windows[m] = openModule(libraries[m]);
+            ASSERT_NE(windows[m], nullptr);
+        }
+        for (int number = 1; number <= steps; ++number) {
+            const int m = std::uniform_int_distribution<int>(0, 2)(random);
+            QWidget* window = windows[m];
+            const int count =
+                values(QStringLiteral("select count(*) from ") + tables[m])[0].toInt();
+            const int act = count == 0 ? 0 : std::uniform_int_distribution<int>(0, 9)(random) % 3;
+            const int row = std::uniform_int_distribution<int>(0, std::max(count - 1, 0))(random);
+            QMap<QString, QString> fields;
+            if (act == 0 || chance(30)) {
+                fields["书名"] = pick(titles);
+            }
+            if (m != 0 && (act == 0 || chance(30))) {
+                fields["姓名"] = pick(names);
+            }
+            if (act == 0 || chance(60)) {
+                fields["数量"] = quantity(m == 0 ? 9 : 3);
+            }
+            // Most returns are made from a lending picked in the lookup (its
+            // 编号; the lookup lists the lendings by rowid), some of them
+            // partial.
+            int picked = -1;
+            QString pickedLending;  // 编号,是否已还
+            const int lendings = values("select count(*) from 图书借出管理")[0].toInt();
+            if (m == 2 && act == 0 && lendings > 0 && chance(60)) {
+                picked = std::uniform_int_distribution<int>(0, lendings - 1)(random);
+                pickedLending = values(
+                    "select 编号 || ',' || coalesce(是否已还, '') from "
+                    "图书借出管理 order by rowid limit 1 offset ?",
+                    {picked})[0];
+                fields.clear();
+                if (chance(30)) {
+                    fields["数量"] = quantity(3);
                 }
+            }
+            if (fields.isEmpty()) {
+                fields[m == 0 ? "作者" : "联系电话"] = QString::number(number);
+            }
+            SCOPED_TRACE(::testing::Message()
+                         << "step " << number << ": " << tables[m] << " " << act << " row " << row
+                         << " " << QStringList(fields.values()).join('|').toStdString());
+            const QStringList before = everything();
+            const QMap<QString, QString> marksBefore = marksByNumber();
+            // The lendings a return gave back from, by its 编号.
+            const auto givenFrom = [this](const QString& returned) {
+                return values("select lending_number from return_sources where return_number = ?",
+                              {returned});
+            };
+            const auto givenBack = [this](const QString& lending) {
+                return values(
+                           "select coalesce(sum(copies), 0) from return_sources where "
+                           "lending_number = ?",
+                           {lending})[0]
+                    .toInt();
+            };
+            const QString pickedNumber = pickedLending.section(',', 0, 0);
+            const int pickedOut =
+                picked < 0
+                    ? 0
+                    : values("select 数量 from 图书借出管理 where 编号 = ?", {pickedNumber})[0]
+                              .toInt() -
+                          givenBack(pickedNumber);
+            const int pickedBack = picked < 0 ? 0 : givenBack(pickedNumber);
+            const QString returnNumber =
+                m != 2     ? QString()
+                : act == 0 ? values("select coalesce(max(编号), 0) + 1 from 图书还入管理")[0]
+                           : list(window).cell(row, 0);
+            QStringList touched = m == 2 ? givenFrom(returnNumber) : QStringList();
+            // A title renamed on its stock row while it has lendings, a
+            // lending's title or name corrected while its borrower has
+            // returns of it.
+            QString carried;
+            if (act == 1 && (fields.contains("书名") || fields.contains("姓名"))) {
+                const QString title = list(window).cell(row, m == 0 ? 1 : 2);
+                const QString name = list(window).cell(row, 10);
+                if (m == 0 &&
+                    values("select 1 from 图书借出管理 where 书名 = ?", {title}).size() > 0) {
+                    carried = QStringLiteral("stock rename");
+                } else if (m == 1 &&
+                           values("select 1 from 图书还入管理 where 书名 = ? and 姓名 = ?",
+                                  {title, name})
+                                   .size() > 0) {
+                    carried = QStringLiteral("lending correction");
+                }
+            }
+            user.clear();
+            list(window).selectRow(act == 0 ? -1 : row);
+            const QString tool = QStringList{"增加", "修改", "删除"}[act];
+            if (act != 2) {
+                inNextModal([&](QDialog& edit) {
+                    if (act == 0) {
+                        fill(edit, kTitle, "1");
+                    }
+                    if (picked >= 0) {
+                        pickInLookup(edit, picked);
+                    }
+                    for (auto field = fields.begin(); field != fields.end(); ++field) {
+                        type(&edit, "编辑框_" + field.key(), field.value());
+                    }
+                    click(&edit, "超级按钮1");
+                });
+            }
+            auto* toolbar = window->findChild<hv::forms::ToolBar*>("工具条");
+            for (int i = 0; i < toolbar->buttonCount(); ++i) {
+                if (toolbar->caption(i) == tool) {
+                    emit toolbar->buttonClicked(i);
+                }
+            }
+            ASSERT_FALSE(user.boxes().isEmpty());
+            const auto& said = user.boxes().last();
+            if (said.icon == MessageIcon::Stop) {
+                ASSERT_EQ(everything(), before) << said.text.toStdString();
+            } else {
+                ASSERT_TRUE(said.text == QStringLiteral("添加数据成功！") ||
+                            said.text == QStringLiteral("修改数据成功！") ||
+                            said.text == QStringLiteral("删除成功！"))
+                    << said.text.toStdString();
+                ++done[QString::number(m) + tool];
+                if (!carried.isEmpty()) {
+                    ++done[carried];
+                }
+                // A return changes the marks of the lendings it gave back
+                // from, before or after, and of no other.
+                if (m == 2) {
+                    touched += givenFrom(returnNumber);
+                    const QMap<QString, QString> marksAfter = marksByNumber();
+                    for (auto mark = marksAfter.begin(); mark != marksAfter.end(); ++mark) {
+                        if (marksBefore.value(mark.key()) != mark.value()) {
+                            ASSERT_TRUE(touched.contains(mark.key())) << mark.key().toStdString();
+                        }
+                    }
+                }
+                // One made from a lending picked gave back from it first: all
+                // it had out, or all the return holds.
                 if (picked >= 0) {
-                    pickInLookup(edit, picked);
+                    const int typed = fields.contains("数量") ? fields["数量"].toInt() : pickedOut;
+                    ASSERT_EQ(givenBack(pickedNumber), pickedBack + std::min(typed, pickedOut));
+                    ++done[typed < pickedOut ? QStringLiteral("partial return of a lending picked")
+                                             : QStringLiteral("return of a lending picked")];
                 }
-                for (auto field = fields.begin(); field != fields.end(); ++field) {
-                    type(&edit, "编辑框_" + field.key(), field.value());
-                }
-                click(&edit, "超级按钮1");
-            });
+            }
+            if (!values("select 书名 from 图书库存管理 group by 书名 having count(*) > 1")
+                     .isEmpty()) {
+                ++done[QStringLiteral("several stock rows")];
+            }
+            ASSERT_EQ(broken(), QStringList());
         }
-        auto* toolbar = window->findChild<hv::forms::ToolBar*>("工具条");
-        for (int i = 0; i < toolbar->buttonCount(); ++i) {
-            if (toolbar->caption(i) == tool) {
-                emit toolbar->buttonClicked(i);
+        for (QPointer<QWidget>& window : windows) {
+            if (window != nullptr) {
+                window->close();
             }
         }
-        ASSERT_FALSE(user.boxes().isEmpty());
-        const auto& said = user.boxes().last();
-        if (said.icon == MessageIcon::Stop) {
-            ASSERT_EQ(everything(), before) << said.text.toStdString();
-        } else {
-            ASSERT_TRUE(said.text == QStringLiteral("添加数据成功！") ||
-                        said.text == QStringLiteral("修改数据成功！") ||
-                        said.text == QStringLiteral("删除成功！"))
-                << said.text.toStdString();
-            ++done[QString::number(m) + tool];
-            if (!carried.isEmpty()) {
-                ++done[carried];
-            }
-            // A whole return of an open lending picked marks that lending.
-            if (pickedLending.endsWith(',') && !fields.contains("数量")) {
-                ASSERT_EQ(values("select coalesce(是否已还, '') from 图书借出管理 where rowid = ?",
-                                 {pickedLending.chopped(1)}),
-                          QStringList{"√"});
-                ++done[QStringLiteral("return of a lending picked")];
-            }
-        }
-        if (!values("select 书名 from 图书库存管理 group by 书名 having count(*) > 1").isEmpty()) {
-            ++done[QStringLiteral("several stock rows")];
-        }
-        ASSERT_EQ(broken(), QStringList());
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    for (QPointer<QWidget>& window : windows) {
-        if (window != nullptr) {
-            window->close();
-        }
-    }
-    QApplication::processEvents();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    // Every kind of step went through somewhere in the walk (renames and
+    // Every kind of step went through somewhere in the walks (renames and
     // corrections carried too, titles on several stock rows among them,
-    // returns of lendings picked), and returns matched lendings.
-    EXPECT_EQ(done.size(), 13) << QStringList(done.keys()).join(' ').toStdString();
+    // whole and partial returns of lendings picked), and returns matched
+    // lendings.
+    EXPECT_EQ(done.size(), 14) << QStringList(done.keys()).join(' ').toStdString();
     EXPECT_FALSE(values("select 1 from 图书借出管理 where 是否已还 = '√'").isEmpty());
 }
 
@@ -880,6 +1153,18 @@ TEST_F(LibraryTest, TheStockTotalsLineFollowsEveryChange) {
     clickTool("恢复显示");
     EXPECT_EQ(line(),
               QStringLiteral("图书库中共计：4种书籍 ｜ 共计：13本书 ｜ 库存还有：9本书 ｜"));
+    // A lending made in the lending window beside it: the line follows as
+    // soon as the user is back in the stock window.
+    QWidget* stock = mainWindow();
+    ASSERT_NE(openModule(kLending), nullptr);
+    inNextModal([](QDialog& window) {
+        fill(window, "别处加的书", "1");
+        click(&window, "超级按钮1");
+    });
+    clickTool("增加");
+    focus(&list(stock));
+    EXPECT_EQ(stock->findChild<QLabel*>("透明标签1")->text(),
+              QStringLiteral("图书库中共计：4种书籍 ｜ 共计：13本书 ｜ 库存还有：8本书 ｜"));
 }
 
 TEST_F(LibraryTest, LookupsFillTheFormAndRefuseReturnedLendings) {

@@ -82,9 +82,9 @@ TEST_F(ShelfRuleTest, KeepsTheShelfCountsAndMarksOfTheTitlesAWriteTouched) {
         BookRecord before;
         BookRecord after;
         ShelfResult result;
-        QStringList shelf;  // 库存数量 of the stock rows by rowid
-        QStringList marks;  // 是否已还 of the lendings by rowid
-        qint64 touched = -1;
+        QStringList shelf;       // 库存数量 of the stock rows by rowid
+        QStringList marks;       // 是否已还 of the lendings by rowid
+        qint64 madeFrom = -1;    // the lending the return `after` was made from
         QString elsewhere = {};  // run once the rows are in
     } cases[] = {
         {"the rows added last carry the copies out; marks stay where they are",
@@ -101,7 +101,7 @@ TEST_F(ShelfRuleTest, KeepsTheShelfCountsAndMarksOfTheTitlesAWriteTouched) {
          {{"甲", "张三", "1"}, {"甲", "张三", "1", "√"}, {"甲", "张三", "1"}},
          {{"甲", "张三", "1"}, {"甲", "张三", "1"}},
          {},
-         lendingA,
+         {{"书名", "甲"}, {"姓名", "张三"}, {"数量", "1"}, {"rowid", "2"}},
          ShelfResult::Ok,
          {"2"},
          {"", "√", "√"},
@@ -169,6 +169,24 @@ TEST_F(ShelfRuleTest, KeepsTheShelfCountsAndMarksOfTheTitlesAWriteTouched) {
          ShelfResult::AboveOwned,
          {"2"},
          {""}},
+        {"copies given back one by one bring a lending back whole",
+         {{"甲", "3", "1"}},
+         {{"甲", "张三", "2"}, {"甲", "李四", "1"}},
+         {{"甲", "张三", "1"}, {"甲", "张三", "1"}},
+         {},
+         lendingA,
+         ShelfResult::Ok,
+         {"2"},
+         {"√", ""}},
+        {"a borrower gives back more than he has out, the title does not",
+         {{"甲", "3", "0"}},
+         {{"甲", "张三", "2"}, {"甲", "李四", "1"}},
+         {{"甲", "张三", "3"}},
+         {},
+         lendingA,
+         ShelfResult::ReturnedAboveLent,
+         {"3"},
+         {"√", ""}},
         {"a returned lending given more copies than its title owns",
          {{"甲", "2", "2"}},
          {{"甲", "张三", "9", "√"}},
@@ -206,7 +224,7 @@ TEST_F(ShelfRuleTest, KeepsTheShelfCountsAndMarksOfTheTitlesAWriteTouched) {
             ASSERT_TRUE(db.execute(c.elsewhere));
         }
 
-        EXPECT_EQ(hv::library::keepShelfCounts(db, c.before, c.after, c.touched), c.result);
+        EXPECT_EQ(hv::library::keepShelfCounts(db, c.before, c.after, c.madeFrom), c.result);
         EXPECT_EQ(column("select 库存数量 from 图书库存管理 order by rowid"), c.shelf);
         if (c.elsewhere.isEmpty()) {
             EXPECT_EQ(column("select coalesce(是否已还, '') from 图书借出管理 order by rowid"),
