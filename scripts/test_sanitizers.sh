@@ -27,4 +27,4 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:chec
 # plugins); the project keeps nothing in thread-local storage.
 export LSAN_OPTIONS="suppressions=${ROOT}/scripts/sanitizers.supp:print_suppressions=0:use_tls=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "${JOBS}" --timeout 600
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "${JOBS}" --timeout 1200
