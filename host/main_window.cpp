@@ -78,7 +78,8 @@ void showStop(const QString& text) {
 bool 主窗口::主程序_创建完毕() {
     const QString password = databasePassword();
     if (!外部数据库1_.open(databasePath(), password)) {
-        showStop(QStringLiteral("数据库打开失败！"));
+        showStop(QStringLiteral("数据库打开失败！\n") +
+                 data::ownDatabaseFailure(外部数据库1_.connection()));
         forms::endProgram();
         return false;
     }

@@ -25,7 +25,9 @@ SingleWindow::~SingleWindow() {
 
 bool SingleWindow::通用_创建时连接数据库(const QList<std::function<void()>>& setUp) {
     if (!数据库连接1_.open(databasePath(), databasePassword())) {
-        forms::messageBox(messages::kConnectFailed, forms::MessageIcon::Stop);
+        forms::messageBox(
+            messages::kConnectFailed + QLatin1Char('\n') + data::ownDatabaseFailure(数据库连接1_),
+            forms::MessageIcon::Stop);
         failed_ = true;
         return false;
     }

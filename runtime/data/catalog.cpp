@@ -98,10 +98,11 @@ bool 数据库_压缩到文件(const QString& source, const QString& password, c
         }
         return false;
     };
-    const std::shared_ptr<Database> db =
-        Database::openUnshared(resolvedDatabasePath(source), password);
+    const QString sourcePath = resolvedDatabasePath(source);
+    bool busy = false;
+    const std::shared_ptr<Database> db = Database::openUnshared(sourcePath, password, &busy);
     if (!db) {
-        return failed(QStringLiteral("数据库打开失败：") + source);
+        return failed(openFailureText(whyNotOpened(sourcePath, busy), sourcePath));
     }
     const auto systemSaid = [](const QString& what, int error) {
         return what + QStringLiteral("（") + QString::fromLocal8Bit(::strerror(error)) +

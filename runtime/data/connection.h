@@ -11,6 +11,17 @@ namespace hv::data {
 
 class Database;
 
+// Why a database file did not open.
+enum class OpenFailure {
+    None,
+    Missing,         // no file of that name
+    NotRegularFile,  // a folder, a device, a pipe, anything under /proc
+    Unreadable,      // the user may not read it
+    Busy,            // another program held it locked past the busy timeout
+    OtherPassword,   // a whole encrypted file, made under another password
+    Damaged,         // cut short, overwritten, or no database of this program
+};
+
 // The connection object of a window (`数据库连接1`): one open database file.
 // No operation throws; failures show only in the results.
 class HV_API 数据库连接 {
@@ -31,11 +42,14 @@ class HV_API 数据库连接 {
     bool isOpen() const;
     // What the last failed open or statement said; "" after a success.
     QString lastError() const { return state_->error; }
+    // Why the last open failed; None after a successful one.
+    OpenFailure openFailure() const { return state_->failure; }
 
     // The state that record sets bound to this connection share.
     struct State {
         std::shared_ptr<Database> database;
         QString error;
+        OpenFailure failure = OpenFailure::None;
     };
     std::shared_ptr<State> state() const { return state_; }
 
@@ -68,15 +82,22 @@ class HV_API PageCache {
     qint64 maxBytes_;
 };
 
+// Tells why the file at `path` (as found) did not open; `busy` when the
+// engine found it locked. A file that is whole ciphertext as far as it can be
+// told without the key (whole pages, no run of equal bytes on the first) is
+// taken as made under another password; anything else as damaged.
+HV_API OpenFailure whyNotOpened(const QString& path, bool busy);
+// What a failure says, naming the file.
+HV_API QString openFailureText(OpenFailure failure, const QString& file);
+// A failed open of the program's own database, for the user: why, and when
+// the password may be the cause, where it is set.
+HV_API QString ownDatabaseFailure(const 数据库连接& connection);
+
 // A file path as the system writes it ("\\" and any letter case) as found.
 QString resolvedDatabasePath(const QString& file);
 
 // The longest LIKE pattern, in UTF-8 bytes, a statement may bind; a longer
 // one makes the statement fail.
 HV_API int likePatternLimit();
-
-// Opens a file for the data layer's objects: resolves the path the way the
-// system's paths are written, then opens it with the password.
-std::shared_ptr<Database> openDatabaseFile(const QString& file, const QString& password);
 
 }  // namespace hv::data

@@ -22,6 +22,8 @@ class HV_API 外部数据库 {
 
     bool open(const QString& file, const QString& password);
     void close();
+    // The connection underneath: why an open failed.
+    const 数据库连接& connection() const { return connection_; }
     bool isOpen() const;
 
     // A handle on the query's result, or 0 when it failed.

@@ -82,7 +82,7 @@ int likePatternLimit() {
     return limit;
 }
 
-std::shared_ptr<Database> Database::open(const QString& path, const QString& password) {
+std::shared_ptr<Database> Database::open(const QString& path, const QString& password, bool* busy) {
     const QFileInfo file(path);
     if (!file.isFile()) {
         return nullptr;
@@ -95,28 +95,36 @@ std::shared_ptr<Database> Database::open(const QString& path, const QString& pas
     if (std::shared_ptr<Database> shared = opened[key].lock()) {
         return shared;
     }
-    std::shared_ptr<Database> made = openFile(path, password);
+    std::shared_ptr<Database> made = openFile(path, password, 0, busy);
     opened[key] = made;
     return made;
 }
 
 std::shared_ptr<Database> Database::openFile(const QString& path, const QString& password,
-                                             int flags) {
+                                             int flags, bool* busy) {
+    if (busy != nullptr) {
+        *busy = false;
+    }
     sqlite3* db = openKeyed(path, password, SQLITE_OPEN_READWRITE | flags);
     if (db == nullptr) {
         return nullptr;
     }
     // A wrong key only shows when the first page is read.
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
-        SQLITE_OK) {
+    const int read =
+        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    if (read != SQLITE_OK) {
+        if (busy != nullptr) {
+            *busy = (read & 0xff) == SQLITE_BUSY;
+        }
         sqlite3_close(db);
         return nullptr;
     }
     return std::shared_ptr<Database>(new Database(db, path));
 }
 
-std::shared_ptr<Database> Database::openUnshared(const QString& path, const QString& password) {
-    return QFileInfo(path).isFile() ? openFile(path, password, SQLITE_OPEN_URI) : nullptr;
+std::shared_ptr<Database> Database::openUnshared(const QString& path, const QString& password,
+                                                 bool* busy) {
+    return QFileInfo(path).isFile() ? openFile(path, password, SQLITE_OPEN_URI, busy) : nullptr;
 }
 
 std::shared_ptr<Database> Database::create(const QString& path, const QString& password) {
@@ -258,10 +266,14 @@ bool Database::exportTo(const QString& target, const QString& password,
     return exported && detached;
 }
 
+QString busyText() {
+    return QStringLiteral("数据库正被其他程序使用，请稍后再试！");
+}
+
 QString Database::engineError() const {
     // A lock another connection held past the busy timeout.
     if ((sqlite3_extended_errcode(db_) & 0xff) == SQLITE_BUSY) {
-        return QStringLiteral("数据库正被其他程序使用，请稍后再试！");
+        return busyText();
     }
     return QString::fromUtf8(sqlite3_errmsg(db_));
 }

@@ -22,11 +22,14 @@ class Database {
     // Opens an existing file with the password and proves the key by reading
     // the schema; nullptr when the file is missing or the password is wrong.
     // Never creates a file. While the file is open with the same password
-    // elsewhere in the process, that open file is shared.
-    static std::shared_ptr<Database> open(const QString& path, const QString& password);
+    // elsewhere in the process, that open file is shared. `busy`, when
+    // given, tells whether a lock another program held made the open fail.
+    static std::shared_ptr<Database> open(const QString& path, const QString& password,
+                                          bool* busy = nullptr);
     // Opens the file on a connection of its own, shared with nobody: for work
     // that must not meet other objects' transactions (a snapshot copy).
-    static std::shared_ptr<Database> openUnshared(const QString& path, const QString& password);
+    static std::shared_ptr<Database> openUnshared(const QString& path, const QString& password,
+                                                  bool* busy = nullptr);
     // Creates a new keyed file; nullptr when it exists or cannot be made.
     static std::shared_ptr<Database> create(const QString& path, const QString& password);
     // A new database in memory alone, gone with the object.
@@ -73,7 +76,7 @@ class Database {
 
   private:
     static std::shared_ptr<Database> openFile(const QString& path, const QString& password,
-                                              int flags = 0);
+                                              int flags, bool* busy);
     Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
     sqlite3* db_;
     QString path_;
@@ -143,6 +146,9 @@ int indexOfName(int count, const QString& name, NameAt nameAt) {
     }
     return -1;
 }
+
+// What a lock another program held past the busy timeout makes a failure say.
+QString busyText();
 
 // Quotes an identifier for SQL text.
 QString quoteIdentifier(const QString& name);

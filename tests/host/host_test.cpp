@@ -265,7 +265,11 @@ TEST_F(HostTest, ExitAsFirstEntryAsksDuringStartUp) {
     EXPECT_TRUE(user.ended());
 }
 
+// A database that does not open says why; where the password may be the
+// cause, the message names the settings file and its entry.
 TEST_F(HostTest, StartUpFailuresEndTheProgram) {
+    const QString checkPassword = QStringLiteral(
+        "\n请检查设置文件 <conf> 中 [database] 一节的 password：它必须是数据库文件的密码。");
     const struct {
         const char* name;
         std::function<void(HostTest&)> arrange;
@@ -277,11 +281,20 @@ TEST_F(HostTest, StartUpFailuresEndTheProgram) {
              QSettings settings(hv::settingsFile(), QSettings::IniFormat);
              settings.setValue(QStringLiteral("database/password"), QStringLiteral("0000000000"));
          },
-         {"数据库打开失败！"},
+         {"数据库打开失败！\n数据库的密码不对，文件打不开：<db>" + checkPassword},
          0},
         {"missing file",
          [](HostTest& t) { QFile::remove(t.databasePath()); },
-         {"数据库打开失败！"},
+         {"数据库打开失败！\n数据库文件不存在：<db>"},
+         0},
+        {"damaged file",
+         [](HostTest& t) {
+             t.db.close();  // else the program would share the file open already
+             QFile file(t.databasePath());
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             file.write(QByteArray(4096, '\0'));
+         },
+         {"数据库打开失败！\n数据库文件已损坏，或不是本程序的数据库：<db>" + checkPassword},
          0},
         {"no user table",
          [](HostTest& t) { t.db.execute(QStringLiteral("drop table 用户管理")); },
@@ -298,7 +311,10 @@ TEST_F(HostTest, StartUpFailuresEndTheProgram) {
         hv::forms::resetProgramEnded();
         EXPECT_FALSE(start());
         EXPECT_TRUE(user.ended());
-        EXPECT_EQ(user.texts(), c.messages);
+        QStringList said = c.messages;
+        said.replaceInStrings(QStringLiteral("<db>"), databasePath());
+        said.replaceInStrings(QStringLiteral("<conf>"), hv::settingsFile());
+        EXPECT_EQ(user.texts(), said);
         for (const auto& box : user.boxes()) {
             EXPECT_EQ(box.icon, MessageIcon::Stop);
         }

@@ -2,49 +2,17 @@
 // the data folder, named by the moment it was taken. It has no window; the
 // call makes the backup and says how it went.
 
-#include <QApplication>
-#include <QDateTime>
 #include <QFile>
-#include <QFileInfo>
 
 #include "modules/admin/accounts_and_maintenance/maintenance.h"
 #include "modules/kit/list_filling.h"
 #include "modules/kit/module_interface.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
-#include "runtime/data/catalog.h"
 #include "runtime/forms/message_box.h"
-#include "runtime/forms/work_progress.h"
 
 namespace hv::admin {
 namespace {
-
-// Backups of one second after the first are numbered: "…_2.dll", "…_3.dll".
-constexpr int kNamesPerSecond = 1000;
-
-// Writes the compacted copy under a name of its own, never one taken: the
-// date-time text, which sorts by time and before "data.dll". The copy has
-// no name until it is whole, so a backup stopped at any moment leaves
-// nothing. "" when it failed or the user stopped it (`stopped`).
-QString backUpInto(const QString& folder, bool* stopped) {
-    const QString moment =
-        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
-    for (int n = 1; n <= kNamesPerSecond; ++n) {
-        const QString name = n == 1 ? moment : moment + QStringLiteral("_%1").arg(n);
-        const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".dll");
-        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink()) {
-            continue;
-        }
-        // A large file takes a while: the user sees it and may stop it.
-        forms::WorkProgress progress(QApplication::activeWindow(), QStringLiteral("备份数据库"));
-        const bool copied =
-            data::数据库_压缩到文件(hv::databasePath(), databasePassword(), path, nullptr,
-                                    [&progress] { return progress.keepGoing(-1); });
-        *stopped = progress.stopped();
-        return copied ? name : QString();
-    }
-    return QString();
-}
 
 void 备份_执行备份() {
     const QString folder = dataFolder();
@@ -56,7 +24,8 @@ void 备份_执行备份() {
         QFile::remove(folder + QLatin1String(scratch));
     }
     bool stopped = false;
-    const QString name = backUpInto(folder, &stopped);
+    const QString name =
+        makeBackup(hv::databasePath(), databasePassword(), folder, QString(), nullptr, &stopped);
     if (stopped) {
         return;  // the user stopped it: nothing was written
     }

@@ -31,6 +31,8 @@ using forms::ControlKind;
 using forms::MessageIcon;
 
 const QString kLiveName = QStringLiteral("data.dll");
+const QString kDamaged =
+    QStringLiteral("备份文件已损坏，或不是本程序的数据库，不能恢复！\n请选择另一个备份文件。");
 
 // The live file's path as the file system spells it.
 QString liveFile() {
@@ -78,11 +80,14 @@ class 恢复窗口 : public kit::SingleWindow {
     }
 
   private:
-    // The .dll files of the data folder in name order, up to the live file.
+    // The .dll names of the data folder in name order, up to the live file;
+    // a name that is no regular file is listed too, and refused with its
+    // reason when chosen.
     void 恢复_刷新备份列表() {
         列表框1_->clear();
         const QStringList names =
-            QDir(dataFolder()).entryList({QStringLiteral("*.dll")}, QDir::Files, QDir::Name);
+            QDir(dataFolder())
+                .entryList({QStringLiteral("*.dll")}, QDir::Files | QDir::System, QDir::Name);
         for (const QString& name : names) {
             if (name == kLiveName) {
                 break;
@@ -130,6 +135,8 @@ class 恢复窗口 : public kit::SingleWindow {
             return;
         }
         数据库_初始化(数据库连接1(), hv::databasePath(), databasePassword());
+        // The backup made before emptying is one of the list now.
+        恢复_刷新备份列表();
         forms::通用_整理内存();
     }
 
@@ -149,8 +156,8 @@ class 恢复窗口 : public kit::SingleWindow {
             forms::messageBox(refusal, MessageIcon::Stop);
             return;
         }
-        const bool restored = 恢复_从备份复制数据(backupConnection, backup);
-        const QString why = 数据库连接1().lastError();
+        QString why;
+        const bool restored = 恢复_从备份复制数据(backupConnection, backup, &why);
         数据库连接1().close();
         forms::通用_整理内存();
         if (restored) {
@@ -163,17 +170,28 @@ class 恢复窗口 : public kit::SingleWindow {
     }
 
     // Why the backup cannot be restored, or "" when it can: it must open
-    // with the password, pass the integrity check and hold a user.
+    // with the password, pass the integrity check and hold a user. Each
+    // refusal says what the user can do.
     static QString checkBackup(data::数据库连接& connection, const QString& backup) {
         if (sameFile(backup, liveFile())) {
             return QStringLiteral("不能从正在使用的数据库恢复！");
         }
         if (!connection.open(backup, databasePassword())) {
-            return connection.lastError();
+            switch (connection.openFailure()) {
+                case data::OpenFailure::OtherPassword:
+                    return QStringLiteral(
+                        "备份文件用数据库现在的密码打不开，不能恢复！\n"
+                        "这个备份是在另一个数据库密码下做的（例如改密码以前的备份）。"
+                        "请把数据库的密码改回做这个备份时的密码再恢复，或者恢复一个更新的备份。");
+                case data::OpenFailure::Damaged:
+                    return kDamaged;
+                default:
+                    return QStringLiteral("备份文件打不开，不能恢复！\n") + connection.lastError();
+            }
         }
         QString problem;
         if (!data::checkIntegrity(connection, &problem)) {
-            return QStringLiteral("备份文件已损坏，不能恢复！");
+            return kDamaged;
         }
         data::记录集 users;
         users.bind(connection);
@@ -185,27 +203,33 @@ class 恢复窗口 : public kit::SingleWindow {
     }
 
     // Empties 用户管理, then appends every table of the backup but the menu,
-    // all in one transaction.
-    bool 恢复_从备份复制数据(data::数据库连接& backupConnection, const QString& backup) {
+    // all in one transaction. On failure `why` says why.
+    bool 恢复_从备份复制数据(data::数据库连接& backupConnection, const QString& backup,
+                             QString* why) {
         data::数据库连接& live = 数据库连接1();
         QStringList tables;
-        if (!live.open(hv::databasePath(), databasePassword()) ||
-            !data::数据库_取表名列表(backup, databasePassword(), &tables)) {
+        if (!live.open(hv::databasePath(), databasePassword())) {
+            *why = data::ownDatabaseFailure(live);
+            return false;
+        }
+        if (!data::数据库_取表名列表(backup, databasePassword(), &tables)) {
+            *why = QStringLiteral("备份文件打不开：") + backup;
             return false;
         }
         // The live file is locked at once (a bounded wait when another
         // program holds it): no later step of the restore waits on a lock.
         data::Transaction transaction(live, data::TransactionLock::Exclusive);
-        if (!transaction.active() || !恢复_清空用户表(live)) {
-            return false;
-        }
-        for (const QString& table : tables) {
+        bool done = transaction.active() && 恢复_清空用户表(live);
+        for (const QString& table : done ? tables : QStringList()) {
             if (!table.contains(QStringLiteral("菜单表")) &&
                 !data::appendTableRows(live, backupConnection, table)) {
-                return false;
+                done = false;
+                break;
             }
         }
-        return transaction.commit();
+        done = done && transaction.commit();
+        *why = live.lastError();
+        return done;
     }
 
     static bool 恢复_清空用户表(data::数据库连接& live) {

@@ -132,7 +132,8 @@ class UsersWindow : public kit::SingleWindow {
 
     void 用户管理_创建完毕() {
         if (!外部数据库1_.open(hv::databasePath(), databasePassword())) {
-            stop(QStringLiteral("数据库打开失败！"));
+            stop(QStringLiteral("数据库打开失败！\n") +
+                 data::ownDatabaseFailure(外部数据库1_.connection()));
             failed_ = true;
             close();
             return;
@@ -148,7 +149,7 @@ class UsersWindow : public kit::SingleWindow {
             return;
         }
         if (!数据库连接1().open(hv::databasePath(), databasePassword())) {
-            stop(QStringLiteral("数据库打开失败！"));
+            stop(QStringLiteral("数据库打开失败！\n") + data::ownDatabaseFailure(数据库连接1()));
             close();
             return;
         }

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QWidget>
 
+#include "runtime/core/settings.h"
 #include "runtime/forms/message_box.h"
 #include "tests/support/module_fixture.h"
 
@@ -18,9 +19,11 @@ class SingleWindowTest : public hv::test::ModuleTest,
   public:
     SingleWindowTest() : ModuleTest(GetParam()) {}
 
-    void expectRefused() {
+    // The refusal says why; where the password may be the cause it names the
+    // settings file and its entry.
+    void expectRefused(const QString& why) {
         EXPECT_EQ(openModule(), nullptr);
-        ASSERT_EQ(user.texts(), QStringList{QStringLiteral("数据库连接失败！")});
+        ASSERT_EQ(user.texts(), QStringList{"数据库连接失败！\n" + why});
         EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Stop);
         for (const QWidget* window : QApplication::topLevelWidgets()) {
             EXPECT_FALSE(window->isVisible()) << window->windowTitle().toStdString();
@@ -31,7 +34,7 @@ class SingleWindowTest : public hv::test::ModuleTest,
 TEST_P(SingleWindowTest, AMissingDatabaseIsSaidAndOpensNoWindow) {
     db().close();
     ASSERT_TRUE(QFile::remove(databasePath()));
-    expectRefused();
+    expectRefused("数据库文件不存在：" + databasePath());
 }
 
 TEST_P(SingleWindowTest, AFileNotUnderTheKeyIsSaidAndOpensNoWindow) {
@@ -40,7 +43,9 @@ TEST_P(SingleWindowTest, AFileNotUnderTheKeyIsSaidAndOpensNoWindow) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(QByteArray(4096, 'x'));
     file.close();
-    expectRefused();
+    expectRefused("数据库文件已损坏，或不是本程序的数据库：" + databasePath() +
+                  "\n请检查设置文件 " + hv::settingsFile() +
+                  " 中 [database] 一节的 password：它必须是数据库文件的密码。");
 }
 
 INSTANTIATE_TEST_SUITE_P(SingleWindows, SingleWindowTest,

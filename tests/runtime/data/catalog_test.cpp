@@ -134,12 +134,13 @@ TEST_F(CatalogTest, FailuresSayWhyAndSuccessesClearIt) {
         const char* error;
     } opens[] = {
         {"/no/such/file.dll", nullptr, "数据库文件不存在：/no/such/file.dll"},
-        {nullptr, "wrong", "数据库打开失败：密码不对，或文件不是数据库！"},
+        {nullptr, "wrong", "数据库的密码不对，文件打不开："},
     };
     for (const auto& o : opens) {
-        EXPECT_FALSE(connection.open(o.file ? QString::fromUtf8(o.file) : databasePath(),
-                                     o.password ? QString::fromUtf8(o.password) : password()));
-        EXPECT_EQ(connection.lastError(), QString::fromUtf8(o.error));
+        const QString file = o.file ? QString::fromUtf8(o.file) : databasePath();
+        EXPECT_FALSE(
+            connection.open(file, o.password ? QString::fromUtf8(o.password) : password()));
+        EXPECT_EQ(connection.lastError(), QString::fromUtf8(o.error) + (o.file ? QString() : file));
     }
     const struct {
         const char* sql;

@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QSettings>
+#include <QTemporaryDir>
 
+#include "runtime/core/settings.h"
 #include "runtime/data/catalog.h"
 #include "runtime/data/record_set.h"
 #include "runtime/data/schema.h"
@@ -21,6 +24,14 @@ using hv::forms::MessageIcon;
 using hv::test::ModuleTest;
 
 const QString kBackupDone = QStringLiteral("备份数据库成功！文件目录为\\data\\");
+const QString kInitialised = QStringLiteral("初始化数据库成功！\n初始化以前的数据已备份为\\data\\");
+const QString kOtherPassword = QStringLiteral(
+    "备份文件用数据库现在的密码打不开，不能恢复！\n"
+    "这个备份是在另一个数据库密码下做的（例如改密码以前的备份）。"
+    "请把数据库的密码改回做这个备份时的密码再恢复，或者恢复一个更新的备份。");
+const QString kDamaged =
+    QStringLiteral("备份文件已损坏，或不是本程序的数据库，不能恢复！\n请选择另一个备份文件。");
+const QString kRestored = QStringLiteral("数据库恢复成功！请重新启动程序！");
 const QStringList kKept = {"菜单表", "用户管理"};
 
 QByteArray photo(char seed, int size) {
@@ -116,6 +127,52 @@ class MaintenanceTest : public ModuleTest {
         click(mainWindow(), QString::fromUtf8(button));
     }
 
+    // The name of the backup an initialisation said it made first ("" when
+    // it said otherwise).
+    static QString keptByInitialising(const QString& said) {
+        return said.startsWith(kInitialised)
+                   ? said.mid(kInitialised.size()).section(QStringLiteral("，"), 0, 0)
+                   : QString();
+    }
+
+    // Overwrites `length` bytes of a file at `offset` with `byte`.
+    void overwrite(const QString& name, qint64 offset, qint64 length, char byte = '\0') {
+        QFile file(dataFile(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(offset);
+        file.write(QByteArray(length, byte));
+    }
+
+    // Follows the restore window's steps: 初始化数据库, then 恢复 from a backup
+    // that cannot be restored. The refusal says why and changes nothing, and
+    // the backup the initialisation made first, listed with the others,
+    // gives every record back.
+    void followTheStepsWith(const QString& unusable, const QString& refusal) {
+        const QStringList before = contents();
+        ASSERT_NE(openModule(), nullptr);
+        press("超级按钮1");
+        ASSERT_EQ(user.texts().size(), 2);
+        const QString kept = keptByInitialising(user.texts()[1]);
+        ASSERT_TRUE(kept.endsWith(QStringLiteral("_初始化前.dll")))
+            << user.texts()[1].toStdString();
+        EXPECT_TRUE(listed().contains(kept));
+        EXPECT_TRUE(listed().contains(unusable));
+        EXPECT_EQ(count("人员管理_信徒人员管理"), 0);
+        const QStringList emptied = contents();
+
+        choose(unusable);
+        press("超级按钮2");
+        EXPECT_EQ(user.texts(),
+                  QStringList({"您确定要恢复数据库吗？\n备份文件：" + unusable, refusal}));
+        EXPECT_EQ(user.boxes().last().icon, MessageIcon::Stop);
+        EXPECT_EQ(contents(), emptied);
+
+        choose(kept);
+        press("超级按钮2");
+        EXPECT_EQ(user.texts().last(), kRestored);
+        EXPECT_EQ(contents(), before);
+    }
+
     QStringList tables;
 };
 
@@ -135,7 +192,10 @@ TEST_F(MaintenanceTest, BackupInitialiseRestoreGivesEveryRowBack) {
     EXPECT_EQ(mainWindow()->windowTitle(), QStringLiteral("恢复数据库"));
     EXPECT_EQ(listed(), QStringList{name});
     press("超级按钮1");
-    EXPECT_EQ(user.texts(), QStringList({"您确定要初始化数据库吗？", "初始化数据库成功！"}));
+    ASSERT_EQ(user.texts().size(), 2);
+    EXPECT_EQ(user.texts()[0], QStringLiteral("您确定要初始化数据库吗？"));
+    const QString kept = keptByInitialising(user.texts()[1]);
+    EXPECT_EQ(listed(), QStringList({name, kept}));
     for (const QString& table : tables) {
         EXPECT_EQ(count(table) > 0, kKept.contains(table)) << table.toStdString();
     }
@@ -149,8 +209,7 @@ TEST_F(MaintenanceTest, BackupInitialiseRestoreGivesEveryRowBack) {
 
     choose(name);
     press("超级按钮2");
-    EXPECT_EQ(user.texts(), QStringList({"您确定要恢复数据库吗？\n备份文件：" + name,
-                                         "数据库恢复成功！请重新启动程序！"}));
+    EXPECT_EQ(user.texts(), QStringList({"您确定要恢复数据库吗？\n备份文件：" + name, kRestored}));
     EXPECT_EQ(user.boxes()[1].icon, MessageIcon::Information);
     EXPECT_EQ(contents(), before);
     EXPECT_EQ(values("pragma integrity_check"), QStringList{"ok"});
@@ -184,6 +243,16 @@ TEST_F(MaintenanceTest, RefusedBackupsLeaveTheLiveFileAlone) {
     damaged.seek(damaged.size() - 5 * 4096 + 64);
     damaged.write("damage");
     damaged.close();
+    // Cut short; its first page overwritten; names that are no regular file.
+    ASSERT_TRUE(QFile::copy(dataFile(good), dataFile("6-cut.dll")));
+    ASSERT_TRUE(QFile::resize(dataFile("6-cut.dll"), QFileInfo(dataFile(good)).size() - 100));
+    ASSERT_TRUE(QFile::copy(dataFile(good), dataFile("7-first-page.dll")));
+    overwrite("7-first-page.dll", 1024, 512);
+    QTemporaryDir elsewhere;
+    const QString pipe = elsewhere.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(pipe, dataFile("8-pipe.dll")));
+    ASSERT_TRUE(QFile::link("/proc/self/status", dataFile("9-proc.dll")));
     for (const char* name : {"4-no-users.dll", "5-extra-table.dll"}) {
         ASSERT_TRUE(QFile::copy(dataFile(good), dataFile(name)));
         hv::data::数据库连接 copy;
@@ -196,24 +265,31 @@ TEST_F(MaintenanceTest, RefusedBackupsLeaveTheLiveFileAlone) {
     const QStringList live = contents();
 
     ASSERT_NE(openModule(), nullptr);
+    const QString notRegular =
+        QStringLiteral("备份文件打不开，不能恢复！\n数据库文件不是普通文件：");
     const struct {
         const char* backup;
-        const char* refusal;
+        QString refusal;
     } cases[] = {
         {nullptr, "请选择要恢复的数据库备份文件！"},
-        {"1-other-key.dll", "数据库打开失败：密码不对，或文件不是数据库！"},
-        {"2-junk.dll", "数据库打开失败：密码不对，或文件不是数据库！"},
-        {"3-damaged.dll", "备份文件已损坏，不能恢复！"},
+        {"1-other-key.dll", kOtherPassword},
+        {"2-junk.dll", kDamaged},
+        {"3-damaged.dll", kDamaged},
         {"4-no-users.dll", "备份文件中没有用户，不能恢复！"},
         {"5-extra-table.dll", "数据库恢复失败！\n数据表“多余表”不存在！"},
+        {"6-cut.dll", kDamaged},
+        {"7-first-page.dll", kDamaged},
+        {"8-pipe.dll", notRegular + dataFile("8-pipe.dll")},
+        {"9-proc.dll", notRegular + dataFile("9-proc.dll")},
     };
     for (const auto& c : cases) {
         if (c.backup != nullptr) {
             choose(QString::fromUtf8(c.backup));
+            ASSERT_TRUE(listed().contains(QString::fromUtf8(c.backup)));
         }
         press("超级按钮2");
         ASSERT_FALSE(user.boxes().isEmpty());
-        EXPECT_EQ(user.texts().last(), QString::fromUtf8(c.refusal));
+        EXPECT_EQ(user.texts().last(), c.refusal);
         EXPECT_EQ(user.boxes().last().icon, MessageIcon::Stop);
         EXPECT_EQ(contents(), live) << (c.backup ? c.backup : "no selection");
     }
@@ -251,7 +327,7 @@ TEST_F(MaintenanceTest, BackupsTakenWhileARecordIsWrittenAreConsistent) {
     press("超级按钮1");
     choose(second);
     press("超级按钮2");
-    EXPECT_EQ(user.texts().last(), QStringLiteral("数据库恢复成功！请重新启动程序！"));
+    EXPECT_EQ(user.texts().last(), kRestored);
     EXPECT_EQ(contents(), atBackup);
     EXPECT_EQ(values("pragma integrity_check"), QStringList{"ok"});
 }
@@ -397,7 +473,8 @@ TEST_F(MaintenanceTest, ABusyLiveFileFailsWithAMessage) {
         const char* button;
         QString said;
     } cases[] = {{"超级按钮2", "数据库恢复失败！" + busy},
-                 {"超级按钮1", "初始化数据库失败！" + busy}};
+                 {"超级按钮1",
+                  "初始化数据库失败！\n初始化前的备份没有做成，数据库没有改动：" + busy.mid(1)}};
     choose(name);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.button);
@@ -427,14 +504,48 @@ TEST_F(MaintenanceTest, InitialisationAsksFirstAndKeepsMenuAndUsers) {
         EXPECT_EQ(openModule("mod_initdb.so"), nullptr);
         EXPECT_EQ(contents(), now);
         EXPECT_EQ(openModule("mod_initdb.so"), nullptr);
-        EXPECT_EQ(user.texts(), QStringList({"您确定要初始化数据库吗？", "您确定要初始化数据库吗？",
-                                             "初始化数据库成功！"}));
+        ASSERT_EQ(user.texts().size(), 3);
+        EXPECT_EQ(user.texts()[1], QStringLiteral("您确定要初始化数据库吗？"));
+        const QString kept = keptByInitialising(user.texts()[2]);
+        ASSERT_FALSE(kept.isEmpty()) << user.texts()[2].toStdString();
+        EXPECT_EQ(user.boxes()[2].icon, MessageIcon::Information);
+        // The backup holds what was there before: the records, then none.
+        hv::data::数据库连接 backup;
+        ASSERT_TRUE(backup.open(dataFile(kept), password()));
+        hv::data::记录集 believers;
+        believers.bind(backup);
+        ASSERT_TRUE(believers.open("select count(*) from 人员管理_信徒人员管理", OpenKind::Sql));
+        EXPECT_EQ(believers.integer(0), round == 0 ? 3 : 0);
         for (const QString& table : tables) {
             EXPECT_EQ(count(table) > 0, kKept.contains(table)) << table.toStdString();
         }
     }
     EXPECT_EQ(count("用户管理"), 2);
     EXPECT_EQ(values("pragma integrity_check"), QStringList{"ok"});
+}
+
+// A backup made before the database got a password of its own: the
+// initialisation's own backup still gives every record back.
+TEST_F(MaintenanceTest, ABackupUnderAnOldPasswordLosesNoRecords) {
+    addRecords();
+    const QString older = backup();
+    ASSERT_FALSE(older.isEmpty());
+    const QString ownPassword = QStringLiteral("本堂自己的密码");
+    ASSERT_TRUE(db().execute("PRAGMA rekey = '" + ownPassword + "'"));
+    QSettings(hv::settingsFile(), QSettings::IniFormat)
+        .setValue(QStringLiteral("database/password"), ownPassword);
+    db().close();
+    ASSERT_TRUE(db().open(databasePath(), ownPassword));
+    followTheStepsWith(older, kOtherPassword);
+}
+
+// A backup damaged where the database's first page lies.
+TEST_F(MaintenanceTest, ADamagedBackupLosesNoRecords) {
+    addRecords();
+    const QString damaged = backup();
+    ASSERT_FALSE(damaged.isEmpty());
+    overwrite(damaged, 0, 4096, 'x');
+    followTheStepsWith(damaged, kDamaged);
 }
 
 }  // namespace
