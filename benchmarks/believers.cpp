@@ -91,6 +91,11 @@ class Folder {
         QFile::copy(hv::test::settingsTemplate(), folder + QStringLiteral("/halvorin.conf"));
         QFile(folder + QStringLiteral("/data/data.dll"))
             .setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        // The pictures and report templates of the built program folder.
+        for (const QString& shared : {QStringLiteral("style"), QStringLiteral("报表")}) {
+            QFile::link(hv::test::appDir() + QStringLiteral("/") + shared,
+                        folder + QLatin1Char('/') + shared);
+        }
         setProgramFolder(folder);
         data::数据库连接 db;
         db.open(databasePath(), databasePassword());
@@ -166,6 +171,10 @@ qint64 PlainDatabase::readEach(const QString& sql, const QVariantList& values,
         if (values[i].typeId() == QMetaType::QString) {
             const QByteArray text = values[i].toString().toUtf8();
             sqlite3_bind_text(statement, i + 1, text.constData(), static_cast<int>(text.size()),
+                              SQLITE_TRANSIENT);
+        } else if (values[i].typeId() == QMetaType::QByteArray) {
+            const QByteArray bytes = values[i].toByteArray();
+            sqlite3_bind_blob(statement, i + 1, bytes.constData(), static_cast<int>(bytes.size()),
                               SQLITE_TRANSIENT);
         } else {
             sqlite3_bind_int64(statement, i + 1, values[i].toLongLong());

@@ -1,8 +1,9 @@
 #pragma once
 
 // What the benchmarks share: a program folder whose database holds a
-// believer roster with an 8 KiB photograph per row, and the same work done
-// with plain SQLCipher calls, to print beside each figure.
+// believer roster with an 8 KiB photograph per row (the pictures and report
+// templates those of the built program folder), and the same work done with
+// plain SQLCipher calls, to print beside each figure.
 
 #include <QByteArrayView>
 #include <QString>
@@ -50,9 +51,9 @@ class PlainDatabase {
     PlainDatabase(const PlainDatabase&) = delete;
     PlainDatabase& operator=(const PlainDatabase&) = delete;
 
-    // Steps through a statement (a select, or a write with no rows) and
-    // reads every column of every row as text, handing each to `take` with
-    // its column; gives the rows.
+    // Steps through a statement (a select, or a write with no rows), its
+    // values bound (texts, bytes, numbers), and reads every column of every
+    // row as text, handing each to `take` with its column; gives the rows.
     qint64 readEach(const QString& sql, const QVariantList& values,
                     const std::function<void(int column, QByteArrayView text)>& take);
     // The same, giving in `bytes` the bytes of all the values read.

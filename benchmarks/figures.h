@@ -45,6 +45,27 @@ inline double residentMegabytes() {
 inline double peakMegabytes() {
     return statusMegabytes("VmHWM:");
 }
+// Megabytes of the pages of font files (.ttc, .otf, .ttf) the process maps
+// and holds.
+inline double fontFileMegabytes() {
+    QFile maps(QStringLiteral("/proc/self/smaps"));
+    if (!maps.open(QIODevice::ReadOnly)) {
+        return 0;
+    }
+    double kilobytes = 0;
+    bool font = false;  // the mapping whose lines these are maps a font file
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words[0] == "Rss:" && words.size() > 1) {
+            kilobytes += font ? words[1].toDouble() : 0;
+        } else if (words.size() >= 5 && words[0].contains('-') && !words[0].endsWith(':')) {
+            const QByteArray& path = words.last();
+            font = words.size() >= 6 &&
+                   (path.endsWith(".ttc") || path.endsWith(".otf") || path.endsWith(".ttf"));
+        }
+    }
+    return kilobytes / 1024.0;
+}
 inline void resetPeakMegabytes() {
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly)) {

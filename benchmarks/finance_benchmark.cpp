@@ -94,9 +94,28 @@ void TotalsLine(benchmark::State& state) {
     reportAgainstPlain(state, ms, plainMs);
 }
 
+// 到期日期 (a 年月日文本, "2009年11月8日") as the number 20091108, so that
+// maturities compare as the days they name, in plain SQL.
+const QString kMaturityAsNumber = QStringLiteral(
+    "(substr(到期日期, 1, instr(到期日期, '年') - 1) * 10000 + "
+    "substr(到期日期, instr(到期日期, '年') + 1, instr(到期日期, '月') - instr(到期日期, '年') - 1)"
+    " * 100 + "
+    "substr(到期日期, instr(到期日期, '月') + 1, instr(到期日期, '日') - instr(到期日期, '月') - "
+    "1))");
+
 // The marking at start, every deposit unmarked before it (not timed).
-// Plain: update … where 到期日期 <= today's 年月日文本, compared as text.
+// Plain: the same update, each 到期日期 read as the day it names with SQL's
+// own text functions (a text that is no 年月日文本 left alone), compared
+// with today; both must mark the same deposits.
 void MarkDeposits(benchmark::State& state) {
+    // How many deposits are marked, and the last of them.
+    const auto marks = [](PlainDatabase& plain) {
+        std::vector<QStringList> rows;
+        plain.readRows(QStringLiteral("select count(*), max(支票编号 + 0) from 存款管理 "
+                                      "where 是否已到期 = '√'"),
+                       {}, &rows);
+        return rows.empty() ? QStringList() : rows[0];
+    };
     useDepositFolder();
     hv::setTodayForTests(kToday);
     hv::data::数据库连接 connection;
@@ -113,11 +132,17 @@ void MarkDeposits(benchmark::State& state) {
                                               QStringLiteral("到期日期"),
                                               QStringLiteral("是否已到期"));
         ms += millisecondsSince(timer);
+        const QStringList marked = marks(plain);
         plain.readAll(unmark);
         timer.restart();
-        plain.readAll(QStringLiteral("update 存款管理 set 是否已到期 = '√' where 到期日期 <= ?"),
-                      {hv::年月日文本(kToday)});
+        plain.readAll(QStringLiteral("update 存款管理 set 是否已到期 = '√' where 到期日期 like "
+                                     "'%年%月%日' and ") +
+                          kMaturityAsNumber + QStringLiteral(" <= ? and 是否已到期 is not '√'"),
+                      {kToday.year() * 10000 + kToday.month() * 100 + kToday.day()});
         plainMs += millisecondsSince(timer);
+        if (marks(plain) != marked || marked.value(0) == QStringLiteral("0")) {
+            state.SkipWithError("the plain update marks other deposits than the program");
+        }
     }
     reportAgainstPlain(state, ms, plainMs);
     state.counters["deposits"] = kDeposits;

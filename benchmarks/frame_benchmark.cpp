@@ -1,25 +1,27 @@
 // The record-module frame at scale, on the believer roster with a JPEG
 // photograph of about 8 KiB per row, from 1,000 to 100,000 believers:
 // opening the roster (its main window shown, the first rows of its list
-// painted), the list refilled after a modify, a row click, a keystroke in the
-// find window while it reads ahead and after, and the report with
-// photographs. Beside each figure: the same work done with plain SQLCipher
-// calls in the same run (plain_ms) and the ratio.
+// painted), a modify saved, a row click, and a keystroke in the find window
+// while it reads ahead and after. Beside each figure: the same work done
+// with plain SQLCipher calls in the same run (plain_ms) and the ratio.
 //
 //   build/bin/frame_benchmark [--benchmark_filter=...]
 
 #include <benchmark/benchmark.h>
 
-#include <QComboBox>
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAction>
 #include <QCoreApplication>
-#include <QDir>
+#include <QDialog>
 #include <QElapsedTimer>
-#include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -30,14 +32,13 @@
 #include "modules/frame/find_window.h"
 #include "modules/frame/main_window.h"
 #include "modules/rosters/roster_module/roster_module.h"
-#include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/data/connection.h"
-#include "runtime/data/connection_texts.h"
 #include "runtime/data/record_set.h"
+#include "runtime/forms/file_dialog.h"
+#include "runtime/forms/message_box.h"
+#include "runtime/forms/program.h"
 #include "runtime/forms/report_list.h"
-#include "runtime/report/report.h"
-#include "tests/support/build_paths.h"
 
 namespace {
 
@@ -57,8 +58,10 @@ const hv::frame::RecordModule& roster() {
                     .table = kBelievers,
                     .addTitle = QStringLiteral("信徒人员增加"),
                     .modifyTitle = QStringLiteral("信徒人员修改"),
-                    .findTitle = QStringLiteral("信徒人员信息查找")},
-         .groupTitle = QStringLiteral("信徒人员信息")});
+                    .findTitle = QStringLiteral("信徒人员信息查找"),
+                    .reportTemplate = QStringLiteral("信徒人员信息表.grf")},
+         .groupTitle = QStringLiteral("信徒人员信息"),
+         .photoReportTemplate = QStringLiteral("信徒人员信息表_带照片.grf")});
     return module;
 }
 
@@ -110,13 +113,14 @@ class PlainFind {
 
 // What a list reads to show a table: the count of its rows with their lowest
 // and highest rowid, then the text fields of the rows it shows first.
+void readAsAList(PlainDatabase& plain) {
+    plain.readAll(QStringLiteral("SELECT (SELECT count(*) FROM %1), (SELECT min(rowid) FROM "
+                                 "%1), (SELECT max(rowid) FROM %1)")
+                      .arg(kBelievers));
+    plain.readAll(textFieldSelect() + QStringLiteral(" LIMIT 64"));
+}
 double plainListRead(PlainDatabase& plain) {
-    return millisecondsOf(3, [&](int) {
-        plain.readAll(QStringLiteral("SELECT (SELECT count(*) FROM %1), (SELECT min(rowid) FROM "
-                                     "%1), (SELECT max(rowid) FROM %1)")
-                          .arg(kBelievers));
-        plain.readAll(textFieldSelect() + QStringLiteral(" LIMIT 64"));
-    });
+    return millisecondsOf(3, [&](int) { readAsAList(plain); });
 }
 
 // The roster's main window made, shown and painted, in milliseconds.
@@ -156,44 +160,74 @@ void OpenRoster(benchmark::State& state) {
     state.counters["peak_MB"] = peakMegabytes();
 }
 
-const QString kModify =
-    QStringLiteral("UPDATE ") + kBelievers + QStringLiteral(" SET 职务=? WHERE rowid=?");
-
 // The row of the n-th modify or click, spread over the table.
 int rowOf(qint64 n, int rows) {
     return static_cast<int>(n * 7919 % rows);
 }
 
-// A modify saved, as the user waits for it: the record written, then the
-// main window refills its list from the table and paints it, standing on
-// the same row. Plain: the same UPDATE, then what the list reads, the count
-// and the first rows.
-void RefillAfterModify(benchmark::State& state) {
+// A modify saved as the user waits for it: from the click on the edit
+// window's save until the main window shows the list refilled, standing on
+// the row. The save reads the record again to check it is the one shown,
+// writes every input and the photograph in one transaction, and reads the
+// record it left; then the list is refilled and the window painted. Plain:
+// the same statements in a transaction (the record by rowid, the UPDATE of
+// every field with the photograph, the record again), then what the list
+// reads, the count and the first rows.
+void ModifySave(benchmark::State& state) {
     const int rows = static_cast<int>(state.range(0));
     hv::bench::useBelieverFolder(rows);
     std::unique_ptr<hv::frame::主窗口> window;
     openAndPaint(window);
-    hv::data::数据库连接 db;
-    db.open(hv::databasePath(), hv::databasePassword());
+    hv::forms::setMessageResponder(
+        [](const hv::forms::MessageRecord&) { return hv::forms::MessageAnswer::Ok; });
     int modifies = 0;
     double frameMs = 0;
     for (auto _ : state) {
         const int row = rowOf(modifies, rows);
         window->超级列表框1().selectRow(row);
-        QElapsedTimer timer;
-        timer.start();
-        db.execute(kModify, {QStringLiteral("执事%1").arg(++modifies), row + 1});
-        window->主窗口_恢复显示();
-        window->超级列表框1().selectRow(row);
-        window->grab();
-        const double ms = millisecondsSince(timer);
+        double ms = -1;
+        hv::forms::setModalHook([&](QDialog& edit) {
+            edit.findChild<QLineEdit*>(QStringLiteral("编辑框_家庭住址"))
+                ->setText(QStringLiteral("教堂路%1号").arg(++modifies));
+            QElapsedTimer timer;
+            timer.start();
+            edit.findChild<QAbstractButton*>(QStringLiteral("超级按钮1"))->click();
+            window->grab();
+            ms = millisecondsSince(timer);
+            edit.reject();
+        });
+        window->主窗口_修改数据();
+        hv::forms::setModalHook(nullptr);
+        if (ms < 0 || window->超级列表框1().currentIndex().row() != row) {
+            state.SkipWithError("the modify was not saved on its row");
+            break;
+        }
         state.SetIterationTime(ms / 1000);
         frameMs += ms;
     }
+    hv::forms::setMessageResponder(nullptr);
+
     PlainDatabase plain;
+    const QString fields = hv::bench::kTextFields.join(QLatin1Char(',')) + QStringLiteral(",照片");
+    const QString read = QStringLiteral("SELECT ") + fields + QStringLiteral(" FROM ") +
+                         kBelievers + QStringLiteral(" WHERE rowid=?");
+    const QString update = QStringLiteral("UPDATE ") + kBelievers + QStringLiteral(" SET ") +
+                           fields.split(QLatin1Char(',')).join(QStringLiteral("=?,")) +
+                           QStringLiteral("=? WHERE rowid=?");
+    const qsizetype address = hv::bench::kTextFields.indexOf(QStringLiteral("家庭住址"));
     const double plainMs = millisecondsOf(3, [&](int i) {
-        plain.readAll(kModify, {QStringLiteral("执事p%1").arg(i), qint64{rowOf(i, rows) + 1}});
-        plainListRead(plain);
+        const qint64 rowid = rowOf(i, rows) + 1;
+        QVariantList record;
+        plain.readAll(QStringLiteral("BEGIN"));
+        plain.readEach(read, {rowid}, [&](int column, QByteArrayView text) {
+            record << (column < hv::bench::kTextFields.size() ? QVariant(QString::fromUtf8(text))
+                                                              : QVariant(text.toByteArray()));
+        });
+        record[address] = QStringLiteral("教堂路p%1号").arg(i);
+        plain.readAll(update, record << rowid);
+        plain.readAll(read, {rowid});
+        plain.readAll(QStringLiteral("COMMIT"));
+        readAsAList(plain);
     });
     reportAgainstPlain(state, frameMs / static_cast<double>(state.iterations()), plainMs);
 }
@@ -369,20 +403,77 @@ void FindKeystrokeDuringReadAhead(benchmark::State& state) {
     reportAgainstPlain(state, frameMs / keys, coldMs);
 }
 
-// A roster report with photographs rendered to PDF, as the preview makes it.
-void RenderPhotoReport(benchmark::State& state) {
-    hv::bench::useBelieverFolder(static_cast<int>(state.range(0)));
-    const QString pdf = QDir::tempPath() + QStringLiteral("/halvorin_benchmark.pdf");
+// Long work as a user does it with the roster open: 打印 with photographs,
+// the preview's first page shown and the whole report saved from it as a
+// PDF, then 导出数据 to a workbook; then the window closed. kept_MB is the
+// memory the process holds then above what it held with the roster open,
+// kept_anon_MB its own (the heap) and kept_file_MB the pages of files it
+// maps (the code of the libraries the work used the first time, fonts), of
+// which font_MB those of font files. Plain: the same rows read with plain
+// SQLCipher calls (every row with its photograph, twice, as the PDF and the
+// export read them) on a connection then closed, and the memory that leaves
+// (plain_kept_MB); plain_ms its time.
+void MemoryAfterLongWork(benchmark::State& state) {
+    const int rows = static_cast<int>(state.range(0));
+    hv::bench::useBelieverFolder(rows);
+    QTemporaryDir out;
+    hv::forms::setMessageResponder(
+        [](const hv::forms::MessageRecord&) { return hv::forms::MessageAnswer::Yes; });
+    hv::forms::setFileDialogResponder([&](bool, const QString& filter) {
+        return out.filePath(filter.contains(QStringLiteral("pdf")) ? QStringLiteral("名册.pdf")
+                                                                   : QStringLiteral("名册.xls"));
+    });
+    double workMs = 0;
     for (auto _ : state) {
-        hv::report::Report report;
-        report.loadFromFile(hv::test::appDir() + QStringLiteral("/报表/信徒人员信息表_带照片.grf"));
-        report.setConnectionText(
-            hv::data::reportConnectionText(hv::programFolder(), hv::databasePassword()));
-        report.setQuery(QStringLiteral("select * from 人员管理_信徒人员管理 "));
-        report.renderToPdf(pdf);
+        auto window = std::make_unique<hv::frame::主窗口>(roster());
+        window->show();
+        window->grab();
+        hv::forms::通用_整理内存();
+        const double before = residentMegabytes();
+        const double anonBefore = hv::bench::statusMegabytes("RssAnon:");
+        const double fontsBefore = hv::bench::fontFileMegabytes();
+        QElapsedTimer timer;
+        timer.start();
+        hv::forms::setModalHook([&](QDialog& preview) {
+            preview.findChild<QAbstractScrollArea*>(QStringLiteral("页面"))->viewport()->grab();
+            preview.findChild<QAction*>(QStringLiteral("保存为PDF"))->trigger();
+            preview.reject();
+        });
+        window->run(hv::frame::Command::Print);
+        hv::forms::setModalHook(nullptr);
+        window->run(hv::frame::Command::Export);
+        workMs = millisecondsSince(timer);
+        state.SetIterationTime(workMs / 1000);
+        // What the work left to be deleted goes as the event loop lets it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        window->close();
+        window.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        state.counters["kept_MB"] = residentMegabytes() - before;
+        state.counters["kept_anon_MB"] = hv::bench::statusMegabytes("RssAnon:") - anonBefore;
+        state.counters["kept_file_MB"] =
+            residentMegabytes() - before - state.counters["kept_anon_MB"];
+        state.counters["font_MB"] = hv::bench::fontFileMegabytes() - fontsBefore;
+        if (QFileInfo(out.filePath(QStringLiteral("名册.pdf"))).size() == 0 ||
+            QFileInfo(out.filePath(QStringLiteral("名册.xls"))).size() == 0) {
+            state.SkipWithError("the PDF or the workbook was not written");
+        }
     }
-    QFile::remove(pdf);
-    state.SetItemsProcessed(state.iterations() * state.range(0));
+    hv::forms::setFileDialogResponder(nullptr);
+    hv::forms::setMessageResponder(nullptr);
+
+    hv::forms::通用_整理内存();
+    const double before = residentMegabytes();
+    const double plainMs = millisecondsOf(1, [](int) {
+        PlainDatabase plain;
+        for (int pass = 0; pass < 2; ++pass) {
+            plain.readAll(QStringLiteral("SELECT * FROM ") + kBelievers);
+        }
+    });
+    hv::forms::通用_整理内存();
+    state.counters["plain_kept_MB"] = residentMegabytes() - before;
+    reportAgainstPlain(state, workMs, plainMs);
 }
 
 BENCHMARK(OpenRoster)
@@ -391,7 +482,7 @@ BENCHMARK(OpenRoster)
     ->Arg(100000)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(RefillAfterModify)
+BENCHMARK(ModifySave)
     ->Arg(1000)
     ->Arg(10000)
     ->Arg(100000)
@@ -407,6 +498,11 @@ BENCHMARK(FindKeystrokeDuringReadAhead)
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK(RenderPhotoReport)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+BENCHMARK(MemoryAfterLongWork)
+    ->Arg(100000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

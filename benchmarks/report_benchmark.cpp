@@ -2,11 +2,13 @@
 // report with and without photographs stored (click 打印 → first page shown),
 // the income category summary over every income (first page shown), and the
 // whole photo report written to a PDF (its photographs real JPEGs of about
-// 8 KiB, varied). Beside each figure: plain SQLCipher reading the same rows
-// in the same run (plain_ms; for the PDF with their photographs, written to
-// a file of the PDF's size) and the ratio; the process's peak memory during
-// the work and its memory after the preview closed, beside its memory
-// before; for the PDF its size beside the photographs' bytes and the text's.
+// 8 KiB, varied). Beside each figure: plain SQLCipher doing the same work in
+// the same run (plain_ms) and the ratio: for a first page, the query's rows
+// a first page can hold read with every field; for the PDF every row with
+// its photograph, written to a file of the PDF's size. Then the process's
+// peak memory during the work and its memory after the preview closed,
+// beside its memory before; for the PDF its size beside the photographs'
+// bytes and the text's.
 //
 //   build/bin/report_benchmark [--benchmark_filter=...]
 
@@ -18,6 +20,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <algorithm>
 
 #include "benchmarks/believers.h"
 #include "benchmarks/figures.h"
@@ -27,6 +30,7 @@
 #include "runtime/data/connection_texts.h"
 #include "runtime/forms/program.h"
 #include "runtime/report/report.h"
+#include "runtime/report/report_template.h"
 #include "tests/support/build_paths.h"
 
 namespace {
@@ -75,16 +79,44 @@ void report(benchmark::State& state, double ms, double plainMs) {
     hv::bench::reportAgainstPlain(state, "report_ms", ms, plainMs);
 }
 
+// The most rows the first page of a template can hold: the printable height
+// of its A4 page (10 mm margins) over the least height of a row, a photo
+// row's picture and its padding where it has one. A first page's plain work
+// reads that many rows of the query, no fewer than the page shows.
+qint64 firstPageRows(const QString& templateName) {
+    hv::report::ReportTemplate layout;
+    QString error;
+    hv::report::loadTemplate(hv::test::appDir() + QStringLiteral("/报表/") + templateName, &layout,
+                             &error);
+    const bool photo = std::any_of(layout.columns.begin(), layout.columns.end(), [](const auto& c) {
+        return c.kind == hv::report::Column::Kind::Photo;
+    });
+    const double height = (layout.landscape ? 210.0 : 297.0) - 20.0;
+    return static_cast<qint64>(height / (photo ? layout.photoHeight + 2 : layout.rowHeight));
+}
+
+// The rows of a first page read with plain SQLCipher calls, the mean of
+// three runs; `rows` (a counter) says how many.
+double plainFirstPage(benchmark::State& state, const QString& templateName, const QString& query) {
+    const qint64 rows = firstPageRows(templateName);
+    state.counters["rows"] = static_cast<double>(rows);
+    PlainDatabase plain;
+    return millisecondsOf(
+        3, [&](int) { plain.readAll(query + QStringLiteral(" LIMIT ?"), {QVariant(rows)}); });
+}
+
 void RosterPreview(benchmark::State& state, bool photographs) {
     hv::bench::useBelieverFolder(static_cast<int>(state.range(0)), photographs);
+    const QString photoReport = QStringLiteral("信徒人员信息表_带照片.grf");
     double ms = 0;
     for (auto _ : state) {
-        ms = firstPageShown(state, QStringLiteral("信徒人员信息表_带照片.grf"),
+        ms = firstPageShown(state, photoReport,
                             QStringLiteral("select * from 人员管理_信徒人员管理 "));
         state.SetIterationTime(ms / 1000);
     }
-    PlainDatabase plain;
-    report(state, ms, millisecondsOf(3, [&](int) { plain.readAll(hv::bench::textFieldSelect()); }));
+    report(
+        state, ms,
+        plainFirstPage(state, photoReport, QStringLiteral("select * from 人员管理_信徒人员管理")));
 }
 void PhotoRosterPreview(benchmark::State& state) {
     RosterPreview(state, true);
@@ -120,12 +152,10 @@ void CategorySummaryPreview(benchmark::State& state) {
                                            "and 收入日期 < #2030-1-1# order by 收入来源"));
         state.SetIterationTime(ms / 1000);
     }
-    PlainDatabase plain;
-    report(state, ms, millisecondsOf(3, [&](int) {
-               plain.readAll(
-                   QStringLiteral("select * from 收入管理 where 收入日期 > '2008-12-31' "
-                                  "and 收入日期 < '2030-01-01' order by 收入来源"));
-           }));
+    report(state, ms,
+           plainFirstPage(state, QStringLiteral("财务收入分类汇总表.grf"),
+                          QStringLiteral("select * from 收入管理 where 收入日期 > '2008-12-31' "
+                                         "and 收入日期 < '2030-01-01' order by 收入来源")));
 }
 
 // Plain: the same rows read with their photographs, their values written to

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QMenu>
 #include <QScopeGuard>
+#include <QTimer>
 
 #include "modules/frame/data_log.h"
 #include "modules/frame/edit_window.h"
@@ -60,6 +61,12 @@ ModuleDefinition recordModuleDefinition(const QString& number, const RecordModul
     // Rows found gone while the list shows them: filled again as 恢复显示 does.
     超级列表框1_->setRefill([this] { 主窗口_恢复显示(); });
     forms::growWithWindow(this, 超级列表框1_);
+    // Once the window, its controls and what they leave to the event loop to
+    // delete are gone, what they and the work done in them (reports,
+    // exports, rows read) freed goes back to the system, not at the next
+    // window that trims.
+    connect(this, &QObject::destroyed,
+            [] { QTimer::singleShot(0, [] { forms::通用_整理内存(); }); });
 
     // Created: toolbar, the list of every record, the trim.
     主窗口_初始化工具条();

@@ -176,7 +176,8 @@ struct Rows {
     QStringList fields;  // quoted
     QList<QVariantList> values;
 };
-Rows rowsOf(const Database& from, const TableDefinition& table) {
+// Those stored after rowid `after`.
+Rows rowsOf(const Database& from, const TableDefinition& table, qint64 after = 0) {
     Rows rows;
     for (const FieldDefinition& field : table.fields) {
         if (field.kind != FieldKind::Counter) {
@@ -185,7 +186,8 @@ Rows rowsOf(const Database& from, const TableDefinition& table) {
     }
     Statement read(from, QStringLiteral("SELECT ") + rows.fields.join(QLatin1Char(',')) +
                              QStringLiteral(" FROM ") + quoteIdentifier(table.name) +
-                             QStringLiteral(" ORDER BY rowid"));
+                             QStringLiteral(" WHERE rowid > ? ORDER BY rowid"));
+    read.bind({after});
     while (read.step()) {
         QVariantList values;
         for (int i = 0; i < rows.fields.size(); ++i) {
@@ -207,6 +209,81 @@ bool insertRows(Database& into, const QString& table, const Rows& rows) {
 
 const QString kMenuTable = QStringLiteral("菜单表");
 const QString kMenuCode = QStringLiteral("编号");
+
+bool isDictionary(const TableDefinition& table) {
+    return table.name.startsWith(QStringLiteral("字典_"));
+}
+
+// The rows one statement of the starting rows put into dictionaries.
+using DictionaryRows = QList<std::pair<const TableDefinition*, Rows>>;
+
+// Runs the starting rows `script` on `db` one statement at a time, and gives
+// in `given` the dictionary rows of each statement that put some there, in
+// the script's order.
+bool runStartingRows(Database& db, const QList<TableDefinition>& tables, const QString& script,
+                     QList<DictionaryRows>* given, QString* error) {
+    const auto lastRowid = [&](const TableDefinition& table) {
+        return firstColumn(db, QStringLiteral("SELECT coalesce(max(rowid), 0) FROM ") +
+                                   quoteIdentifier(table.name))
+            .value(0)
+            .toLongLong();
+    };
+    const QByteArray text = script.toUtf8();
+    const char* next = text.constData();
+    while (*next != '\0') {
+        QList<std::pair<const TableDefinition*, qint64>> before;
+        for (const TableDefinition& table : tables) {
+            if (isDictionary(table)) {
+                before.append({&table, lastRowid(table)});
+            }
+        }
+        const char* statementStart = next;
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db.handle(), next, -1, &statement, &next) != SQLITE_OK) {
+            *error = db.engineError() + QStringLiteral(" in: ") +
+                     QString::fromUtf8(statementStart).left(200);
+            return false;
+        }
+        if (statement == nullptr) {  // blanks or a comment
+            continue;
+        }
+        int stepped = SQLITE_ROW;
+        while (stepped == SQLITE_ROW) {
+            stepped = sqlite3_step(statement);
+        }
+        sqlite3_finalize(statement);
+        if (stepped != SQLITE_DONE) {
+            *error = db.engineError() + QStringLiteral(" in: ") +
+                     QString::fromUtf8(statementStart, next - statementStart).left(200);
+            return false;
+        }
+        DictionaryRows rows;
+        for (const auto& [table, last] : before) {
+            Rows added = rowsOf(db, *table, last);
+            if (!added.values.isEmpty()) {
+                rows.append({table, added});
+            }
+        }
+        if (!rows.isEmpty()) {
+            given->append(rows);
+        }
+    }
+    return true;
+}
+
+// Whether `table` of `db` holds a row with these values in these fields.
+bool holds(const Database& db, const QString& table, const QStringList& fields,
+           const QVariantList& values) {
+    QStringList tests;
+    for (const QString& field : fields) {
+        tests << field + QStringLiteral(" IS ?");
+    }
+    Statement found(db, QStringLiteral("SELECT 1 FROM ") + quoteIdentifier(table) +
+                            QStringLiteral(" WHERE ") + tests.join(QStringLiteral(" AND ")) +
+                            QStringLiteral(" LIMIT 1"));
+    found.bind(values);
+    return found.step();
+}
 
 }  // namespace
 
@@ -242,8 +319,9 @@ bool addMissingDefinitions(const QString& path, const QString& password,
     for (const TableDefinition& table : tables) {
         statements += createTableSql(table);
     }
-    statements << rows;
-    if (!fresh || !runScripts(*fresh, statements, error)) {
+    QList<DictionaryRows> dictionaryStatements;
+    if (!fresh || !runScripts(*fresh, statements, error) ||
+        !runStartingRows(*fresh, tables, rows, &dictionaryStatements, error)) {
         return false;
     }
     const QStringList present =
@@ -272,7 +350,36 @@ bool addMissingDefinitions(const QString& path, const QString& password,
             *added << QStringLiteral("menu row ") + values.value(codeAt).toString();
         }
     }
-    if (missing.isEmpty() && menuRows.values.isEmpty()) {
+    // The file counts the dictionary statements it was given: those after
+    // the count give it the values it lacks, in dictionaries it had; a value
+    // the user has since deleted is not given again. A file without a count
+    // (just made, or made before the count was kept) holds them all.
+    const qsizetype given =
+        firstColumn(*file, QStringLiteral("PRAGMA user_version")).value(0).toLongLong();
+    DictionaryRows values;
+    for (qsizetype n = given > 0 ? given : dictionaryStatements.size();
+         n < dictionaryStatements.size(); ++n) {
+        for (const auto& [table, tableRows] : dictionaryStatements[n]) {
+            if (!present.contains(table->name, Qt::CaseInsensitive)) {
+                continue;
+            }
+            auto lacking = std::find_if(values.begin(), values.end(),
+                                        [&](const auto& taken) { return taken.first == table; });
+            if (lacking == values.end()) {
+                lacking = values.insert(values.end(), {table, Rows{tableRows.fields, {}}});
+            }
+            for (const QVariantList& row : tableRows.values) {
+                if (!lacking->second.values.contains(row) &&
+                    !holds(*file, table->name, tableRows.fields, row)) {
+                    lacking->second.values << row;
+                    *added << QStringLiteral("dictionary value ") + table->name + QLatin1Char(' ') +
+                                  row.value(0).toString();
+                }
+            }
+        }
+    }
+    const bool recount = given < dictionaryStatements.size();
+    if (missing.isEmpty() && menuRows.values.isEmpty() && !recount) {
         return true;
     }
     return inTransaction(
@@ -284,7 +391,14 @@ bool addMissingDefinitions(const QString& path, const QString& password,
                     return false;
                 }
             }
-            return menuRows.values.isEmpty() || insertRows(*file, kMenuTable, menuRows);
+            for (const auto& [table, lacking] : values) {
+                if (!insertRows(*file, table->name, lacking)) {
+                    return false;
+                }
+            }
+            return (menuRows.values.isEmpty() || insertRows(*file, kMenuTable, menuRows)) &&
+                   (!recount || file->exec(QStringLiteral("PRAGMA user_version = %1")
+                                               .arg(dictionaryStatements.size())));
         },
         error);
 }

@@ -44,10 +44,16 @@ HV_API bool createDatabaseFile(const QString& path, const QString& password,
 
 // Brings an existing file, made from earlier definitions, up to `tables` and
 // the starting rows `rows` (a script), keeping every record it holds: a
-// table the file lacks is made and given its starting rows, and a menu row
-// (菜单表) whose 编号 the file lacks is added, numbered after the file's own.
-// One transaction, and nothing written when nothing is lacking. `added`
-// names the tables made and the menu rows added.
+// table the file lacks is made and given its starting rows, a menu row
+// (菜单表) whose 编号 the file lacks is added, numbered after the file's own,
+// and the statements of `rows` that give dictionaries (字典_…) values are
+// counted in the file (its user_version): those after the count it holds
+// give it the values its dictionaries lack, so a value added to the starting
+// rows reaches it once and one the user deleted later stays deleted. A file
+// without a count (just made, or made before the count was kept) is taken
+// to hold them all. One transaction, and nothing written when nothing is
+// lacking. `added` names the tables made, the menu rows and the dictionary
+// values added.
 HV_API bool addMissingDefinitions(const QString& path, const QString& password,
                                   const QList<TableDefinition>& tables, const QString& rows,
                                   QStringList* added, QString* error);

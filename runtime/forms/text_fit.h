@@ -5,8 +5,10 @@
 // program font gives them that, and a window built from control specs is
 // fitted once, when it is first shown, by the kind of each control and never
 // by the values it shows: captions and lists are as wide as their texts, a
-// date box holds a whole date, other boxes keep their width; controls keep
-// 2 pixels apart, growing into free room first and making room otherwise.
+// date box holds a whole date, other boxes keep their width. Side by side, a
+// caption keeps 2 pixels from its box and other controls one character of the
+// font (12 pixels) apart; one growing down stops 2 pixels above the control
+// under it. Controls grow into free room first and make room otherwise.
 
 #include <QDate>
 #include <QFont>

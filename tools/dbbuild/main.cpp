@@ -1,7 +1,7 @@
 // Makes a new database file from the table definitions and starting rows,
 // keyed with the password of a settings file. Never overwrites a file unless
-// told to with --force: an existing one gets the tables and menu rows it
-// lacks, every record in it kept.
+// told to with --force: an existing one gets the tables, menu rows and new
+// dictionary values it lacks, every record in it kept.
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -129,7 +129,11 @@ int main(int argc, char** argv) {
     if (!hv::makePrivateFolder(folder)) {
         return fail(QStringLiteral("cannot make ") + folder);
     }
-    if (!hv::data::createDatabaseFile(outPath, password, statements, &error)) {
+    // The new file then counts the dictionary values it was given.
+    QStringList added;
+    if (!hv::data::createDatabaseFile(outPath, password, statements, &error) ||
+        !hv::data::addMissingDefinitions(outPath, password, tables, rows, &added, &error)) {
+        QFile::remove(outPath);
         return fail(error);
     }
     std::printf("dbbuild: made %s\n", qPrintable(outPath));

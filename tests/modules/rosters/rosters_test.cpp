@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include "runtime/core/entries.h"
@@ -45,6 +46,9 @@ const QList<int> kSundayWidths = {40, 60, 60, 60, 120, 120, 80, 80, 80, 80, 60};
 // What a search whose query does not open leaves behind.
 enum class OnFailure { Empty, ReportAndEmpty, ReportAndKeep };
 
+// The rosters as the design gives them: the values each shows. The behaviour
+// every roster shares is tested over the rosters the build makes (RosterTest
+// below), so a roster added later is tested without a line here.
 struct Roster {
     const char* library;
     const char* number;
@@ -96,6 +100,26 @@ void PrintTo(const Roster& roster, std::ostream* out) {
     *out << roster.library;
 }
 
+const Roster* designOf(const std::string& library) {
+    for (const Roster& roster : kRosters) {
+        if (library == roster.library) {
+            return &roster;
+        }
+    }
+    return nullptr;
+}
+
+// The roster modules the build makes: every module library made with the
+// rosters' record-module kind.
+std::vector<std::string> rosterLibraries() {
+    std::vector<std::string> libraries;
+    for (const QString& library :
+         QStringLiteral(HV_ROSTER_LIBRARIES).split(',', Qt::SkipEmptyParts)) {
+        libraries.push_back(library.toStdString());
+    }
+    return libraries;
+}
+
 bool isDictionaryField(const QString& field) {
     static const QStringList dictionaries = {"性别", "职务",     "婚姻情况", "籍贯",    "学历",
                                              "职业", "侍奉类别", "侍奉岗位", "受洗情况"};
@@ -106,6 +130,15 @@ QString controlOf(const QString& field) {
     return (isDictionaryField(field) ? QStringLiteral("组合框_") : QStringLiteral("编辑框_")) +
            field;
 }
+
+// The input of a field in a window: its drop-down list, or else its box.
+QString controlOf(const QWidget& window, const QString& field) {
+    const QString combo = QStringLiteral("组合框_") + field;
+    return window.findChild<QComboBox*>(combo) != nullptr ? combo
+                                                          : QStringLiteral("编辑框_") + field;
+}
+
+const QString kPhoto = QStringLiteral("照片");
 
 QByteArray fileBytes(const QString& path) {
     QFile file(path);
@@ -121,15 +154,48 @@ QByteArray somePhoto(char seed) {
     return bytes;
 }
 
-class RosterTest : public ModuleTest, public ::testing::WithParamInterface<Roster> {
+// A roster as it shows itself: its title, its table as its export names it,
+// and an input in its windows for every field of that table but 照片.
+class RosterTest : public ModuleTest, public ::testing::WithParamInterface<std::string> {
   public:
-    RosterTest() : ModuleTest(GetParam().library) {}
+    RosterTest() : ModuleTest(GetParam().c_str()) {}
 
-    const Roster& roster() const { return GetParam(); }
-    QString table() const { return QString::fromUtf8(roster().table); }
+    void SetUp() override {
+        ModuleTest::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_NE(openModule(), nullptr);
+        title_ = mainWindow()->windowTitle();
+        QTemporaryDir out;
+        hv::forms::setFileDialogResponder(
+            [&](bool, const QString&) { return out.filePath(QStringLiteral("名册.xls")); });
+        clickTool("导出数据");
+        hv::forms::setFileDialogResponder(nullptr);
+        static const QRegularExpression exported(QStringLiteral("^“(.+)”导出成功！"));
+        const QRegularExpressionMatch said = exported.match(user.texts().value(0));
+        ASSERT_TRUE(said.hasMatch()) << user.texts().join('|').toStdString();
+        table_ = said.captured(1);
+        user.clear();
+        closeModule();
+        hv::data::记录集 records;
+        records.bind(db());
+        ASSERT_TRUE(records.open(table_, hv::data::OpenKind::Table)) << table_.toStdString();
+        for (int i = 0; i < records.fieldCount(); ++i) {
+            fields_ << records.fieldName(i);
+        }
+        ASSERT_TRUE(fields_.contains(QStringLiteral("编号")) && fields_.contains(kPhoto))
+            << table_.toStdString();
+    }
 
-    // The fields the windows have inputs for.
-    QStringList inputs() const { return roster().fields.mid(0, roster().fields.size() - 1); }
+    const QString& title() const { return title_; }
+    const QString& table() const { return table_; }
+    const Roster* design() const { return designOf(GetParam()); }
+
+    // The fields the windows have inputs for, in table order.
+    QStringList inputs() const {
+        QStringList fields = fields_;
+        fields.removeAll(kPhoto);
+        return fields;
+    }
 
     // What `store` writes into a field: the number, or the prefix and the
     // field's name, so that each field holds a text of its own.
@@ -139,8 +205,8 @@ class RosterTest : public ModuleTest, public ::testing::WithParamInterface<Roste
 
     void store(int number, const QString& prefix, const QByteArray& photo = QByteArray()) {
         QVariantList values;
-        for (const QString& field : roster().fields) {
-            values << (field == QStringLiteral("照片")   ? QVariant(photo)
+        for (const QString& field : fields_) {
+            values << (field == kPhoto                   ? QVariant(photo)
                        : field == QStringLiteral("编号") ? QVariant(number)
                                                          : QVariant(prefix + field));
         }
@@ -155,7 +221,7 @@ class RosterTest : public ModuleTest, public ::testing::WithParamInterface<Roste
         records.bind(db());
         EXPECT_TRUE(records.open(table(), hv::data::OpenKind::Table));
         records.move(position);
-        return records.bytes(QStringLiteral("照片"));
+        return records.bytes(kPhoto);
     }
 
     QStringList expected(int number, const QString& prefix) const {
@@ -166,8 +232,183 @@ class RosterTest : public ModuleTest, public ::testing::WithParamInterface<Roste
         return texts;
     }
 
-    // A window's title, size and group box; every input is there, and each
-    // combo box offers its dictionary.
+    // Every input is there, and each drop-down list offers its dictionary.
+    void expectInputs(const QWidget& window) {
+        for (const QString& field : inputs()) {
+            const QString control = controlOf(window, field);
+            EXPECT_NE(window.findChild<QWidget*>(control), nullptr) << field.toStdString();
+            if (control.startsWith(QStringLiteral("组合框_"))) {
+                EXPECT_EQ(comboItems(window, control),
+                          values(QStringLiteral("select * from 字典_") + field))
+                    << field.toStdString();
+            }
+        }
+    }
+
+  private:
+    QString title_;
+    QString table_;
+    QStringList fields_;
+};
+
+TEST_P(RosterTest, AddRequiresEveryInputAndStoresEachInItsField) {
+    QTemporaryDir pictures;
+    const QByteArray chosen = somePhoto(7);
+    QFile file(pictures.path() + "/photo.jpg");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(chosen);
+    file.close();
+    hv::forms::setFileDialogResponder([&](bool, const QString&) { return file.fileName(); });
+    store(4, "旧");
+
+    ASSERT_NE(openModule(), nullptr);
+    inNextModal([&](QDialog& window) {
+        expectInputs(window);
+        for (const QString& field : inputs().mid(1)) {
+            type(&window, controlOf(window, field), QStringLiteral("新") + field);
+        }
+        // A double click imports a picture file.
+        emit window.findChild<hv::forms::PictureBox*>("图片框1")->doubleClicked();
+        for (const QString& field : inputs()) {
+            const QString control = controlOf(window, field);
+            const QString kept = hv::forms::controlText(&window, control);
+            type(&window, control, "");
+            click(&window, "超级按钮1");
+            type(&window, control, kept);
+        }
+        click(&window, "超级按钮1");
+    });
+    clickTool("增加");
+    hv::forms::setFileDialogResponder(nullptr);
+
+    QStringList boxes(inputs().size(), kEmptyInput);
+    boxes << QStringLiteral("添加数据成功！");
+    EXPECT_EQ(user.texts(), boxes);
+    ASSERT_FALSE(user.boxes().isEmpty());
+    EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Stop);
+    EXPECT_EQ(list().rowCount(), 2);
+    EXPECT_EQ(record(1), expected(5, "新"));
+    EXPECT_EQ(photo(1), chosen);
+}
+
+TEST_P(RosterTest, ModifyShowsAndSavesTheSelectedRecord) {
+    const QByteArray kept = somePhoto(3);
+    store(1, "甲");
+    store(2, "乙", kept);
+    ASSERT_NE(openModule(), nullptr);
+    selectRow(1);
+    QStringList shown;
+    QByteArray shownPhoto;
+    inNextModal([&](QDialog& window) {
+        for (const QString& field : inputs()) {
+            shown << hv::forms::controlText(&window, controlOf(window, field));
+        }
+        shownPhoto = window.findChild<hv::forms::PictureBox*>("图片框1")->bytes();
+        type(&window, "编辑框_姓名", "乙改");
+        click(&window, "超级按钮1");
+    });
+    clickTool("修改");
+    EXPECT_EQ(shown, expected(2, "乙"));
+    EXPECT_EQ(shownPhoto, kept);
+    EXPECT_EQ(user.texts(), QStringList{"修改数据成功！"});
+    QStringList changed = expected(2, "乙");
+    changed[inputs().indexOf(QStringLiteral("姓名"))] = QStringLiteral("乙改");
+    EXPECT_EQ(record(1), changed);
+    EXPECT_EQ(photo(1), kept);
+    EXPECT_EQ(record(0), expected(1, "甲"));
+}
+
+TEST_P(RosterTest, SearchesEveryCriterionInItsOwnField) {
+    store(3, "甲");
+    store(4, "乙");
+    ASSERT_NE(openModule(), nullptr);
+    inNextModal([&](QDialog& window) {
+        expectInputs(window);
+        EXPECT_EQ(column(0, &window), QStringList({"3", "4"}));
+        for (const QString& field : inputs()) {
+            const QString control = controlOf(window, field);
+            type(&window, control, valueOf(3, "甲", field));
+            EXPECT_EQ(column(0, &window), QStringList{"3"}) << field.toStdString();
+            type(&window, control, "");
+            EXPECT_EQ(column(0, &window), QStringList({"3", "4"})) << field.toStdString();
+        }
+        // The values are bound: a quote is a character like any other.
+        type(&window, "编辑框_姓名", "'");
+        EXPECT_TRUE(column(0, &window).isEmpty());
+    });
+    clickTool("查找");
+    EXPECT_TRUE(user.texts().isEmpty());
+}
+
+TEST_P(RosterTest, DeletesTheSelectedRecord) {
+    store(1, "甲");
+    store(2, "乙");
+    ASSERT_NE(openModule(), nullptr);
+    selectRow(0);
+    clickTool("删除");
+    EXPECT_EQ(user.texts(), QStringList({"你确定要删除这条记录吗？", "删除成功！"}));
+    ASSERT_EQ(user.boxes().size(), 2);
+    if (design() != nullptr) {
+        EXPECT_EQ(user.boxes()[1].icon, design()->deleted);
+    }
+    EXPECT_EQ(column(0), QStringList{"2"});
+    EXPECT_EQ(values(QStringLiteral("select 编号 from ") + table()), QStringList{"2"});
+}
+
+// With two templates the roster asks whether to print the photographs and
+// prints them only when told to; with one it prints at once, without them.
+TEST_P(RosterTest, PrintsWithItsTemplates) {
+    store(1, "甲", fileBytes(hv::test::appDir() + QStringLiteral("/style/1/touxiang.jpg")));
+    hv::test::PrintedReports printed;
+    ASSERT_NE(openModule(), nullptr);
+    user.answer(MessageAnswer::Yes);
+    clickTool("打印");
+    user.answer(MessageAnswer::No);
+    clickTool("打印");
+
+    const bool asked = !user.texts().isEmpty();
+    if (design() != nullptr) {
+        EXPECT_EQ(asked, design()->photoQuestion);
+    }
+    if (asked) {
+        EXPECT_EQ(user.texts(), QStringList(2, "请问：生成的报表是否要带照片？"));
+        EXPECT_EQ(printed.images, QList<int>({1, 0}));
+    } else {
+        EXPECT_EQ(printed.images, QList<int>({0, 0}));
+    }
+    ASSERT_EQ(printed.texts.size(), 2);
+    for (const QString& text : printed.texts) {
+        EXPECT_TRUE(text.contains(title()));
+        EXPECT_TRUE(text.contains(QStringLiteral("甲姓名")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rosters, RosterTest, ::testing::ValuesIn(rosterLibraries()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return hv::test::LibraryTestName::of(info.param.c_str());
+                         });
+
+// The values the design gives each roster's windows, and its own way with a
+// failed search.
+class RosterDesignTest : public ModuleTest, public ::testing::WithParamInterface<Roster> {
+  public:
+    RosterDesignTest() : ModuleTest(GetParam().library) {}
+
+    const Roster& roster() const { return GetParam(); }
+    QString table() const { return QString::fromUtf8(roster().table); }
+    QStringList inputs() const { return roster().fields.mid(0, roster().fields.size() - 1); }
+
+    void store(int number, const QString& prefix) {
+        QVariantList values;
+        for (const QString& field : roster().fields) {
+            values << (field == kPhoto                   ? QVariant(QByteArray())
+                       : field == QStringLiteral("编号") ? QVariant(number)
+                                                         : QVariant(prefix + field));
+        }
+        insertRow(table(), values);
+    }
+
+    // A window's title, size and group box.
     void expectWindow(const QWidget& window, const char* title, QSize size) {
         EXPECT_EQ(window.windowTitle(), QString::fromUtf8(title));
         expectDesignedSize(window, size);
@@ -175,16 +416,11 @@ class RosterTest : public ModuleTest, public ::testing::WithParamInterface<Roste
                   QString::fromUtf8(roster().group));
         for (const QString& field : inputs()) {
             EXPECT_NE(window.findChild<QWidget*>(controlOf(field)), nullptr) << field.toStdString();
-            if (isDictionaryField(field)) {
-                EXPECT_EQ(comboItems(window, controlOf(field)),
-                          values(QStringLiteral("select * from 字典_") + field))
-                    << field.toStdString();
-            }
         }
     }
 };
 
-TEST_P(RosterTest, OpensItsWindowsWithItsValues) {
+TEST_P(RosterDesignTest, OpensItsWindowsWithItsValues) {
     store(1, "甲");
     ASSERT_NE(openModule(), nullptr);
     EXPECT_TRUE(versionText().startsWith(QStringLiteral("模块编号：") + roster().number +
@@ -220,91 +456,7 @@ TEST_P(RosterTest, OpensItsWindowsWithItsValues) {
     clickTool("查找");
 }
 
-TEST_P(RosterTest, AddRequiresEveryInputAndStoresEachInItsField) {
-    QTemporaryDir pictures;
-    const QByteArray chosen = somePhoto(7);
-    QFile file(pictures.path() + "/photo.jpg");
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(chosen);
-    file.close();
-    hv::forms::setFileDialogResponder([&](bool, const QString&) { return file.fileName(); });
-    store(4, "旧");
-
-    ASSERT_NE(openModule(), nullptr);
-    inNextModal([&](QDialog& window) {
-        for (const QString& field : inputs().mid(1)) {
-            type(&window, controlOf(field), QStringLiteral("新") + field);
-        }
-        // A double click imports a picture file.
-        emit window.findChild<hv::forms::PictureBox*>("图片框1")->doubleClicked();
-        for (const QString& field : inputs()) {
-            const QString kept = hv::forms::controlText(&window, controlOf(field));
-            type(&window, controlOf(field), "");
-            click(&window, "超级按钮1");
-            type(&window, controlOf(field), kept);
-        }
-        click(&window, "超级按钮1");
-    });
-    clickTool("增加");
-    hv::forms::setFileDialogResponder(nullptr);
-
-    QStringList boxes(inputs().size(), kEmptyInput);
-    boxes << QStringLiteral("添加数据成功！");
-    EXPECT_EQ(user.texts(), boxes);
-    EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Stop);
-    EXPECT_EQ(list().rowCount(), 2);
-    EXPECT_EQ(record(1), expected(5, "新"));
-    EXPECT_EQ(photo(1), chosen);
-}
-
-TEST_P(RosterTest, ModifyShowsAndSavesTheSelectedRecord) {
-    const QByteArray kept = somePhoto(3);
-    store(1, "甲");
-    store(2, "乙", kept);
-    ASSERT_NE(openModule(), nullptr);
-    selectRow(1);
-    QStringList shown;
-    QByteArray shownPhoto;
-    inNextModal([&](QDialog& window) {
-        for (const QString& field : inputs()) {
-            shown << hv::forms::controlText(&window, controlOf(field));
-        }
-        shownPhoto = window.findChild<hv::forms::PictureBox*>("图片框1")->bytes();
-        type(&window, "编辑框_姓名", "乙改");
-        click(&window, "超级按钮1");
-    });
-    clickTool("修改");
-    EXPECT_EQ(shown, expected(2, "乙"));
-    EXPECT_EQ(shownPhoto, kept);
-    EXPECT_EQ(user.texts(), QStringList{"修改数据成功！"});
-    QStringList changed = expected(2, "乙");
-    changed[1] = QStringLiteral("乙改");
-    EXPECT_EQ(record(1), changed);
-    EXPECT_EQ(photo(1), kept);
-    EXPECT_EQ(record(0), expected(1, "甲"));
-}
-
-TEST_P(RosterTest, SearchesEveryCriterionInItsOwnField) {
-    store(3, "甲");
-    store(4, "乙");
-    ASSERT_NE(openModule(), nullptr);
-    inNextModal([&](QDialog& window) {
-        EXPECT_EQ(column(0, &window), QStringList({"3", "4"}));
-        for (const QString& field : inputs()) {
-            type(&window, controlOf(field), valueOf(3, "甲", field));
-            EXPECT_EQ(column(0, &window), QStringList{"3"}) << field.toStdString();
-            type(&window, controlOf(field), "");
-            EXPECT_EQ(column(0, &window), QStringList({"3", "4"})) << field.toStdString();
-        }
-        // The values are bound: a quote is a character like any other.
-        type(&window, "编辑框_姓名", "'");
-        EXPECT_TRUE(column(0, &window).isEmpty());
-    });
-    clickTool("查找");
-    EXPECT_TRUE(user.texts().isEmpty());
-}
-
-TEST_P(RosterTest, AFailedSearchIsHandledItsOwnWay) {
+TEST_P(RosterDesignTest, AFailedSearchIsHandledItsOwnWay) {
     store(3, "甲");
     store(4, "乙");
     ASSERT_NE(openModule(), nullptr);
@@ -328,43 +480,7 @@ TEST_P(RosterTest, AFailedSearchIsHandledItsOwnWay) {
     EXPECT_EQ(rowsAfter, failure == OnFailure::ReportAndKeep ? 1 : 0);
 }
 
-TEST_P(RosterTest, DeletesTheSelectedRecordWithItsIcon) {
-    store(1, "甲");
-    store(2, "乙");
-    ASSERT_NE(openModule(), nullptr);
-    selectRow(0);
-    clickTool("删除");
-    EXPECT_EQ(user.texts(), QStringList({"你确定要删除这条记录吗？", "删除成功！"}));
-    ASSERT_EQ(user.boxes().size(), 2);
-    EXPECT_EQ(user.boxes()[1].icon, roster().deleted);
-    EXPECT_EQ(column(0), QStringList{"2"});
-}
-
-TEST_P(RosterTest, PrintsWithItsTemplates) {
-    store(1, "甲", fileBytes(hv::test::appDir() + QStringLiteral("/style/1/touxiang.jpg")));
-    hv::test::PrintedReports printed;
-    ASSERT_NE(openModule(), nullptr);
-    user.answer(MessageAnswer::Yes);
-    clickTool("打印");
-    user.answer(MessageAnswer::No);
-    clickTool("打印");
-    const QList<int>& images = printed.images;
-
-    if (roster().photoQuestion) {
-        EXPECT_EQ(user.texts(), QStringList(2, "请问：生成的报表是否要带照片？"));
-        EXPECT_EQ(images, QList<int>({1, 0}));
-    } else {
-        // One template, printed at once: no question, no photographs.
-        EXPECT_TRUE(user.texts().isEmpty());
-        EXPECT_EQ(images, QList<int>({0, 0}));
-    }
-    for (const QString& text : printed.texts) {
-        EXPECT_TRUE(text.contains(roster().title));
-        EXPECT_TRUE(text.contains(QStringLiteral("甲姓名")));
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Rosters, RosterTest, ::testing::ValuesIn(kRosters),
+INSTANTIATE_TEST_SUITE_P(Rosters, RosterDesignTest, ::testing::ValuesIn(kRosters),
                          hv::test::LibraryTestName());
 
 // The post box of the choir follows its category; the band's never changes.

@@ -470,4 +470,62 @@ TEST(DatabaseFiles, AnExistingFileGetsANewModulesTableAndMenuRow) {
     EXPECT_EQ(bytesOf(path), updated);
 }
 
+// A value a new module needs, added to the starting rows as a statement of
+// its own: the next build gives it to an existing file that lacks it, once.
+// What the user did in the dictionaries stays: a value deleted before or
+// after is not given again, one the user added is not doubled.
+TEST(DatabaseFiles, AnExistingFileGetsNewDictionaryValuesOnce) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data/data.dll"));
+    const QString before = dir.filePath(QStringLiteral("data/before.dll"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("data")));
+    ASSERT_TRUE(QFile::copy(hv::test::pristineDatabase(), path));
+    const QString password = QStringLiteral("7310962048");
+    const auto run = [&](const QString& file, const QStringList& statements) {
+        数据库连接 connection;
+        ASSERT_TRUE(connection.open(file, password));
+        for (const QString& statement : statements) {
+            ASSERT_TRUE(connection.execute(statement)) << statement.toStdString();
+        }
+    };
+    run(path, {"delete from 字典_性别 where 性别 = '女'", "insert into 字典_职务 values ('其他')"});
+    // A file from before the dictionary values were counted.
+    ASSERT_TRUE(QFile::copy(path, before));
+    run(before, {"PRAGMA user_version = 0"});
+    const QString rows = dir.filePath(QStringLiteral("rows.sql"));
+    extend(kRows,
+           "\nINSERT INTO 字典_职务 VALUES ('司事'), ('其他');\n"
+           "INSERT INTO 字典_性别 VALUES ('未知'), ('女');\n",
+           rows);
+
+    QString printed;
+    ASSERT_EQ(runDbbuild(path, kTables, rows, &printed), 0) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("added dictionary value 字典_职务 司事")));
+    const auto column = [&](const QString& file, const char* sql) {
+        数据库连接 connection;
+        EXPECT_TRUE(connection.open(file, password));
+        return columnOf(connection, QString::fromUtf8(sql));
+    };
+    const QStringList offices = column(hv::test::pristineDatabase(), "select 职务 from 字典_职务");
+    EXPECT_EQ(column(path, "select 职务 from 字典_职务"), offices + QStringList({"其他", "司事"}));
+    EXPECT_EQ(column(path, "select 性别 from 字典_性别"), QStringList({"男", "未知", "女"}));
+
+    // Deleted after it was given, a value stays deleted; nothing is written.
+    run(path, {"delete from 字典_职务 where 职务 = '司事'"});
+    const QByteArray given = bytesOf(path);
+    ASSERT_EQ(runDbbuild(path, kTables, rows, &printed), 0);
+    EXPECT_FALSE(printed.contains(QStringLiteral("added")));
+    EXPECT_EQ(bytesOf(path), given);
+
+    // A file that kept no count is taken to hold every value it was made
+    // with; it is counted, and the next value added reaches it.
+    ASSERT_EQ(runDbbuild(before, kTables, rows, &printed), 0);
+    EXPECT_FALSE(printed.contains(QStringLiteral("added")));
+    EXPECT_EQ(column(before, "select 性别 from 字典_性别"), QStringList{"男"});
+    const QString later = dir.filePath(QStringLiteral("later.sql"));
+    extend(rows, "INSERT INTO 字典_性别 VALUES ('不详');\n", later);
+    ASSERT_EQ(runDbbuild(before, kTables, later, &printed), 0);
+    EXPECT_EQ(column(before, "select 性别 from 字典_性别"), QStringList({"男", "不详"}));
+}
+
 }  // namespace
