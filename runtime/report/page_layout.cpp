@@ -388,6 +388,12 @@ PageLayout::PageLayout(const ReportTemplate& layout, ReportRows* rows, const QSt
                 measure(value);
             }
         }
+        if (rows_) {
+            // The subtotals and the total under it, in bold, on one line.
+            const QString sum = rows_->widestSums().value(c);
+            widest = std::max(widest, bold_.widest(sum));
+            piece = std::max(piece, bold_.widest(sum));
+        }
         // 1 mm inside each border, and a little more; a word wider than a
         // quarter of the page wraps like text.
         needed << widest / dpmm_ + 2.5;
@@ -753,8 +759,112 @@ class HeapKept {
 
 }  // namespace
 
-bool drawPages(PageLayout& pages, QPagedPaintDevice& device, const PrintProgress& progress) {
+PageChoice pageChoiceOf(const QPrinter& printer, int current) {
+    PageChoice choice;
+    if (printer.printRange() == QPrinter::PageRange) {
+        choice.pages = printer.pageRanges();
+    } else if (printer.printRange() == QPrinter::CurrentPage) {
+        choice.pages.addPage(current + 1);
+    }
+    choice.lastFirst = printer.pageOrder() == QPrinter::LastPageFirst;
+    choice.copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    choice.collated = printer.collateCopies();
+    return choice;
+}
+
+namespace {
+
+// The chosen pages, from 0, in the order they are printed. Forward once over
+// them, each comes as it is laid out; last first or in copies, once every
+// page chosen is laid out.
+class PrintOrder {
+  public:
+    PrintOrder(PageLayout& pages, const PageChoice& choice) : pages_(pages), choice_(choice) {
+        if (!choice.pages.isEmpty()) {
+            last_ = choice.pages.lastPage() - 1;
+        }
+        inTurn_ = !choice.lastFirst && choice.copies <= 1;
+        if (inTurn_) {
+            return;
+        }
+        pages.layOutUntil(last_ == INT_MAX ? INT_MAX : last_ + 1);
+        std::vector<int> once;
+        for (int page = 0; page < pages.pageCount() && page <= last_; ++page) {
+            if (chosen(page)) {
+                once.push_back(page);
+            }
+        }
+        if (choice.lastFirst) {
+            std::reverse(once.begin(), once.end());
+        }
+        for (int copy = 0; copy < choice.copies && choice.collated; ++copy) {
+            order_.insert(order_.end(), once.begin(), once.end());
+        }
+        for (size_t page = 0; page < once.size() && !choice.collated; ++page) {
+            order_.insert(order_.end(), static_cast<size_t>(choice.copies), once[page]);
+        }
+    }
+
+    // The next page to print, -1 when every one is printed.
+    int next() {
+        ++printed_;
+        if (!inTurn_) {
+            return printed_ <= static_cast<int>(order_.size())
+                       ? order_[static_cast<size_t>(printed_ - 1)]
+                       : -1;
+        }
+        for (++at_; at_ <= last_; ++at_) {
+            pages_.layOutUntil(at_ + 1);
+            if (at_ >= pages_.pageCount()) {
+                break;
+            }
+            if (chosen(at_)) {
+                return at_;
+            }
+        }
+        return -1;
+    }
+    // How many pages are printed in all, and whether that is final (while
+    // not, the pages laid out so far).
+    std::pair<int, bool> count() const {
+        if (!inTurn_) {
+            return {static_cast<int>(order_.size()), true};
+        }
+        const bool known = pages_.complete() || pages_.pageCount() > last_;
+        if (choice_.pages.isEmpty()) {
+            return {pages_.pageCount(), known};
+        }
+        int chosenPages = 0;
+        for (int page = 0; page < pages_.pageCount() && page <= last_; ++page) {
+            chosenPages += chosen(page) ? 1 : 0;
+        }
+        return {chosenPages, known};
+    }
+
+  private:
+    bool chosen(int page) const {
+        return choice_.pages.isEmpty() || choice_.pages.contains(page + 1);
+    }
+
+    PageLayout& pages_;
+    const PageChoice& choice_;
+    int last_ = INT_MAX;  // the last page chosen
+    bool inTurn_ = true;
+    std::vector<int> order_;
+    int at_ = -1;
+    int printed_ = 0;
+};
+
+}  // namespace
+
+bool drawPages(PageLayout& pages, QPagedPaintDevice& device, const PrintProgress& progress,
+               const PageChoice& choice) {
     const HeapKept heap;
+    PrintOrder order(pages, choice);
+    int index = order.next();
+    if (index < 0) {
+        return false;
+    }
     device.setPageLayout(pages.page());
     QPainter painter;
     if (!painter.begin(&device)) {
@@ -763,12 +873,8 @@ bool drawPages(PageLayout& pages, QPagedPaintDevice& device, const PrintProgress
     // The layout's dots onto the device's.
     const double scale = device.logicalDpiY() / pages.dotsPerInch();
     forms::EventSlice events;
-    for (int index = 0;; ++index) {
-        pages.layOutUntil(index + 1);
-        if (index >= pages.pageCount()) {
-            break;
-        }
-        if (index > 0 && !device.newPage()) {
+    for (int printed = 1; index >= 0; ++printed, index = order.next()) {
+        if (printed > 1 && !device.newPage()) {
             return false;
         }
         painter.save();
@@ -778,7 +884,8 @@ bool drawPages(PageLayout& pages, QPagedPaintDevice& device, const PrintProgress
         if (events.due()) {
             forms::processWorkEvents();
         }
-        if (progress && !progress(index + 1, pages.pageCount(), pages.complete())) {
+        const auto [count, known] = order.count();
+        if (progress && !progress(printed, count, known)) {
             painter.end();
             return false;
         }
@@ -794,8 +901,8 @@ enum class Saved { Done, Failed, Again };
 // `photosAsTheyAre`; Again when the engine's output was not as that
 // expects, and the file is to be written without it.
 Saved savePdf(PageLayout& pages, const QString& path, int dotsPerInch, const QString& title,
-              const QString& creator, const PrintProgress& progress, bool photosAsTheyAre,
-              QString* failure) {
+              const QString& creator, const PrintProgress& progress, const PageChoice& choice,
+              bool photosAsTheyAre, QString* failure) {
     AtomicFile file(path);
     if (!file.open()) {
         *failure = file.errorString();
@@ -808,9 +915,12 @@ Saved savePdf(PageLayout& pages, const QString& path, int dotsPerInch, const QSt
     writer.setTitle(title);
     writer.setCreator(creator);
     pages.passPhotosThrough(photosAsTheyAre ? &photos : nullptr, &writer);
-    const bool drawn = drawPages(pages, writer, [&](int done, int count, bool complete) {
-        return !photos.failed() && (!progress || progress(done, count, complete));
-    });
+    const bool drawn = drawPages(
+        pages, writer,
+        [&](int done, int count, bool complete) {
+            return !photos.failed() && (!progress || progress(done, count, complete));
+        },
+        choice);
     pages.passPhotosThrough(nullptr);
     photos.close();
     if (photosAsTheyAre && (photos.failed() || (drawn && !photos.complete()))) {
@@ -826,11 +936,12 @@ Saved savePdf(PageLayout& pages, const QString& path, int dotsPerInch, const QSt
 }  // namespace
 
 bool savePagesAsPdf(PageLayout& pages, const QString& path, int dotsPerInch, const QString& title,
-                    const QString& creator, const PrintProgress& progress, QString* failure) {
+                    const QString& creator, const PrintProgress& progress, QString* failure,
+                    const PageChoice& choice) {
     QString why;
-    Saved saved = savePdf(pages, path, dotsPerInch, title, creator, progress, true, &why);
+    Saved saved = savePdf(pages, path, dotsPerInch, title, creator, progress, choice, true, &why);
     if (saved == Saved::Again) {
-        saved = savePdf(pages, path, dotsPerInch, title, creator, progress, false, &why);
+        saved = savePdf(pages, path, dotsPerInch, title, creator, progress, choice, false, &why);
     }
     if (failure != nullptr) {
         *failure = saved == Saved::Done ? QString() : why;
@@ -839,16 +950,28 @@ bool savePagesAsPdf(PageLayout& pages, const QString& path, int dotsPerInch, con
 }
 
 bool printPages(PageLayout& pages, QPrinter& printer, const PrintProgress& progress,
-                QString* failure) {
+                QString* failure, const PageChoice& choice) {
+    if (!choice.pages.isEmpty()) {
+        pages.layOutUntil(choice.pages.firstPage());
+        if (pages.pageCount() < choice.pages.firstPage()) {
+            if (failure != nullptr) {
+                *failure = QStringLiteral("报表只有 %1 页。").arg(pages.pageCount());
+            }
+            return false;
+        }
+    }
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
         return savePagesAsPdf(pages, printer.outputFileName(), printer.resolution(),
-                              printer.docName(), printer.creator(), progress, failure);
+                              printer.docName(), printer.creator(), progress, failure, choice);
     }
     bool stopped = false;
-    const bool printed = drawPages(pages, printer, [&](int done, int count, bool complete) {
-        stopped = progress && !progress(done, count, complete);
-        return !stopped;
-    });
+    const bool printed = drawPages(
+        pages, printer,
+        [&](int done, int count, bool complete) {
+            stopped = progress && !progress(done, count, complete);
+            return !stopped;
+        },
+        choice);
     if (stopped) {
         printer.abort();
     }

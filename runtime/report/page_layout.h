@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QRawFont>
 #include <QString>
 #include <QStringList>
@@ -171,15 +172,32 @@ class HV_API PageLayout {
 // The resolution of the printed pages and of the PDF output.
 inline constexpr int kPrinterDotsPerInch = 1200;
 
-// Told after each page printed: how many are printed, how many are laid out
-// and whether that count is final. Answers false to stop the printing.
+// Told after each page printed: how many are printed, how many are to be
+// printed (while not known, how many are laid out) and whether that count
+// is final. Answers false to stop the printing.
 using PrintProgress = std::function<bool(int printed, int pages, bool complete)>;
 
-// Draws every page of `pages` on `device` (a PDF writer or a printer), one
-// page at a time, laying out the pages not yet laid out as it goes; false
-// when the output could not be opened, or when `progress` stopped it.
+// Which pages a print takes and how: the pages, from 1 (none: every page),
+// the last first, and how many copies the program makes itself, each whole
+// in turn (collated) or each page as often in a row.
+struct PageChoice {
+    QPageRanges pages;
+    bool lastFirst = false;
+    int copies = 1;
+    bool collated = true;
+};
+
+// What the print dialog set on `printer`: its page range (the page
+// `current`, from 0, where the user chose the current page), its order, and
+// the copies where the printer does not make them itself (a file).
+HV_API PageChoice pageChoiceOf(const QPrinter& printer, int current);
+
+// Draws the chosen pages of `pages` on `device` (a PDF writer or a
+// printer), one page at a time, laying out the pages not yet laid out as it
+// goes; false when no page was chosen, when the output could not be opened,
+// or when `progress` stopped it.
 HV_API bool drawPages(PageLayout& pages, QPagedPaintDevice& device,
-                      const PrintProgress& progress = {});
+                      const PrintProgress& progress = {}, const PageChoice& choice = {});
 
 // Saves every page of `pages` as the PDF file `path`, whole or not at all:
 // Qt's PDF engine does not report a failed write, so the PDF is written
@@ -189,12 +207,14 @@ HV_API bool drawPages(PageLayout& pages, QPagedPaintDevice& device,
 // system said. `title` and `creator` go into the PDF's information.
 HV_API bool savePagesAsPdf(PageLayout& pages, const QString& path, int dotsPerInch,
                            const QString& title = QString(), const QString& creator = QString(),
-                           const PrintProgress& progress = {}, QString* failure = nullptr);
+                           const PrintProgress& progress = {}, QString* failure = nullptr,
+                           const PageChoice& choice = {});
 
-// Prints every page of `pages` on `printer`; printing to a file is saved
-// through savePagesAsPdf, so the file is whole or not written. A printer's
-// job stopped by `progress` is aborted.
+// Prints the chosen pages of `pages` on `printer`; printing to a file is
+// saved through savePagesAsPdf, so the file is whole or not written. A
+// printer's job stopped by `progress` is aborted. A range past the last
+// page prints nothing, and `failure` says how many pages there are.
 HV_API bool printPages(PageLayout& pages, QPrinter& printer, const PrintProgress& progress = {},
-                       QString* failure = nullptr);
+                       QString* failure = nullptr, const PageChoice& choice = {});
 
 }  // namespace hv::report

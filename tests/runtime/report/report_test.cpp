@@ -2,17 +2,23 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionComboBox>
@@ -37,6 +43,7 @@
 #include "tests/support/pdf_text.h"
 #include "tests/support/program_folder_fixture.h"
 #include "tests/support/program_skin.h"
+#include "tests/support/user_input.h"
 
 namespace {
 
@@ -705,6 +712,51 @@ TEST_F(ReportTest, DatesNumbersAndSumLabelsPrintWhole) {
     EXPECT_FALSE(flat.contains(QStringLiteral("…")));
 }
 
+// Subtotals and totals wider than every amount above them print whole, each
+// on one line and in its column, beside free text that wraps.
+TEST_F(ReportTest, SubtotalsAndTotalsPrintOnOneLineInTheirColumn) {
+    const QString use = QStringLiteral("购买诗歌本与圣经分发给新来的慕道朋友").repeated(3);
+    ASSERT_TRUE(db.execute(QStringLiteral("BEGIN")));
+    for (int n = 1; n <= 12; ++n) {
+        ASSERT_TRUE(db.execute(
+            QStringLiteral("insert into 支出管理 (编号, 支出日期, 支出金额, 支出用途, 支出分类, "
+                           "经手人, 审核, 备注) values (?, '2024-12-31', '99999.99', ?, ?, "
+                           "'张三', '李四', ?)"),
+            {n, use, n % 2 == 1 ? QStringLiteral("圣工") : QStringLiteral("日常"),
+             use.repeated(2)}));
+    }
+    ASSERT_TRUE(db.execute(QStringLiteral("COMMIT")));
+    const struct {
+        const char* templateName;
+        const char* query;
+        QStringList sums;  // as printed, top to bottom
+    } cases[] = {
+        {"财务支出信息表.grf", "select * from 支出管理", {"1199999.88"}},
+        {"财务支出分类汇总表.grf",
+         "select * from 支出管理 order by 支出分类",
+         {"599999.94", "599999.94", "1199999.88"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.templateName);
+        Report report;
+        ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/") +
+                                        QString::fromUtf8(c.templateName)));
+        render(report, QString::fromUtf8(c.query));
+        static const QRegularExpression amount(QStringLiteral("^\\d+\\.\\d+$"));
+        double column = -1;  // where the amounts' column starts
+        QStringList sums;
+        for (const hv::test::PdfWord& word : hv::test::pdfWords(pdf)) {
+            if (word.text == QStringLiteral("支出金额")) {
+                column = word.left;
+            } else if (word.text.size() > 8 && amount.match(word.text).hasMatch()) {
+                sums << word.text;
+                EXPECT_NEAR(word.left, column, 0.5) << word.text.toStdString();
+            }
+        }
+        EXPECT_EQ(sums, c.sums);
+    }
+}
+
 // A value far taller than a page continues on the pages after, every
 // character of it in order; the other cells of its row, its group's
 // subtotal and the totals all appear; nothing stands under the foot line.
@@ -1073,6 +1125,126 @@ TEST_F(ReportTest, ThePrintDialogShowsItsPrintersWhole) {
     hv::forms::setModalHook(nullptr);
     EXPECT_TRUE(printers.contains(QStringLiteral("打印到文件(PDF)")))
         << printers.join('|').toStdString();
+}
+
+// The pages chosen in the print dialog, printed to a file: their range or
+// the page shown, the last first, and copies, collated or not; each page
+// known by its foot line.
+TEST_F(ReportTest, PrintingToAFileTakesThePagesTheDialogChose) {
+    ASSERT_TRUE(hv::forms::loadChineseTranslations());
+    addBelievers(200);
+    Report report;
+    believersReport(report);
+    const struct {
+        const char* name;
+        int from, to;  // 0: every page, -1: the page shown (the third)
+        bool reverse;
+        int copies;
+        bool collate;
+        QList<int> pages;  // as printed
+    } cases[] = {
+        {"pages 2 to 3", 2, 3, false, 1, true, {2, 3}},
+        {"last first", 2, 4, true, 1, true, {4, 3, 2}},
+        {"two copies", 1, 2, false, 2, true, {1, 2, 1, 2}},
+        {"two copies uncollated", 1, 2, false, 2, false, {1, 1, 2, 2}},
+        {"the page shown", -1, 0, false, 1, true, {3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = out.path() + QStringLiteral("/打印.pdf");
+        QFile::remove(path);
+        hv::test::FormsHarness user;
+        hv::forms::setModalHook([&](QDialog& preview) {
+            const auto choose = [&](QDialog& dialog) {
+                auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+                ASSERT_NE(printers, nullptr);
+                printers->setCurrentIndex(printers->findText(QStringLiteral("打印到文件(PDF)")));
+                dialog.findChild<QLineEdit*>(QStringLiteral("filename"))->setText(path);
+                if (c.from < 0) {
+                    dialog.findChild<QRadioButton*>(QStringLiteral("printCurrentPage"))->click();
+                } else if (c.from > 0) {
+                    dialog.findChild<QRadioButton*>(QStringLiteral("printRange"))->click();
+                    dialog.findChild<QSpinBox*>(QStringLiteral("to"))->setValue(c.to);
+                    dialog.findChild<QSpinBox*>(QStringLiteral("from"))->setValue(c.from);
+                }
+                dialog.findChild<QCheckBox*>(QStringLiteral("reverse"))->setChecked(c.reverse);
+                dialog.findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(c.copies);
+                dialog.findChild<QCheckBox*>(QStringLiteral("collate"))->setChecked(c.collate);
+                hv::test::postClick(
+                    dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+            };
+            // The user's choices once the dialog waits for them.
+            hv::forms::setModalHook(
+                [&](QDialog& dialog) { QTimer::singleShot(0, &dialog, [&] { choose(dialog); }); });
+            for (int turn = 0; turn < 2; ++turn) {
+                preview.findChild<QAction*>(QStringLiteral("下一页"))->trigger();
+            }
+            preview.findChild<QAction*>(QStringLiteral("打印"))->trigger();
+            preview.reject();
+        });
+        report.showPreview(nullptr);
+        hv::forms::setModalHook(nullptr);
+        EXPECT_EQ(user.texts(), QStringList());
+        QList<int> printed;
+        for (const hv::test::PdfWord& word : hv::test::pdfWords(path)) {
+            if (word.text == QStringLiteral("第")) {
+                printed << -1;  // the number follows
+            } else if (!printed.isEmpty() && printed.last() == -1) {
+                printed.last() = word.text.toInt();
+            }
+        }
+        EXPECT_EQ(printed, c.pages);
+    }
+}
+
+// Home and End, with Ctrl or without, go to the first and the last page;
+// 上一页 and 下一页 are enabled only where there is such a page.
+TEST_F(ReportTest, PreviewKeysGoToTheEndsAndButtonsActOnlyWhereTheyCan) {
+    addBelievers(200);
+    Report report;
+    believersReport(report);
+    QStringList seen;
+    hv::forms::setModalHook([&](QDialog& preview) {
+        auto* view = preview.findChild<QAbstractScrollArea*>(QStringLiteral("页面"));
+        view->setFocus();
+        const auto* label = preview.findChild<QLabel*>(QStringLiteral("页码"));
+        const auto state = [&] {
+            return label->text().trimmed() +
+                   QStringLiteral(" 上一页:%1 下一页:%2")
+                       .arg(preview.findChild<QAction*>(QStringLiteral("上一页"))->isEnabled())
+                       .arg(preview.findChild<QAction*>(QStringLiteral("下一页"))->isEnabled());
+        };
+        // The pages laid out whole first, so that the count is final.
+        for (int turn = 0; turn < 10000 && !label->text().contains(QStringLiteral("共")); ++turn) {
+            QCoreApplication::processEvents();
+        }
+        seen << state();
+        const struct {
+            int key;
+            Qt::KeyboardModifiers modifiers;
+        } keys[] = {{Qt::Key_End, Qt::NoModifier},
+                    {Qt::Key_Home, Qt::NoModifier},
+                    {Qt::Key_End, Qt::ControlModifier},
+                    {Qt::Key_PageUp, Qt::NoModifier},
+                    {Qt::Key_Home, Qt::ControlModifier}};
+        for (const auto& [key, modifiers] : keys) {
+            hv::test::postKey(view, key, modifiers);
+            QCoreApplication::processEvents();
+            seen << state();
+        }
+        preview.reject();
+    });
+    report.showPreview(nullptr);
+    hv::forms::setModalHook(nullptr);
+    ASSERT_EQ(seen.size(), 6);
+    const QString last = seen[0].section(QLatin1Char(' '), 3, 3);
+    EXPECT_EQ(seen, QStringList({"第 1 页，共 " + last + " 页 上一页:0 下一页:1",
+                                 "第 " + last + " 页，共 " + last + " 页 上一页:1 下一页:0",
+                                 "第 1 页，共 " + last + " 页 上一页:0 下一页:1",
+                                 "第 " + last + " 页，共 " + last + " 页 上一页:1 下一页:0",
+                                 "第 " + QString::number(last.toInt() - 1) + " 页，共 " + last +
+                                     " 页 上一页:1 下一页:1",
+                                 "第 1 页，共 " + last + " 页 上一页:0 下一页:1"}));
 }
 
 TEST_F(ReportTest, MissingTemplateOrFailingQueryStillPreviews) {
