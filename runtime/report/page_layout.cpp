@@ -28,105 +28,115 @@ constexpr qint64 subtotalItem(size_t group) {
     return -2 - static_cast<qint64>(group);
 }
 
-// Column widths in mm that show every value whole where the page allows:
-// the template's widths (scaled down together when wider than the page);
-// then each column at least as wide as its widest word (`least`: a number,
-// a code or a date, which no line break splits), from the page's free width
-// and from the columns wider than their own least; then the room that
-// columns do not need, and the free width left, shared out among the
-// columns whose longest value or caption does not fit: the columns that
-// lack least get all they lack first, so one very long value does not make
-// every other column wrap. What still does not fit wraps in its cell.
-// A column whose widest word is wider than its share of the page (`wide`)
-// is served last, with what the others leave: a piece that long wraps
-// inside its own cell, and never makes another column's values wrap.
-QList<double> fitColumns(const QList<Column>& columns, const QList<double>& needed,
-                         const QList<double>& least, const QList<bool>& wide, double pageWidth) {
+// What a column needs, in mm, from least to most: its caption's widest
+// word (a caption breaks only between its words); a few characters of its
+// text, so that a name does not stand one character a line; its widest
+// word of the values (a number, a code or a date, which no line break
+// splits, and its sums) unless that is wider than a quarter of the page
+// (`wide`: such a piece wraps inside its own cell); its longest line whole.
+struct ColumnNeeds {
+    double caption = 0;
+    double text = 0;
+    double piece = 0;
+    double whole = 0;
+    bool wide = false;
+
+    double level(int level) const {
+        const double few = std::max(caption, text);
+        const double word = std::max(few, wide ? 0.0 : piece);
+        const double levels[] = {caption, few, word, std::max(word, whole)};
+        return levels[level];
+    }
+};
+constexpr int kNeedLevels = 4;
+
+// Column widths in mm: every text column gets each level of its needs in
+// turn, as far as the page's width goes, so that text keeps a few
+// characters a line, and numbers, codes and dates then stay whole while
+// text can give room; what is longer wraps. Of the level the page cannot give every
+// column, the width left goes to the columns that lack least first, so one
+// very long value does not make every other column wrap; a wide-worded
+// column is served last. What is left when every column has its longest
+// line goes to the columns whose template is wider (the template's widths
+// scaled down together when wider than the page); photographs keep theirs.
+QList<double> fitColumns(const QList<Column>& columns, const QList<ColumnNeeds>& needs,
+                         double pageWidth) {
     double total = 0;
     for (const Column& column : columns) {
         total += column.width;
     }
     const double scale = total > 0 ? std::min(1.0, pageWidth / total) : 1.0;
-    double free = pageWidth - total * scale;
-    QList<double> widths;
-    double under = 0;  // what the columns narrower than their least lack
-    double slack = 0;  // what the others have beyond theirs
-    for (int c = 0; c < columns.size(); ++c) {
-        widths << columns[c].width * scale;
-        if (columns[c].kind == Column::Kind::Photo) {
-            continue;
-        }
-        if (least[c] > widths[c]) {
-            under += wide[c] ? 0 : least[c] - widths[c];
-        } else {
-            slack += widths[c] - least[c];
-        }
-    }
-    if (under > 0) {
-        const double fromFree = std::min(free, under);
-        const double taken = std::min(under - fromFree, slack);
-        const double given = (fromFree + taken) / under;  // 1 unless the page is too narrow
-        free -= fromFree;
-        for (int c = 0; c < columns.size(); ++c) {
-            if (columns[c].kind == Column::Kind::Photo) {
-                continue;
-            }
-            if (least[c] > widths[c]) {
-                if (!wide[c]) {
-                    widths[c] += (least[c] - widths[c]) * given;
-                }
-            } else if (slack > 0) {
-                widths[c] -= (widths[c] - least[c]) * taken / slack;
-            }
-        }
-    }
-    const QList<double> base = widths;
-    // What a column lacks, the column; wide-worded columns after the others.
-    std::vector<std::tuple<bool, double, int>> lacking;
-    double roomy = 0;
+    QList<double> widths(columns.size(), 0.0);
+    std::vector<int> text;
+    double room = pageWidth;
     for (int c = 0; c < columns.size(); ++c) {
         if (columns[c].kind == Column::Kind::Photo) {
-            continue;
-        }
-        if (needed[c] > base[c]) {
-            lacking.push_back({wide[c], needed[c] - base[c], c});
+            widths[c] = columns[c].width * scale;
+            room -= widths[c];
         } else {
-            roomy += base[c] - needed[c];
+            text.push_back(c);
         }
     }
-    double spare = free + roomy;
-    if (lacking.empty() || spare <= 0) {
+    room = std::max(room, 0.0);
+    double used = 0;
+    for (int level = 0; level < kNeedLevels; ++level) {
+        double wanted = 0;
+        for (int c : text) {
+            wanted += needs[c].level(level);
+        }
+        if (wanted <= room) {
+            for (int c : text) {
+                widths[c] = needs[c].level(level);
+            }
+            used = wanted;
+            continue;
+        }
+        if (level == 0) {
+            // Not even the captions fit: each gets its share.
+            for (int c : text) {
+                widths[c] = needs[c].level(0) * room / wanted;
+            }
+            return widths;
+        }
+        // What a column lacks, the column; wide-worded columns last.
+        std::vector<std::tuple<bool, double, int>> lacking;
+        for (int c : text) {
+            const double lack = needs[c].level(level) - widths[c];
+            if (lack > 0) {
+                lacking.push_back({level == kNeedLevels - 1 && needs[c].wide, lack, c});
+            }
+        }
+        std::sort(lacking.begin(), lacking.end());
+        const auto narrow = static_cast<size_t>(std::count_if(
+            lacking.begin(), lacking.end(), [](const auto& l) { return !std::get<0>(l); }));
+        double spare = room - used;
+        for (size_t i = 0; i < lacking.size(); ++i) {
+            // Equal shares among the columns of the same kind still lacking.
+            const size_t sharing = (i < narrow ? narrow : lacking.size()) - i;
+            const double share =
+                std::min(std::get<1>(lacking[i]), spare / static_cast<double>(sharing));
+            widths[std::get<2>(lacking[i])] += share;
+            spare -= share;
+        }
         return widths;
     }
-    std::sort(lacking.begin(), lacking.end());
-    const auto narrow = static_cast<size_t>(std::count_if(
-        lacking.begin(), lacking.end(), [](const auto& l) { return !std::get<0>(l); }));
-    double given = 0;
-    for (size_t i = 0; i < lacking.size(); ++i) {
-        // Equal shares among the columns of the same kind still lacking.
-        const size_t sharing = (i < narrow ? narrow : lacking.size()) - i;
-        const double share =
-            std::min(std::get<1>(lacking[i]), spare / static_cast<double>(sharing));
-        widths[std::get<2>(lacking[i])] += share;
-        spare -= share;
-        given += share;
+    // Toward the template's widths, as far as the width left goes.
+    double short_ = 0;
+    for (int c : text) {
+        short_ += std::max(0.0, columns[c].width * scale - widths[c]);
     }
-    // What the lacking columns got beyond the page's free width is taken
-    // from the columns with room to spare, in proportion to their room.
-    const double taken = std::max(0.0, given - free);
-    for (int c = 0; c < columns.size() && roomy > 0; ++c) {
-        if (columns[c].kind != Column::Kind::Photo && needed[c] <= base[c]) {
-            widths[c] -= (widths[c] - needed[c]) * taken / roomy;
-        }
+    const double given = short_ > 0 ? std::min(1.0, (room - used) / short_) : 0;
+    for (int c : text) {
+        widths[c] += std::max(0.0, columns[c].width * scale - widths[c]) * given;
     }
     return widths;
 }
 
 // The widths of fitColumns, the page's width still free shared out among the
 // text columns in proportion to their widths, so the table spans the page.
-QList<double> spanColumns(const QList<Column>& columns, const QList<double>& needed,
-                          const QList<double>& least, const QList<bool>& wide, double pageWidth) {
-    QList<double> widths = fitColumns(columns, needed, least, wide, pageWidth);
+QList<double> spanColumns(const QList<Column>& columns, const QList<ColumnNeeds>& needs,
+                          double pageWidth) {
+    QList<double> widths = fitColumns(columns, needs, pageWidth);
     double used = 0;
     double text = 0;
     for (int c = 0; c < columns.size(); ++c) {
@@ -149,15 +159,30 @@ bool datePart(QChar c) {
     return c == u'年' || c == u'月' || c == u'日';
 }
 
-// Whether a line may break before `at`: beside a space or a Chinese
-// character, never inside a number, a code or a date (2001-12-31, and
-// 2001年12月31日, whose 年月日 hold to the digits beside them).
-bool breaksBefore(QStringView text, qsizetype at) {
+// Punctuation no line starts with, and punctuation no line ends with.
+bool closing(QChar c) {
+    return QStringView(u"、。，．：；？！）］｝」』》〉】〕”’…,.;:?!)]}%").contains(c);
+}
+bool opening(QChar c) {
+    return QStringView(u"（［｛「『《〈【〔“‘([{").contains(c);
+}
+
+// Whether a line may break before `at`: beside a space or (in text) a
+// Chinese character, never inside a number, a code or a date (2001-12-31,
+// and 2001年12月31日, whose 年月日 hold to the digits beside them), never
+// before closing punctuation or after opening punctuation.
+bool breaksBefore(QStringView text, qsizetype at, TextMeasure::Breaks breaks) {
     if (at <= 0) {
         return false;
     }
     const QChar before = text[at - 1];
     const QChar here = text[at];
+    if (closing(here) || opening(before)) {
+        return false;
+    }
+    if (breaks == TextMeasure::Breaks::Words) {
+        return here.isSpace() || before.isSpace();
+    }
     if (datePart(here) && before.isDigit()) {
         return false;
     }
@@ -203,8 +228,9 @@ int mostLines(const std::vector<int>& counts) {
 
 }  // namespace
 
-TextMeasure::TextMeasure(const QFont& font, const QPaintDevice* device)
+TextMeasure::TextMeasure(const QFont& font, const QPaintDevice* device, Breaks breaks)
     : font_(font),
+      breaks_(breaks),
       metrics_(font, device),
       lineSpacing_(metrics_.lineSpacing()),
       ascent_(metrics_.ascent()),
@@ -283,7 +309,7 @@ double TextMeasure::widestPiece(QStringView text) const {
     double piece = 0;
     for (qsizetype at = 0; at < text.size();) {
         const qsizetype length = characterLength(text, at);
-        if (text[at] == QLatin1Char('\n') || breaksBefore(text, at)) {
+        if (text[at] == QLatin1Char('\n') || breaksBefore(text, at, breaks_)) {
             piece = 0;
         }
         if (text[at] != QLatin1Char('\n')) {
@@ -326,7 +352,7 @@ int TextMeasure::lines(QStringView text, double width,
             at += 1;
             continue;
         }
-        if (at > start && breaksBefore(text, at)) {
+        if (at > start && breaksBefore(text, at, breaks_)) {
             word = at;
             inWord = 0;
         }
@@ -358,7 +384,8 @@ PageLayout::PageLayout(const ReportTemplate& layout, ReportRows* rows, const QSt
       dpi_(device->logicalDpiY()),
       dpmm_(dpi_ / 25.4),
       text_(reportFont(dpmm_, 3.2, false), device),
-      bold_(reportFont(dpmm_, 3.2, true), device) {
+      bold_(reportFont(dpmm_, 3.2, true), device),
+      captions_(reportFont(dpmm_, 3.2, true), device, TextMeasure::Breaks::Words) {
     area_ = page.paintRectPixels(static_cast<int>(dpi_));
     area_.moveTo(0, 0);
 
@@ -370,12 +397,11 @@ PageLayout::PageLayout(const ReportTemplate& layout, ReportRows* rows, const QSt
     const qint64 measured = rows_ ? std::min(rows_->rowCount(), kMeasuredRows) : 0;
     const QList<Column>& columns = layout_.columns;
     const double pageWidth = page.paintRect(QPageLayout::Millimeter).width();
-    QList<double> needed;
-    QList<double> least;
-    QList<bool> wide;
+    const double fewCharacters = 4 * text_.font().pixelSize() / dpmm_;
+    QList<ColumnNeeds> needs;
     for (int c = 0; c < columns.size(); ++c) {
         double widest = bold_.widest(columns[c].caption);
-        double piece = bold_.widestPiece(columns[c].caption);
+        double piece = 0;
         const auto measure = [&](const QString& value) {
             widest = std::max(widest, text_.widest(value));
             piece = std::max(piece, text_.widestPiece(value));
@@ -394,20 +420,24 @@ PageLayout::PageLayout(const ReportTemplate& layout, ReportRows* rows, const QSt
             widest = std::max(widest, bold_.widest(sum));
             piece = std::max(piece, bold_.widest(sum));
         }
-        // 1 mm inside each border, and a little more; a word wider than a
-        // quarter of the page wraps like text.
-        needed << widest / dpmm_ + 2.5;
-        least << std::min(piece / dpmm_ + 2.5, pageWidth / 4);
-        wide << (piece / dpmm_ + 2.5 > pageWidth / 4);
+        // 1 mm inside each border, and a little more.
+        constexpr double kPadding = 2.5;
+        ColumnNeeds need;
+        need.caption = captions_.widestPiece(columns[c].caption) / dpmm_ + kPadding;
+        need.piece = piece / dpmm_ + kPadding;
+        need.whole = widest / dpmm_ + kPadding;
+        need.text = std::min(need.whole, fewCharacters + kPadding);
+        need.wide = need.piece > pageWidth / 4;
+        needs << need;
     }
-    for (double width : spanColumns(columns, needed, least, wide, pageWidth)) {
+    for (double width : spanColumns(columns, needs, pageWidth)) {
         widths_ << width * dpmm_;
     }
 
     headerLines(title, boxLines, device);
     const Band heading = captions();
-    captionsHeight_ =
-        std::max(heading.minHeight, mostLines(lineCounts(heading)) * bold_.lineSpacing() + dpmm_);
+    captionsHeight_ = std::max(heading.minHeight,
+                               mostLines(lineCounts(heading)) * captions_.lineSpacing() + dpmm_);
     // Every item takes at least the padding of a line.
     mostPerPage_ = static_cast<qint64>(area_.height() / dpmm_) + 2;
     layOut(INT_MAX, false);
@@ -484,7 +514,7 @@ void PageLayout::headerLines(const QString& title, const QStringList& boxLines,
 }
 
 PageLayout::Band PageLayout::captions() const {
-    Band made{BandKind::Captions, &bold_, layout_.rowHeight * dpmm_, -1, {}};
+    Band made{BandKind::Captions, &captions_, layout_.rowHeight * dpmm_, -1, {}};
     double x = 0;
     for (int c = 0; c < widths_.size(); ++c) {
         made.cells.push_back({x, widths_[c], layout_.columns[c].caption, false});

@@ -31,12 +31,16 @@ class PdfPhotoPassThrough;
 // The widths of a font's characters, measured once each, and the lines a
 // text takes in a given width: a new line at each line break and before the
 // word that would pass the width, a word being a run of characters other
-// than spaces and Chinese (a number, a code, a date, 年月日 included); a word
+// than spaces and Chinese (a number, a code, a date, 年月日 included), or
+// with `Words` (a caption) a run of characters other than spaces; no line
+// starts with closing punctuation or ends with opening punctuation. A word
 // wider than a whole line breaks where its next character would pass the
 // width (a line holds at least one).
 class HV_API TextMeasure {
   public:
-    TextMeasure(const QFont& font, const QPaintDevice* device);
+    enum class Breaks { Text, Words };
+
+    TextMeasure(const QFont& font, const QPaintDevice* device, Breaks breaks = Breaks::Text);
 
     const QFont& font() const { return font_; }
     double lineSpacing() const { return lineSpacing_; }
@@ -57,6 +61,7 @@ class HV_API TextMeasure {
     double advance(QStringView character) const;
 
     QFont font_;
+    Breaks breaks_;
     QRawFont raw_;  // for a regular face: its glyphs drawn without shaping
     QFontMetricsF metrics_;
     double lineSpacing_ = 0;
@@ -149,6 +154,7 @@ class HV_API PageLayout {
     QRectF area_;  // the printable area, from (0, 0)
     TextMeasure text_;
     TextMeasure bold_;
+    TextMeasure captions_;  // bold, broken only between words
     QList<double> widths_;  // dots
     struct HeaderLine {
         QString text;

@@ -276,7 +276,8 @@ void ReportRows::findLongest(const QString& query) {
         keyed.push_back({c, 1});
     }
     // Of a column summed, a bound on its sums: the sum of the values'
-    // magnitudes, whether one is below zero, and the most decimals of one.
+    // magnitudes, whether one is below zero, and the most decimals of one
+    // (its zeros at the end left out, as a sum shows none).
     std::vector<int> summed;
     for (int c = 0; c < columns_; ++c) {
         const QString& name = layout_->columns[c].field;
@@ -286,8 +287,8 @@ void ReportRows::findLongest(const QString& query) {
             keys << QStringLiteral("total(abs(CAST(%1 AS REAL)))").arg(field)
                  << QStringLiteral("min(CAST(%1 AS REAL))").arg(field)
                  << QStringLiteral(
-                        "max(CASE WHEN instr(trim(%1), '.') > 0 THEN "
-                        "length(trim(%1)) - instr(trim(%1), '.') ELSE 0 END)")
+                        "max(CASE WHEN instr(trim(%1), '.') > 0 THEN length(rtrim("
+                        "substr(trim(%1), instr(trim(%1), '.') + 1), '0')) ELSE 0 END)")
                         .arg(field);
             summed.push_back(c);
         }

@@ -9,6 +9,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -631,8 +632,9 @@ TEST_F(ReportTest, OneHugeCodeWrapsInItsOwnCellAlone) {
 }
 
 // Where a cell's lines break: beside a space or a Chinese character, never
-// inside a number, a code or a date, 年月日 included; only a word wider
-// than the whole line breaks inside.
+// inside a number, a code or a date, 年月日 included, nor before closing or
+// after opening punctuation; only a word wider than the whole line breaks
+// inside. A caption's lines break only between its words.
 TEST(ReportLines, BreakBesideWordsNeverInsideNumbersCodesOrDates) {
     QImage device(1, 1, QImage::Format_RGB32);
     QFont font(QStringLiteral("WenQuanYi Zen Hei"));
@@ -651,6 +653,9 @@ TEST(ReportLines, BreakBesideWordsNeverInsideNumbersCodesOrDates) {
         {"编号甲乙HV-2020-0001", "编号甲乙HV-2020", {"编号甲乙", "HV-2020-0001"}},
         {"中山北路二百号", "中山北路", {"中山北路", "二百号"}},
         {"2001年12月31日", "2001年12", {"2001年12", "月31日"}},
+        // No line starts with closing punctuation or ends with opening.
+        {"中山北路、汉中路", "中山北路", {"中山北", "路、汉中", "路"}},
+        {"住址（南京）", "住址（", {"住址", "（南", "京）"}},
     };
     for (const auto& c : cases) {
         const QString text = QString::fromUtf8(c.text);
@@ -663,6 +668,14 @@ TEST(ReportLines, BreakBesideWordsNeverInsideNumbersCodesOrDates) {
     // The widest word: what a column must hold for no line to split it.
     EXPECT_EQ(measure.widestPiece(QStringLiteral("受洗于2001年12月31日上午")),
               measure.widest(QStringLiteral("2001年12月31日")));
+    // A caption breaks only between the words it contains.
+    const hv::report::TextMeasure caption(font, &device, hv::report::TextMeasure::Breaks::Words);
+    EXPECT_EQ(caption.widestPiece(QStringLiteral("婚姻情况")),
+              caption.widest(QStringLiteral("婚姻情况")));
+    QStringList lines;
+    caption.lines(QStringLiteral("受洗 时间"), caption.widest(QStringLiteral("受洗时")),
+                  [&](QStringView line) { lines << line.toString(); });
+    EXPECT_EQ(lines, QStringList({"受洗 ", "时间"}));
 }
 
 // A full page of long values: a date written in Chinese and a long number
@@ -755,6 +768,50 @@ TEST_F(ReportTest, SubtotalsAndTotalsPrintOnOneLineInTheirColumn) {
         }
         EXPECT_EQ(sums, c.sums);
     }
+}
+
+// A roster whose two columns hold long codes: names, posts and marriages
+// stay whole, as do every date, number and caption, while the codes and
+// the free text wrap; no line starts with closing punctuation; 60 rows
+// take a few pages.
+TEST_F(ReportTest, LongCodesLeaveNamesDatesNumbersAndCaptionsWhole) {
+    const QString address = QStringLiteral("鼓楼区中山北路、汉中路；地铁站旁。");
+    ASSERT_TRUE(db.execute(QStringLiteral("BEGIN")));
+    for (int n = 1; n <= 60; ++n) {
+        const QString code = QStringLiteral("HV-%1-").arg(n, 4, 10, QLatin1Char('0')) +
+                             QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ23456789").left(27);
+        ASSERT_TRUE(db.execute(
+            QStringLiteral(
+                "insert into 人员管理_诗班人员管理 (编号, 姓名, 性别, 职务, 年龄, 联系电话, "
+                "家庭住址, 婚姻情况, 籍贯, 学历, 职业, 侍奉类别, 侍奉岗位, 受洗情况, 受洗时间) "
+                "values (?, '司马光明', '男', '副执事长', '45', '13800138000', ?, '已婚', ?, "
+                "'大学', '教师', ?, '司琴', '已受洗', '2024年12月31日')"),
+            {1000000000 + n, address, code, code}));
+    }
+    ASSERT_TRUE(db.execute(QStringLiteral("COMMIT")));
+    Report report;
+    ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/诗班人员信息表.grf")));
+    render(report, QStringLiteral("select * from 人员管理_诗班人员管理 order by 编号"));
+    QHash<QString, int> whole;
+    int pages = 0;
+    for (const hv::test::PdfWord& word : hv::test::pdfWords(pdf)) {
+        whole[word.text] += 1;
+        pages = std::max(pages, word.page);
+        EXPECT_FALSE(QStringLiteral("、。，；：？！）").contains(word.text.front()))
+            << word.text.toStdString() << " on page " << word.page;
+    }
+    const struct {
+        const char* value;
+        int count;
+    } values[] = {{"司马光明", 60},       {"副执事长", 60},  {"已婚", 60},
+                  {"2024年12月31日", 60}, {"1000000001", 1}, {"1000000060", 1}};
+    for (const auto& [value, count] : values) {
+        EXPECT_EQ(whole.value(QString::fromUtf8(value)), count) << value;
+    }
+    for (const char* caption : {"编号", "性别", "婚姻情况", "侍奉类别", "受洗时间"}) {
+        EXPECT_EQ(whole.value(QString::fromUtf8(caption)), pages) << caption;
+    }
+    EXPECT_LE(pages, 12);
 }
 
 // A value far taller than a page continues on the pages after, every
