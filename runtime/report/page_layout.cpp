@@ -583,6 +583,7 @@ PageLayout::Start PageLayout::layPage(int index, Start start, QPainter* painter)
         for (const HeaderLine& line : header_) {
             if (painter) {
                 painter->setFont(line.font);
+                noteText(*painter, line.text, line.font);
                 painter->drawText(QRectF(0, y, area_.width(), line.height),
                                   Qt::AlignCenter | Qt::TextWordWrap, line.text);
             }
@@ -691,6 +692,7 @@ void PageLayout::drawBand(QPainter& painter, const Band& band, const std::vector
         if (counts[c] == 1 && !cell.text.contains(QLatin1Char('\n')) &&
             !cell.text.endsWith(QLatin1Char('\r'))) {
             // One line, the whole text: most cells.
+            noteText(painter, cell.text, band.measure->font());
             band.measure->draw(painter, QPointF(cell.x + dpmm_, top + band.measure->ascent()),
                                cell.text);
             continue;
@@ -699,6 +701,7 @@ void PageLayout::drawBand(QPainter& painter, const Band& band, const std::vector
         band.measure->lines(
             cell.text, std::max(cell.width - 2 * dpmm_, 1.0), [&](QStringView text) {
                 if (at >= line && at < last) {
+                    noteText(painter, text.toString(), band.measure->font());
                     band.measure->draw(painter,
                                        QPointF(cell.x + dpmm_, top + (at - line) * spacing +
                                                                    band.measure->ascent()),
@@ -752,6 +755,13 @@ void PageLayout::drawPhoto(QPainter& painter, const QRectF& cell, qint64 row) co
             picture.scaled(finest(picture.size()), Qt::KeepAspectRatio, Qt::SmoothTransformation);
     }
     painter.drawImage(place, picture);
+}
+
+void PageLayout::noteText(const QPainter& painter, const QString& text, const QFont& font) const {
+    if (photos_ && painter.device() == photosDevice_ &&
+        std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); })) {
+        photos_->textDrawn(text, font);
+    }
 }
 
 void PageLayout::paint(QPainter& painter, int index) const {
@@ -888,7 +898,7 @@ class PrintOrder {
 }  // namespace
 
 bool drawPages(PageLayout& pages, QPagedPaintDevice& device, const PrintProgress& progress,
-               const PageChoice& choice) {
+               const PageChoice& choice, const std::function<void()>& finishing) {
     const HeapKept heap;
     PrintOrder order(pages, choice);
     int index = order.next();
@@ -920,6 +930,9 @@ bool drawPages(PageLayout& pages, QPagedPaintDevice& device, const PrintProgress
             return false;
         }
     }
+    if (finishing) {
+        finishing();
+    }
     return painter.end();
 }
 
@@ -950,7 +963,7 @@ Saved savePdf(PageLayout& pages, const QString& path, int dotsPerInch, const QSt
         [&](int done, int count, bool complete) {
             return !photos.failed() && (!progress || progress(done, count, complete));
         },
-        choice);
+        choice, [&] { photos.holdFonts(); });
     pages.passPhotosThrough(nullptr);
     photos.close();
     if (photosAsTheyAre && (photos.failed() || (drawn && !photos.complete()))) {

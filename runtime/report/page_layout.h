@@ -143,6 +143,8 @@ class HV_API PageLayout {
     void drawBand(QPainter& painter, const Band& band, const std::vector<int>& counts, int line,
                   int shown, double y, double height, bool centred) const;
     void drawPhoto(QPainter& painter, const QRectF& cell, qint64 row) const;
+    // Text drawn onto the PDF being saved, for its characters beyond U+FFFF.
+    void noteText(const QPainter& painter, const QString& text, const QFont& font) const;
 
     const ReportTemplate& layout_;
     ReportRows* rows_;  // none when the query could not be read
@@ -202,8 +204,10 @@ HV_API PageChoice pageChoiceOf(const QPrinter& printer, int current);
 // printer), one page at a time, laying out the pages not yet laid out as it
 // goes; false when no page was chosen, when the output could not be opened,
 // or when `progress` stopped it.
+// `finishing` runs after the last page is drawn, before the output ends.
 HV_API bool drawPages(PageLayout& pages, QPagedPaintDevice& device,
-                      const PrintProgress& progress = {}, const PageChoice& choice = {});
+                      const PrintProgress& progress = {}, const PageChoice& choice = {},
+                      const std::function<void()>& finishing = {});
 
 // Saves every page of `pages` as the PDF file `path`, whole or not at all:
 // Qt's PDF engine does not report a failed write, so the PDF is written

@@ -389,9 +389,9 @@ TEST_F(ReportTest, LongReportsPrintEveryRowAndEveryGroup) {
 // The text a saved PDF gives back is the printed text: every character as
 // itself (not a radical drawn alike), digits after Latin letters too.
 TEST_F(ReportTest, SavedTextIsThePrintedText) {
-    const QStringList values = {"信徒人员管理", "长址甲",      "第 1 页", "日月一页",
-                                "w0001 w0002",  "1e3",         "12.50元", "⼈员（部首）",
-                                "Ω 5μA ½",      "１２３ＡＢＣ"};
+    const QStringList values = {
+        "信徒人员管理", "长址甲",  "第 1 页",      "日月一页", "w0001 w0002", "1e3",   "12.50元",
+        "⼈员（部首）", "Ω 5μA ½", "１２３ＡＢＣ", "𠮷田",     "吉林路𠮷号",  "笑😀脸", "𠀋𠮷𡈽"};
     // Then every ideograph of the basic block, 120 to a row, in reports of
     // some 5,000 each (a PDF font of far more glyphs loses its text map in
     // Qt's PDF writer).
@@ -423,6 +423,8 @@ TEST_F(ReportTest, SavedTextIsThePrintedText) {
         render(report, QStringLiteral("select * from 人员管理_信徒人员管理 order by 编号"));
         const QString raw = hv::test::pdfText(pdf, QStringLiteral("-raw"));
         if (&rows == &reports.first()) {
+            // The maps back to text grew: every object is where the table says.
+            EXPECT_EQ(hv::test::pdfMisplacedObjects(pdf), QStringList());
             const QStringList lines = raw.split(QLatin1Char('\n'));
             for (int n = 0; n < values.size(); ++n) {
                 EXPECT_TRUE(lines.contains(QStringLiteral("%1 %2").arg(n + 1).arg(values[n])))
