@@ -51,12 +51,12 @@ struct ColumnNeeds {
 constexpr int kNeedLevels = 4;
 
 // Column widths in mm: every text column gets each level of its needs in
-// turn, as far as the page's width goes, so that text keeps a few
-// characters a line, and numbers, codes and dates then stay whole while
-// text can give room; what is longer wraps. Of the level the page cannot give every
-// column, the width left goes to the columns that lack least first, so one
-// very long value does not make every other column wrap; a wide-worded
-// column is served last. What is left when every column has its longest
+// turn, as far as the page's width goes: text keeps a few characters a
+// line, then numbers, codes and dates stay whole before text gets more;
+// what is longer wraps. Of the level the page cannot give every column,
+// the width left goes to the columns that lack least first, so one very
+// long value does not make every other column wrap; a wide-worded column
+// is served last. What is left when every column has its longest
 // line goes to the columns whose template is wider (the template's widths
 // scaled down together when wider than the page); photographs keep theirs.
 QList<double> fitColumns(const QList<Column>& columns, const QList<ColumnNeeds>& needs,
