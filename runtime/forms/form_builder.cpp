@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "runtime/forms/date_box.h"
 #include "runtime/forms/grid.h"
 
 #include "runtime/forms/picture_box.h"
@@ -205,10 +206,7 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent, const QString& bu
             return combo;
         }
         case ControlKind::Date: {
-            auto* date = new QDateEdit(QDate::currentDate(), parent);
-            date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-            date->setCalendarPopup(true);
-            return date;
+            return new DateBox(parent);
         }
         case ControlKind::Picture:
             return new PictureBox(parent);
@@ -250,6 +248,9 @@ QString textOf(const QWidget* control) {
     }
     if (const auto* combo = qobject_cast<const QComboBox*>(control)) {
         return combo->currentText();
+    }
+    if (const auto* date = dynamic_cast<const DateBox*>(control)) {
+        return isoDateText(date->value());
     }
     if (const auto* date = qobject_cast<const QDateEdit*>(control)) {
         return isoDateText(date->date());

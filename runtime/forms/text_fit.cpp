@@ -121,14 +121,15 @@ QSize labelNeed(const QLabel* label) {
     return {oneLineWidth(label), label->height()};
 }
 
-// The width of the field a drop-down list shows its item in. Under a style
-// sheet (the program's skin) that gives the list a border but no padding,
-// the style beneath the sheet, a child of it, draws the item in its own
-// narrower field.
+// The width of the field a drop-down box shows its text in. Under a style
+// sheet (the program's skin) that gives the box a border but no padding,
+// the style beneath the sheet, a child of it, draws a list's item in its
+// own narrower field; a box typed into shows its text in its line edit,
+// placed by the sheet.
 int itemFieldWidth(const QComboBox* combo) {
     QStyleOptionComboBox option;
     option.initFrom(combo);
-    option.editable = false;
+    option.editable = combo->isEditable();
     option.frame = combo->hasFrame();
     option.subControls = QStyle::SC_All;
     const auto field = [&](const QStyle* style) {
@@ -139,14 +140,19 @@ int itemFieldWidth(const QComboBox* combo) {
     int width = field(combo->style());
     for (const QStyle* beneath :
          combo->style()->findChildren<const QStyle*>(QString(), Qt::FindDirectChildrenOnly)) {
-        width = std::min(width, field(beneath));
+        if (!combo->isEditable()) {
+            width = std::min(width, field(beneath));
+        }
     }
     return width;
 }
 
-int nonEditableComboNeed(const QComboBox* combo) {
+// The width a drop-down box needs to show its text whole; a line edit's
+// text takes a pixel more (textNeed).
+int comboNeed(const QComboBox* combo) {
     return combo->width() - itemFieldWidth(combo) +
-           combo->fontMetrics().horizontalAdvance(combo->currentText()) + 2 * kLineEditMargin;
+           combo->fontMetrics().horizontalAdvance(combo->currentText()) + 2 * kLineEditMargin +
+           (combo->isEditable() ? 1 : 0);
 }
 
 bool measured(const QWidget* control) {
@@ -295,8 +301,9 @@ void keepClearOfNext(QLabel* label) {
 }
 
 // The width a control's kind asks: a label's or a button's whole caption, a
-// list's longest item; a box keeps the width it was given, however long a
-// value it shows, but a date box holds the longest date.
+// drop-down box's longest item (chosen or typed into); a box keeps the
+// width it was given, however long a value it shows, but a date box holds
+// the longest date.
 int widthForKind(const QWidget* control) {
     if (const auto* label = qobject_cast<const QLabel*>(control)) {
         return label->text().isEmpty() ? label->width() : oneLineWidth(label);
@@ -304,11 +311,11 @@ int widthForKind(const QWidget* control) {
     if (holdsDate(control)) {
         return widthForText(control, longestDateText(control));
     }
-    if (qobject_cast<const QLineEdit*>(control) != nullptr || innerEdit(control) != nullptr) {
-        return control->width();
-    }
     if (const auto* combo = qobject_cast<const QComboBox*>(control)) {
         return widthForItems(combo);
+    }
+    if (qobject_cast<const QLineEdit*>(control) != nullptr || innerEdit(control) != nullptr) {
+        return control->width();
     }
     return shownText(control).isEmpty() ? control->width() : sizeForText(control).width();
 }
@@ -510,7 +517,7 @@ QSize sizeForText(const QWidget* control) {
         return {widthForText(control, inner->displayText()), control->height()};
     }
     if (const auto* combo = qobject_cast<const QComboBox*>(control)) {
-        return {nonEditableComboNeed(combo), combo->height()};
+        return {comboNeed(combo), combo->height()};
     }
     return control->size();
 }
@@ -524,8 +531,8 @@ int widestItem(const QComboBox* combo) {
 }
 
 int widthForItems(const QComboBox* combo) {
-    return nonEditableComboNeed(combo) -
-           combo->fontMetrics().horizontalAdvance(combo->currentText()) + widestItem(combo);
+    return comboNeed(combo) - combo->fontMetrics().horizontalAdvance(combo->currentText()) +
+           widestItem(combo);
 }
 
 void whenItemsChange(QComboBox* combo, const std::function<void()>& fit) {

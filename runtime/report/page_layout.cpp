@@ -28,105 +28,115 @@ constexpr qint64 subtotalItem(size_t group) {
     return -2 - static_cast<qint64>(group);
 }
 
-// Column widths in mm that show every value whole where the page allows:
-// the template's widths (scaled down together when wider than the page);
-// then each column at least as wide as its widest word (`least`: a number,
-// a code or a date, which no line break splits), from the page's free width
-// and from the columns wider than their own least; then the room that
-// columns do not need, and the free width left, shared out among the
-// columns whose longest value or caption does not fit: the columns that
-// lack least get all they lack first, so one very long value does not make
-// every other column wrap. What still does not fit wraps in its cell.
-// A column whose widest word is wider than its share of the page (`wide`)
-// is served last, with what the others leave: a piece that long wraps
-// inside its own cell, and never makes another column's values wrap.
-QList<double> fitColumns(const QList<Column>& columns, const QList<double>& needed,
-                         const QList<double>& least, const QList<bool>& wide, double pageWidth) {
+// What a column needs, in mm, from least to most: its caption's widest
+// word (a caption breaks only between its words); a few characters of its
+// text, so that a name does not stand one character a line; its widest
+// word of the values (a number, a code or a date, which no line break
+// splits, and its sums) unless that is wider than a quarter of the page
+// (`wide`: such a piece wraps inside its own cell); its longest line whole.
+struct ColumnNeeds {
+    double caption = 0;
+    double text = 0;
+    double piece = 0;
+    double whole = 0;
+    bool wide = false;
+
+    double level(int level) const {
+        const double few = std::max(caption, text);
+        const double word = std::max(few, wide ? 0.0 : piece);
+        const double levels[] = {caption, few, word, std::max(word, whole)};
+        return levels[level];
+    }
+};
+constexpr int kNeedLevels = 4;
+
+// Column widths in mm: every text column gets each level of its needs in
+// turn, as far as the page's width goes: text keeps a few characters a
+// line, then numbers, codes and dates stay whole before text gets more;
+// what is longer wraps. Of the level the page cannot give every column,
+// the width left goes to the columns that lack least first, so one very
+// long value does not make every other column wrap; a wide-worded column
+// is served last. What is left when every column has its longest
+// line goes to the columns whose template is wider (the template's widths
+// scaled down together when wider than the page); photographs keep theirs.
+QList<double> fitColumns(const QList<Column>& columns, const QList<ColumnNeeds>& needs,
+                         double pageWidth) {
     double total = 0;
     for (const Column& column : columns) {
         total += column.width;
     }
     const double scale = total > 0 ? std::min(1.0, pageWidth / total) : 1.0;
-    double free = pageWidth - total * scale;
-    QList<double> widths;
-    double under = 0;  // what the columns narrower than their least lack
-    double slack = 0;  // what the others have beyond theirs
-    for (int c = 0; c < columns.size(); ++c) {
-        widths << columns[c].width * scale;
-        if (columns[c].kind == Column::Kind::Photo) {
-            continue;
-        }
-        if (least[c] > widths[c]) {
-            under += wide[c] ? 0 : least[c] - widths[c];
-        } else {
-            slack += widths[c] - least[c];
-        }
-    }
-    if (under > 0) {
-        const double fromFree = std::min(free, under);
-        const double taken = std::min(under - fromFree, slack);
-        const double given = (fromFree + taken) / under;  // 1 unless the page is too narrow
-        free -= fromFree;
-        for (int c = 0; c < columns.size(); ++c) {
-            if (columns[c].kind == Column::Kind::Photo) {
-                continue;
-            }
-            if (least[c] > widths[c]) {
-                if (!wide[c]) {
-                    widths[c] += (least[c] - widths[c]) * given;
-                }
-            } else if (slack > 0) {
-                widths[c] -= (widths[c] - least[c]) * taken / slack;
-            }
-        }
-    }
-    const QList<double> base = widths;
-    // What a column lacks, the column; wide-worded columns after the others.
-    std::vector<std::tuple<bool, double, int>> lacking;
-    double roomy = 0;
+    QList<double> widths(columns.size(), 0.0);
+    std::vector<int> text;
+    double room = pageWidth;
     for (int c = 0; c < columns.size(); ++c) {
         if (columns[c].kind == Column::Kind::Photo) {
-            continue;
-        }
-        if (needed[c] > base[c]) {
-            lacking.push_back({wide[c], needed[c] - base[c], c});
+            widths[c] = columns[c].width * scale;
+            room -= widths[c];
         } else {
-            roomy += base[c] - needed[c];
+            text.push_back(c);
         }
     }
-    double spare = free + roomy;
-    if (lacking.empty() || spare <= 0) {
+    room = std::max(room, 0.0);
+    double used = 0;
+    for (int level = 0; level < kNeedLevels; ++level) {
+        double wanted = 0;
+        for (int c : text) {
+            wanted += needs[c].level(level);
+        }
+        if (wanted <= room) {
+            for (int c : text) {
+                widths[c] = needs[c].level(level);
+            }
+            used = wanted;
+            continue;
+        }
+        if (level == 0) {
+            // Not even the captions fit: each gets its share.
+            for (int c : text) {
+                widths[c] = needs[c].level(0) * room / wanted;
+            }
+            return widths;
+        }
+        // What a column lacks, the column; wide-worded columns last.
+        std::vector<std::tuple<bool, double, int>> lacking;
+        for (int c : text) {
+            const double lack = needs[c].level(level) - widths[c];
+            if (lack > 0) {
+                lacking.push_back({level == kNeedLevels - 1 && needs[c].wide, lack, c});
+            }
+        }
+        std::sort(lacking.begin(), lacking.end());
+        const auto narrow = static_cast<size_t>(std::count_if(
+            lacking.begin(), lacking.end(), [](const auto& l) { return !std::get<0>(l); }));
+        double spare = room - used;
+        for (size_t i = 0; i < lacking.size(); ++i) {
+            // Equal shares among the columns of the same kind still lacking.
+            const size_t sharing = (i < narrow ? narrow : lacking.size()) - i;
+            const double share =
+                std::min(std::get<1>(lacking[i]), spare / static_cast<double>(sharing));
+            widths[std::get<2>(lacking[i])] += share;
+            spare -= share;
+        }
         return widths;
     }
-    std::sort(lacking.begin(), lacking.end());
-    const auto narrow = static_cast<size_t>(std::count_if(
-        lacking.begin(), lacking.end(), [](const auto& l) { return !std::get<0>(l); }));
-    double given = 0;
-    for (size_t i = 0; i < lacking.size(); ++i) {
-        // Equal shares among the columns of the same kind still lacking.
-        const size_t sharing = (i < narrow ? narrow : lacking.size()) - i;
-        const double share =
-            std::min(std::get<1>(lacking[i]), spare / static_cast<double>(sharing));
-        widths[std::get<2>(lacking[i])] += share;
-        spare -= share;
-        given += share;
+    // Toward the template's widths, as far as the width left goes.
+    double short_ = 0;
+    for (int c : text) {
+        short_ += std::max(0.0, columns[c].width * scale - widths[c]);
     }
-    // What the lacking columns got beyond the page's free width is taken
-    // from the columns with room to spare, in proportion to their room.
-    const double taken = std::max(0.0, given - free);
-    for (int c = 0; c < columns.size() && roomy > 0; ++c) {
-        if (columns[c].kind != Column::Kind::Photo && needed[c] <= base[c]) {
-            widths[c] -= (widths[c] - needed[c]) * taken / roomy;
-        }
+    const double given = short_ > 0 ? std::min(1.0, (room - used) / short_) : 0;
+    for (int c : text) {
+        widths[c] += std::max(0.0, columns[c].width * scale - widths[c]) * given;
     }
     return widths;
 }
 
 // The widths of fitColumns, the page's width still free shared out among the
 // text columns in proportion to their widths, so the table spans the page.
-QList<double> spanColumns(const QList<Column>& columns, const QList<double>& needed,
-                          const QList<double>& least, const QList<bool>& wide, double pageWidth) {
-    QList<double> widths = fitColumns(columns, needed, least, wide, pageWidth);
+QList<double> spanColumns(const QList<Column>& columns, const QList<ColumnNeeds>& needs,
+                          double pageWidth) {
+    QList<double> widths = fitColumns(columns, needs, pageWidth);
     double used = 0;
     double text = 0;
     for (int c = 0; c < columns.size(); ++c) {
@@ -149,15 +159,30 @@ bool datePart(QChar c) {
     return c == u'年' || c == u'月' || c == u'日';
 }
 
-// Whether a line may break before `at`: beside a space or a Chinese
-// character, never inside a number, a code or a date (2001-12-31, and
-// 2001年12月31日, whose 年月日 hold to the digits beside them).
-bool breaksBefore(QStringView text, qsizetype at) {
+// Punctuation no line starts with, and punctuation no line ends with.
+bool closing(QChar c) {
+    return QStringView(u"、。，．：；？！）］｝」』》〉】〕”’…,.;:?!)]}%").contains(c);
+}
+bool opening(QChar c) {
+    return QStringView(u"（［｛「『《〈【〔“‘([{").contains(c);
+}
+
+// Whether a line may break before `at`: beside a space or (in text) a
+// Chinese character, never inside a number, a code or a date (2001-12-31,
+// and 2001年12月31日, whose 年月日 hold to the digits beside them), never
+// before closing punctuation or after opening punctuation.
+bool breaksBefore(QStringView text, qsizetype at, TextMeasure::Breaks breaks) {
     if (at <= 0) {
         return false;
     }
     const QChar before = text[at - 1];
     const QChar here = text[at];
+    if (closing(here) || opening(before)) {
+        return false;
+    }
+    if (breaks == TextMeasure::Breaks::Words) {
+        return here.isSpace() || before.isSpace();
+    }
     if (datePart(here) && before.isDigit()) {
         return false;
     }
@@ -203,8 +228,9 @@ int mostLines(const std::vector<int>& counts) {
 
 }  // namespace
 
-TextMeasure::TextMeasure(const QFont& font, const QPaintDevice* device)
+TextMeasure::TextMeasure(const QFont& font, const QPaintDevice* device, Breaks breaks)
     : font_(font),
+      breaks_(breaks),
       metrics_(font, device),
       lineSpacing_(metrics_.lineSpacing()),
       ascent_(metrics_.ascent()),
@@ -283,7 +309,7 @@ double TextMeasure::widestPiece(QStringView text) const {
     double piece = 0;
     for (qsizetype at = 0; at < text.size();) {
         const qsizetype length = characterLength(text, at);
-        if (text[at] == QLatin1Char('\n') || breaksBefore(text, at)) {
+        if (text[at] == QLatin1Char('\n') || breaksBefore(text, at, breaks_)) {
             piece = 0;
         }
         if (text[at] != QLatin1Char('\n')) {
@@ -326,7 +352,7 @@ int TextMeasure::lines(QStringView text, double width,
             at += 1;
             continue;
         }
-        if (at > start && breaksBefore(text, at)) {
+        if (at > start && breaksBefore(text, at, breaks_)) {
             word = at;
             inWord = 0;
         }
@@ -358,7 +384,8 @@ PageLayout::PageLayout(const ReportTemplate& layout, ReportRows* rows, const QSt
       dpi_(device->logicalDpiY()),
       dpmm_(dpi_ / 25.4),
       text_(reportFont(dpmm_, 3.2, false), device),
-      bold_(reportFont(dpmm_, 3.2, true), device) {
+      bold_(reportFont(dpmm_, 3.2, true), device),
+      captions_(reportFont(dpmm_, 3.2, true), device, TextMeasure::Breaks::Words) {
     area_ = page.paintRectPixels(static_cast<int>(dpi_));
     area_.moveTo(0, 0);
 
@@ -370,12 +397,11 @@ PageLayout::PageLayout(const ReportTemplate& layout, ReportRows* rows, const QSt
     const qint64 measured = rows_ ? std::min(rows_->rowCount(), kMeasuredRows) : 0;
     const QList<Column>& columns = layout_.columns;
     const double pageWidth = page.paintRect(QPageLayout::Millimeter).width();
-    QList<double> needed;
-    QList<double> least;
-    QList<bool> wide;
+    const double fewCharacters = 4 * text_.font().pixelSize() / dpmm_;
+    QList<ColumnNeeds> needs;
     for (int c = 0; c < columns.size(); ++c) {
         double widest = bold_.widest(columns[c].caption);
-        double piece = bold_.widestPiece(columns[c].caption);
+        double piece = 0;
         const auto measure = [&](const QString& value) {
             widest = std::max(widest, text_.widest(value));
             piece = std::max(piece, text_.widestPiece(value));
@@ -388,20 +414,30 @@ PageLayout::PageLayout(const ReportTemplate& layout, ReportRows* rows, const QSt
                 measure(value);
             }
         }
-        // 1 mm inside each border, and a little more; a word wider than a
-        // quarter of the page wraps like text.
-        needed << widest / dpmm_ + 2.5;
-        least << std::min(piece / dpmm_ + 2.5, pageWidth / 4);
-        wide << (piece / dpmm_ + 2.5 > pageWidth / 4);
+        if (rows_) {
+            // The subtotals and the total under it, in bold, on one line.
+            const QString sum = rows_->widestSums().value(c);
+            widest = std::max(widest, bold_.widest(sum));
+            piece = std::max(piece, bold_.widest(sum));
+        }
+        // 1 mm inside each border, and a little more.
+        constexpr double kPadding = 2.5;
+        ColumnNeeds need;
+        need.caption = captions_.widestPiece(columns[c].caption) / dpmm_ + kPadding;
+        need.piece = piece / dpmm_ + kPadding;
+        need.whole = widest / dpmm_ + kPadding;
+        need.text = std::min(need.whole, fewCharacters + kPadding);
+        need.wide = need.piece > pageWidth / 4;
+        needs << need;
     }
-    for (double width : spanColumns(columns, needed, least, wide, pageWidth)) {
+    for (double width : spanColumns(columns, needs, pageWidth)) {
         widths_ << width * dpmm_;
     }
 
     headerLines(title, boxLines, device);
     const Band heading = captions();
-    captionsHeight_ =
-        std::max(heading.minHeight, mostLines(lineCounts(heading)) * bold_.lineSpacing() + dpmm_);
+    captionsHeight_ = std::max(heading.minHeight,
+                               mostLines(lineCounts(heading)) * captions_.lineSpacing() + dpmm_);
     // Every item takes at least the padding of a line.
     mostPerPage_ = static_cast<qint64>(area_.height() / dpmm_) + 2;
     layOut(INT_MAX, false);
@@ -478,7 +514,7 @@ void PageLayout::headerLines(const QString& title, const QStringList& boxLines,
 }
 
 PageLayout::Band PageLayout::captions() const {
-    Band made{BandKind::Captions, &bold_, layout_.rowHeight * dpmm_, -1, {}};
+    Band made{BandKind::Captions, &captions_, layout_.rowHeight * dpmm_, -1, {}};
     double x = 0;
     for (int c = 0; c < widths_.size(); ++c) {
         made.cells.push_back({x, widths_[c], layout_.columns[c].caption, false});
@@ -547,6 +583,7 @@ PageLayout::Start PageLayout::layPage(int index, Start start, QPainter* painter)
         for (const HeaderLine& line : header_) {
             if (painter) {
                 painter->setFont(line.font);
+                noteText(*painter, line.text, line.font);
                 painter->drawText(QRectF(0, y, area_.width(), line.height),
                                   Qt::AlignCenter | Qt::TextWordWrap, line.text);
             }
@@ -655,6 +692,7 @@ void PageLayout::drawBand(QPainter& painter, const Band& band, const std::vector
         if (counts[c] == 1 && !cell.text.contains(QLatin1Char('\n')) &&
             !cell.text.endsWith(QLatin1Char('\r'))) {
             // One line, the whole text: most cells.
+            noteText(painter, cell.text, band.measure->font());
             band.measure->draw(painter, QPointF(cell.x + dpmm_, top + band.measure->ascent()),
                                cell.text);
             continue;
@@ -663,6 +701,7 @@ void PageLayout::drawBand(QPainter& painter, const Band& band, const std::vector
         band.measure->lines(
             cell.text, std::max(cell.width - 2 * dpmm_, 1.0), [&](QStringView text) {
                 if (at >= line && at < last) {
+                    noteText(painter, text.toString(), band.measure->font());
                     band.measure->draw(painter,
                                        QPointF(cell.x + dpmm_, top + (at - line) * spacing +
                                                                    band.measure->ascent()),
@@ -718,6 +757,13 @@ void PageLayout::drawPhoto(QPainter& painter, const QRectF& cell, qint64 row) co
     painter.drawImage(place, picture);
 }
 
+void PageLayout::noteText(const QPainter& painter, const QString& text, const QFont& font) const {
+    if (photos_ && painter.device() == photosDevice_ &&
+        std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSurrogate(); })) {
+        photos_->textDrawn(text, font);
+    }
+}
+
 void PageLayout::paint(QPainter& painter, int index) const {
     if (index < 0 || index >= pageCount()) {
         return;
@@ -753,8 +799,112 @@ class HeapKept {
 
 }  // namespace
 
-bool drawPages(PageLayout& pages, QPagedPaintDevice& device, const PrintProgress& progress) {
+PageChoice pageChoiceOf(const QPrinter& printer, int current) {
+    PageChoice choice;
+    if (printer.printRange() == QPrinter::PageRange) {
+        choice.pages = printer.pageRanges();
+    } else if (printer.printRange() == QPrinter::CurrentPage) {
+        choice.pages.addPage(current + 1);
+    }
+    choice.lastFirst = printer.pageOrder() == QPrinter::LastPageFirst;
+    choice.copies = printer.supportsMultipleCopies() ? 1 : std::max(1, printer.copyCount());
+    choice.collated = printer.collateCopies();
+    return choice;
+}
+
+namespace {
+
+// The chosen pages, from 0, in the order they are printed. Forward once over
+// them, each comes as it is laid out; last first or in copies, once every
+// page chosen is laid out.
+class PrintOrder {
+  public:
+    PrintOrder(PageLayout& pages, const PageChoice& choice) : pages_(pages), choice_(choice) {
+        if (!choice.pages.isEmpty()) {
+            last_ = choice.pages.lastPage() - 1;
+        }
+        inTurn_ = !choice.lastFirst && choice.copies <= 1;
+        if (inTurn_) {
+            return;
+        }
+        pages.layOutUntil(last_ == INT_MAX ? INT_MAX : last_ + 1);
+        std::vector<int> once;
+        for (int page = 0; page < pages.pageCount() && page <= last_; ++page) {
+            if (chosen(page)) {
+                once.push_back(page);
+            }
+        }
+        if (choice.lastFirst) {
+            std::reverse(once.begin(), once.end());
+        }
+        for (int copy = 0; copy < choice.copies && choice.collated; ++copy) {
+            order_.insert(order_.end(), once.begin(), once.end());
+        }
+        for (size_t page = 0; page < once.size() && !choice.collated; ++page) {
+            order_.insert(order_.end(), static_cast<size_t>(choice.copies), once[page]);
+        }
+    }
+
+    // The next page to print, -1 when every one is printed.
+    int next() {
+        ++printed_;
+        if (!inTurn_) {
+            return printed_ <= static_cast<int>(order_.size())
+                       ? order_[static_cast<size_t>(printed_ - 1)]
+                       : -1;
+        }
+        for (++at_; at_ <= last_; ++at_) {
+            pages_.layOutUntil(at_ + 1);
+            if (at_ >= pages_.pageCount()) {
+                break;
+            }
+            if (chosen(at_)) {
+                return at_;
+            }
+        }
+        return -1;
+    }
+    // How many pages are printed in all, and whether that is final (while
+    // not, the pages laid out so far).
+    std::pair<int, bool> count() const {
+        if (!inTurn_) {
+            return {static_cast<int>(order_.size()), true};
+        }
+        const bool known = pages_.complete() || pages_.pageCount() > last_;
+        if (choice_.pages.isEmpty()) {
+            return {pages_.pageCount(), known};
+        }
+        int chosenPages = 0;
+        for (int page = 0; page < pages_.pageCount() && page <= last_; ++page) {
+            chosenPages += chosen(page) ? 1 : 0;
+        }
+        return {chosenPages, known};
+    }
+
+  private:
+    bool chosen(int page) const {
+        return choice_.pages.isEmpty() || choice_.pages.contains(page + 1);
+    }
+
+    PageLayout& pages_;
+    const PageChoice& choice_;
+    int last_ = INT_MAX;  // the last page chosen
+    bool inTurn_ = true;
+    std::vector<int> order_;
+    int at_ = -1;
+    int printed_ = 0;
+};
+
+}  // namespace
+
+bool drawPages(PageLayout& pages, QPagedPaintDevice& device, const PrintProgress& progress,
+               const PageChoice& choice, const std::function<void()>& finishing) {
     const HeapKept heap;
+    PrintOrder order(pages, choice);
+    int index = order.next();
+    if (index < 0) {
+        return false;
+    }
     device.setPageLayout(pages.page());
     QPainter painter;
     if (!painter.begin(&device)) {
@@ -763,12 +913,8 @@ bool drawPages(PageLayout& pages, QPagedPaintDevice& device, const PrintProgress
     // The layout's dots onto the device's.
     const double scale = device.logicalDpiY() / pages.dotsPerInch();
     forms::EventSlice events;
-    for (int index = 0;; ++index) {
-        pages.layOutUntil(index + 1);
-        if (index >= pages.pageCount()) {
-            break;
-        }
-        if (index > 0 && !device.newPage()) {
+    for (int printed = 1; index >= 0; ++printed, index = order.next()) {
+        if (printed > 1 && !device.newPage()) {
             return false;
         }
         painter.save();
@@ -778,10 +924,14 @@ bool drawPages(PageLayout& pages, QPagedPaintDevice& device, const PrintProgress
         if (events.due()) {
             forms::processWorkEvents();
         }
-        if (progress && !progress(index + 1, pages.pageCount(), pages.complete())) {
+        const auto [count, known] = order.count();
+        if (progress && !progress(printed, count, known)) {
             painter.end();
             return false;
         }
+    }
+    if (finishing) {
+        finishing();
     }
     return painter.end();
 }
@@ -794,8 +944,8 @@ enum class Saved { Done, Failed, Again };
 // `photosAsTheyAre`; Again when the engine's output was not as that
 // expects, and the file is to be written without it.
 Saved savePdf(PageLayout& pages, const QString& path, int dotsPerInch, const QString& title,
-              const QString& creator, const PrintProgress& progress, bool photosAsTheyAre,
-              QString* failure) {
+              const QString& creator, const PrintProgress& progress, const PageChoice& choice,
+              bool photosAsTheyAre, QString* failure) {
     AtomicFile file(path);
     if (!file.open()) {
         *failure = file.errorString();
@@ -808,9 +958,12 @@ Saved savePdf(PageLayout& pages, const QString& path, int dotsPerInch, const QSt
     writer.setTitle(title);
     writer.setCreator(creator);
     pages.passPhotosThrough(photosAsTheyAre ? &photos : nullptr, &writer);
-    const bool drawn = drawPages(pages, writer, [&](int done, int count, bool complete) {
-        return !photos.failed() && (!progress || progress(done, count, complete));
-    });
+    const bool drawn = drawPages(
+        pages, writer,
+        [&](int done, int count, bool complete) {
+            return !photos.failed() && (!progress || progress(done, count, complete));
+        },
+        choice, [&] { photos.holdFonts(); });
     pages.passPhotosThrough(nullptr);
     photos.close();
     if (photosAsTheyAre && (photos.failed() || (drawn && !photos.complete()))) {
@@ -826,11 +979,12 @@ Saved savePdf(PageLayout& pages, const QString& path, int dotsPerInch, const QSt
 }  // namespace
 
 bool savePagesAsPdf(PageLayout& pages, const QString& path, int dotsPerInch, const QString& title,
-                    const QString& creator, const PrintProgress& progress, QString* failure) {
+                    const QString& creator, const PrintProgress& progress, QString* failure,
+                    const PageChoice& choice) {
     QString why;
-    Saved saved = savePdf(pages, path, dotsPerInch, title, creator, progress, true, &why);
+    Saved saved = savePdf(pages, path, dotsPerInch, title, creator, progress, choice, true, &why);
     if (saved == Saved::Again) {
-        saved = savePdf(pages, path, dotsPerInch, title, creator, progress, false, &why);
+        saved = savePdf(pages, path, dotsPerInch, title, creator, progress, choice, false, &why);
     }
     if (failure != nullptr) {
         *failure = saved == Saved::Done ? QString() : why;
@@ -839,16 +993,28 @@ bool savePagesAsPdf(PageLayout& pages, const QString& path, int dotsPerInch, con
 }
 
 bool printPages(PageLayout& pages, QPrinter& printer, const PrintProgress& progress,
-                QString* failure) {
+                QString* failure, const PageChoice& choice) {
+    if (!choice.pages.isEmpty()) {
+        pages.layOutUntil(choice.pages.firstPage());
+        if (pages.pageCount() < choice.pages.firstPage()) {
+            if (failure != nullptr) {
+                *failure = QStringLiteral("报表只有 %1 页。").arg(pages.pageCount());
+            }
+            return false;
+        }
+    }
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
         return savePagesAsPdf(pages, printer.outputFileName(), printer.resolution(),
-                              printer.docName(), printer.creator(), progress, failure);
+                              printer.docName(), printer.creator(), progress, failure, choice);
     }
     bool stopped = false;
-    const bool printed = drawPages(pages, printer, [&](int done, int count, bool complete) {
-        stopped = progress && !progress(done, count, complete);
-        return !stopped;
-    });
+    const bool printed = drawPages(
+        pages, printer,
+        [&](int done, int count, bool complete) {
+            stopped = progress && !progress(done, count, complete);
+            return !stopped;
+        },
+        choice);
     if (stopped) {
         printer.abort();
     }

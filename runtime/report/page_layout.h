@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QPageLayout>
+#include <QPageRanges>
 #include <QRawFont>
 #include <QString>
 #include <QStringList>
@@ -30,12 +31,16 @@ class PdfPhotoPassThrough;
 // The widths of a font's characters, measured once each, and the lines a
 // text takes in a given width: a new line at each line break and before the
 // word that would pass the width, a word being a run of characters other
-// than spaces and Chinese (a number, a code, a date, 年月日 included); a word
+// than spaces and Chinese (a number, a code, a date, 年月日 included), or
+// with `Words` (a caption) a run of characters other than spaces; no line
+// starts with closing punctuation or ends with opening punctuation. A word
 // wider than a whole line breaks where its next character would pass the
 // width (a line holds at least one).
 class HV_API TextMeasure {
   public:
-    TextMeasure(const QFont& font, const QPaintDevice* device);
+    enum class Breaks { Text, Words };
+
+    TextMeasure(const QFont& font, const QPaintDevice* device, Breaks breaks = Breaks::Text);
 
     const QFont& font() const { return font_; }
     double lineSpacing() const { return lineSpacing_; }
@@ -56,6 +61,7 @@ class HV_API TextMeasure {
     double advance(QStringView character) const;
 
     QFont font_;
+    Breaks breaks_;
     QRawFont raw_;  // for a regular face: its glyphs drawn without shaping
     QFontMetricsF metrics_;
     double lineSpacing_ = 0;
@@ -137,6 +143,8 @@ class HV_API PageLayout {
     void drawBand(QPainter& painter, const Band& band, const std::vector<int>& counts, int line,
                   int shown, double y, double height, bool centred) const;
     void drawPhoto(QPainter& painter, const QRectF& cell, qint64 row) const;
+    // Text drawn onto the PDF being saved, for its characters beyond U+FFFF.
+    void noteText(const QPainter& painter, const QString& text, const QFont& font) const;
 
     const ReportTemplate& layout_;
     ReportRows* rows_;  // none when the query could not be read
@@ -148,6 +156,7 @@ class HV_API PageLayout {
     QRectF area_;  // the printable area, from (0, 0)
     TextMeasure text_;
     TextMeasure bold_;
+    TextMeasure captions_;  // bold, broken only between words
     QList<double> widths_;  // dots
     struct HeaderLine {
         QString text;
@@ -171,15 +180,34 @@ class HV_API PageLayout {
 // The resolution of the printed pages and of the PDF output.
 inline constexpr int kPrinterDotsPerInch = 1200;
 
-// Told after each page printed: how many are printed, how many are laid out
-// and whether that count is final. Answers false to stop the printing.
+// Told after each page printed: how many are printed, how many are to be
+// printed (while not known, how many are laid out) and whether that count
+// is final. Answers false to stop the printing.
 using PrintProgress = std::function<bool(int printed, int pages, bool complete)>;
 
-// Draws every page of `pages` on `device` (a PDF writer or a printer), one
-// page at a time, laying out the pages not yet laid out as it goes; false
-// when the output could not be opened, or when `progress` stopped it.
+// Which pages a print takes and how: the pages, from 1 (none: every page),
+// the last first, and how many copies the program makes itself, each whole
+// in turn (collated) or each page as often in a row.
+struct PageChoice {
+    QPageRanges pages;
+    bool lastFirst = false;
+    int copies = 1;
+    bool collated = true;
+};
+
+// What the print dialog set on `printer`: its page range (the page
+// `current`, from 0, where the user chose the current page), its order, and
+// the copies where the printer does not make them itself (a file).
+HV_API PageChoice pageChoiceOf(const QPrinter& printer, int current);
+
+// Draws the chosen pages of `pages` on `device` (a PDF writer or a
+// printer), one page at a time, laying out the pages not yet laid out as it
+// goes; false when no page was chosen, when the output could not be opened,
+// or when `progress` stopped it.
+// `finishing` runs after the last page is drawn, before the output ends.
 HV_API bool drawPages(PageLayout& pages, QPagedPaintDevice& device,
-                      const PrintProgress& progress = {});
+                      const PrintProgress& progress = {}, const PageChoice& choice = {},
+                      const std::function<void()>& finishing = {});
 
 // Saves every page of `pages` as the PDF file `path`, whole or not at all:
 // Qt's PDF engine does not report a failed write, so the PDF is written
@@ -189,12 +217,14 @@ HV_API bool drawPages(PageLayout& pages, QPagedPaintDevice& device,
 // system said. `title` and `creator` go into the PDF's information.
 HV_API bool savePagesAsPdf(PageLayout& pages, const QString& path, int dotsPerInch,
                            const QString& title = QString(), const QString& creator = QString(),
-                           const PrintProgress& progress = {}, QString* failure = nullptr);
+                           const PrintProgress& progress = {}, QString* failure = nullptr,
+                           const PageChoice& choice = {});
 
-// Prints every page of `pages` on `printer`; printing to a file is saved
-// through savePagesAsPdf, so the file is whole or not written. A printer's
-// job stopped by `progress` is aborted.
+// Prints the chosen pages of `pages` on `printer`; printing to a file is
+// saved through savePagesAsPdf, so the file is whole or not written. A
+// printer's job stopped by `progress` is aborted. A range past the last
+// page prints nothing, and `failure` says how many pages there are.
 HV_API bool printPages(PageLayout& pages, QPrinter& printer, const PrintProgress& progress = {},
-                       QString* failure = nullptr);
+                       QString* failure = nullptr, const PageChoice& choice = {});
 
 }  // namespace hv::report

@@ -1,7 +1,11 @@
 #include "runtime/report/pdf_photos.h"
 
 #include <QByteArrayView>
+#include <QGlyphRun>
 #include <QList>
+#include <QRawFont>
+#include <QSet>
+#include <QTextLayout>
 #include <algorithm>
 
 namespace hv::report {
@@ -22,6 +26,67 @@ qint64 objectNumber(QByteArrayView line) {
     bool ok = false;
     const qint64 number = line.chopped(7).toLongLong(&ok);
     return ok && number > 0 ? number : -1;
+}
+
+// The PostScript name of a face (its name table's name 6), as the PDF
+// engine names the font, blanks made "_".
+QByteArray postScriptName(const QRawFont& font) {
+    const QByteArray table = font.fontTable("name");
+    const auto at = [&](qsizetype offset) {
+        return offset + 2 <= table.size() ? twoBytes(table, offset) : -1;
+    };
+    const int strings = at(4);
+    for (int record = 0; record < at(2); ++record) {
+        const qsizetype entry = 6 + 12 * static_cast<qsizetype>(record);
+        const int platform = at(entry);
+        if (at(entry + 6) != 6 || at(entry + 8) <= 0) {
+            continue;
+        }
+        const QByteArray bytes = table.mid(strings + at(entry + 10), at(entry + 8));
+        QByteArray name;
+        if (platform == 1) {
+            name = bytes;
+        } else {
+            for (qsizetype byte = 1; byte < bytes.size(); byte += 2) {  // UTF-16, ASCII
+                name += bytes[byte];
+            }
+        }
+        return name.replace(' ', '_');
+    }
+    return {};
+}
+
+// A character as a ToUnicode map writes it: its UTF-16 units in hex.
+QByteArray utf16Hex(char32_t character) {
+    QByteArray hex;
+    for (const QChar unit : QString::fromUcs4(&character, 1)) {
+        hex += QByteArray::number(unit.unicode(), 16).rightJustified(4, '0').toUpper();
+    }
+    return hex;
+}
+
+// The glyphs a ToUnicode map names: its ranges and its single glyphs.
+QSet<int> mappedGlyphs(const QByteArray& map) {
+    QSet<int> glyphs;
+    enum { None, Ranges, Singles } section = None;
+    for (const QByteArray& line : map.split('\n')) {
+        if (line.endsWith("beginbfrange")) {
+            section = Ranges;
+        } else if (line.endsWith("beginbfchar")) {
+            section = Singles;
+        } else if (line.startsWith("end")) {
+            section = None;
+        } else if (section != None && line.startsWith('<')) {
+            const QList<QByteArray> parts = line.split(' ');
+            const int first = parts.value(0).mid(1, 4).toInt(nullptr, 16);
+            const int last =
+                section == Ranges ? parts.value(1).mid(1, 4).toInt(nullptr, 16) : first;
+            for (int glyph = first; glyph <= last; ++glyph) {
+                glyphs.insert(glyph);
+            }
+        }
+    }
+    return glyphs;
 }
 
 }  // namespace
@@ -198,7 +263,89 @@ bool PdfPhotoPassThrough::flushHeld() {
     return written;
 }
 
+void PdfPhotoPassThrough::textDrawn(const QString& text, const QFont& font) {
+    for (qsizetype at = 0; at + 1 < text.size(); ++at) {
+        if (!text[at].isHighSurrogate() || !text[at + 1].isLowSurrogate()) {
+            continue;
+        }
+        const QString character = text.mid(at++, 2);
+        QTextLayout layout(character, font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        for (const QGlyphRun& run : layout.glyphRuns()) {
+            QList<std::pair<quint32, char32_t>>& noted = beyond_[postScriptName(run.rawFont())];
+            for (const quint32 glyph : run.glyphIndexes()) {
+                if (glyph != 0 && std::none_of(noted.cbegin(), noted.cend(),
+                                               [&](const auto& n) { return n.first == glyph; })) {
+                    noted.append({glyph, character.toUcs4().value(0)});
+                }
+            }
+        }
+    }
+}
+
+// The fonts the engine wrote, each font's map back to text ("<n> 0 obj\n<<
+// /Length <l> >>\nstream\n" the map "\nendstream\n", after its CIDFont)
+// given the characters noted for its face: the glyphs the map leaves out
+// (the engine numbers a face's glyphs in the order first drawn) are, in
+// turn, the characters noted for it. The objects after a longer map move.
+QByteArray PdfPhotoPassThrough::withTextOfFonts(const QByteArray& fonts, qint64 at) {
+    const QByteArrayView cidFont("/Subtype /CIDFontType2\n/BaseFont /");
+    QByteArray out;
+    qsizetype from = 0;
+    qint64 shift = moves_.empty() ? 0 : moves_.back().second;
+    for (qsizetype font = fonts.indexOf(cidFont); font >= 0;
+         font = fonts.indexOf(cidFont, font + 1)) {
+        const qsizetype nameEnd = fonts.indexOf('\n', font + cidFont.size());
+        const auto noted =
+            beyond_.constFind(fonts.mid(font + cidFont.size(), nameEnd - font - cidFont.size()));
+        const qsizetype header = fonts.indexOf("0 obj\n<< /Length ", nameEnd) + 6;
+        const qsizetype stream = fonts.indexOf(" >>\nstream\n", header);
+        const qsizetype end = fonts.indexOf("\nendstream\n", stream);
+        if (noted == beyond_.constEnd() || header < 6 || stream < 0 || end < 0) {
+            continue;
+        }
+        QByteArray map = fonts.mid(stream + 11, end - stream - 11);
+        const qsizetype mapEnd = map.indexOf("endcmap");
+        if (!map.startsWith("/CIDInit") || mapEnd < 0) {
+            continue;
+        }
+        const QSet<int> mapped = mappedGlyphs(map);
+        QByteArray singles;
+        int glyph = 1;
+        for (qsizetype n = 0; n < noted->size(); ++n, ++glyph) {
+            while (mapped.contains(glyph)) {
+                ++glyph;
+            }
+            if (n % 100 == 0) {
+                singles += QByteArray::number(std::min<qsizetype>(100, noted->size() - n)) +
+                           " beginbfchar\n";
+            }
+            singles += '<' + QByteArray::number(glyph, 16).rightJustified(4, '0').toUpper() +
+                       "> <" + utf16Hex((*noted)[n].second) + ">\n";
+            if (n % 100 == 99 || n + 1 == noted->size()) {
+                singles += "endbfchar\n";
+            }
+        }
+        map.insert(mapEnd, singles);
+        const QByteArray object =
+            "<< /Length " + QByteArray::number(map.size()) + " >>\nstream\n" + map;
+        out += fonts.mid(from, header - from) + object;
+        shift += object.size() - (end - header);
+        moves_.push_back({at + header + 1, shift});
+        from = end;
+    }
+    return out + fonts.mid(from);
+}
+
 void PdfPhotoPassThrough::close() {
+    if (holdingFonts_) {
+        holdingFonts_ = false;
+        const QByteArray fonts = withTextOfFonts(fonts_, fontsAt_);
+        fonts_.clear();
+        pass(fonts.constData(), fonts.size());
+    }
     flushHeld();
     QIODevice::close();
 }
@@ -217,6 +364,20 @@ qint64 PdfPhotoPassThrough::writeData(const char* data, qint64 size) {
         held_.append(data, size);
         return size;
     }
+    if (holdingFonts_) {
+        if (fonts_.isEmpty()) {
+            fontsAt_ = in_ - size;
+        }
+        fonts_.append(data, size);
+        return size;
+    }
+    pass(data, size);
+    return size;
+}
+
+// What the engine wrote, as it goes out: the body as it is, the table and
+// the trailer with their offsets moved.
+void PdfPhotoPassThrough::pass(const char* data, qint64 size) {
     qsizetype at = 0;
     if (tail_ == Tail::Body) {
         // The table follows the last object; the marker may span two writes.
@@ -245,7 +406,7 @@ qint64 PdfPhotoPassThrough::writeData(const char* data, qint64 size) {
                 std::copy_n(joined, recentSize_, recent_);
             }
             put(data, size);
-            return size;
+            return;
         }
         put(data, found);
         at = found;
@@ -263,7 +424,6 @@ qint64 PdfPhotoPassThrough::writeData(const char* data, qint64 size) {
         }
     }
     put(data + at, size - at);
-    return size;
 }
 
 // A line of the cross-reference table ("0 <count>", then "<offset 10

@@ -1,8 +1,12 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFont>
+#include <QHash>
 #include <QIODevice>
+#include <QList>
 #include <QSize>
+#include <QString>
 #include <utility>
 #include <vector>
 
@@ -32,8 +36,12 @@ HV_API JpegFrame jpegFrame(const QByteArray& bytes);
 // read line by line and their offsets moved too. Nothing else is held but
 // two offsets a photograph and 64 KB of output written out together.
 //
+// It also gives each font's map back to text the characters beyond U+FFFF
+// drawn with it (textDrawn, holdFonts), which the engine leaves out.
+//
 // What does not match the engine's known output marks the device failed:
-// its file is then to be written again without it.
+// its file is then to be written again without it (and without those
+// characters in its text).
 class HV_API PdfPhotoPassThrough : public QIODevice {
   public:
     explicit PdfPhotoPassThrough(QIODevice* out);
@@ -47,6 +55,15 @@ class HV_API PdfPhotoPassThrough : public QIODevice {
     // The image object written until photoDrawn() is `jpeg`'s stand-in.
     void photo(const QByteArray& jpeg, const JpegFrame& frame);
     void photoDrawn();
+    // Characters beyond U+FFFF about to be drawn with `font`: Qt's PDF
+    // engine maps each glyph of a font back to text only from code points
+    // below U+10000, so those glyphs would read back as nothing. Each face's
+    // glyphs of such characters are noted in the order first drawn, which is
+    // the order the engine numbers them in that face's subset.
+    void textDrawn(const QString& text, const QFont& font);
+    // From here to the end the engine writes its fonts: held, so that each
+    // font's map back to text gets the characters noted for it.
+    void holdFonts() { holdingFonts_ = true; }
     // A photograph or the end of the file did not come as expected.
     bool failed() const { return failed_; }
     // The whole file came and was written with every offset moved.
@@ -68,6 +85,8 @@ class HV_API PdfPhotoPassThrough : public QIODevice {
                  qsizetype* imageEnd) const;
     qint64 moved(qint64 offset) const;
     bool tailLine(const QByteArray& line);
+    void pass(const char* data, qint64 size);
+    QByteArray withTextOfFonts(const QByteArray& fonts, qint64 at);
 
     QIODevice* out_;
     qint64 in_ = 0;       // bytes the engine wrote, its offsets
@@ -86,6 +105,12 @@ class HV_API PdfPhotoPassThrough : public QIODevice {
     qsizetype recentSize_ = 0;
     QByteArray line_;  // a line of the table or the trailer, until it ends
     qint64 entries_ = -1;
+    // Of each face (its PostScript name), its glyphs of characters beyond
+    // U+FFFF in the order first drawn, and those characters.
+    QHash<QByteArray, QList<std::pair<quint32, char32_t>>> beyond_;
+    bool holdingFonts_ = false;
+    qint64 fontsAt_ = -1;
+    QByteArray fonts_;
 };
 
 }  // namespace hv::report

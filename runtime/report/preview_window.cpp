@@ -12,6 +12,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 
@@ -142,8 +143,8 @@ PreviewWindow::PreviewWindow(PageLayout& pages, const QString& title, QWidget* p
     stop_ = add(QStringLiteral("取消"), [this] { stopped_ = true; });
     stop_->setEnabled(false);
     tools->addSeparator();
-    add(QStringLiteral("上一页"), [this] { showPage(currentPage() - 1); });
-    add(QStringLiteral("下一页"), [this] { showPage(currentPage() + 1); });
+    previous_ = add(QStringLiteral("上一页"), [this] { showPage(currentPage() - 1); });
+    next_ = add(QStringLiteral("下一页"), [this] { showPage(currentPage() + 1); });
     tools->addWidget(pageLabel_);
     tools->addSeparator();
     add(QStringLiteral("放大"), [this] { view_->setZoom(std::min(20.0, view_->zoom() * 1.25)); });
@@ -153,6 +154,17 @@ PreviewWindow::PreviewWindow(PageLayout& pages, const QString& title, QWidget* p
     tools_.removeOne(stop_);
     add(QStringLiteral("关闭"), [this] { reject(); });
     tools_.removeLast();  // 关闭 asks while printing
+    // Home and End, with Ctrl or without, go to the first and the last page.
+    const auto jump = [&](const QString& name, QList<QKeySequence> keys, int page) {
+        QAction* action = new QAction(name, this);
+        action->setObjectName(name);
+        action->setShortcuts(keys);
+        addAction(action);
+        connect(action, &QAction::triggered, this, [this, page] { showPage(page); });
+        tools_ << action;
+    };
+    jump(QStringLiteral("首页"), {Qt::Key_Home, Qt::CTRL | Qt::Key_Home}, 0);
+    jump(QStringLiteral("末页"), {Qt::Key_End, Qt::CTRL | Qt::Key_End}, INT_MAX);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -186,7 +198,7 @@ int PreviewWindow::currentPage() const {
 }
 
 void PreviewWindow::showPage(int index) {
-    pages_.layOutUntil(index + 1);
+    pages_.layOutUntil(index == INT_MAX ? INT_MAX : index + 1);  // to the last page
     view_->updateScrollBars();
     view_->showPage(std::clamp(index, 0, std::max(0, pages_.pageCount() - 1)));
     pageShown(view_->currentPage());
@@ -196,6 +208,8 @@ void PreviewWindow::pageShown(int index) {
     if (!doing_.isEmpty()) {
         return;  // the label tells the printing's progress
     }
+    previous_->setEnabled(index > 0);
+    next_->setEnabled(!pages_.complete() || index + 1 < pages_.pageCount());
     pageLabel_->setText((pages_.complete() ? QStringLiteral(" 第 %1 页，共 %2 页 ")
                                            : QStringLiteral(" 第 %1 页，已排 %2 页… "))
                             .arg(index + 1)
@@ -206,6 +220,8 @@ void PreviewWindow::print() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageLayout(pages_.page());
     QPrintDialog dialog(&printer, this);
+    dialog.setOption(QAbstractPrintDialog::PrintCurrentPage);
+    dialog.setMinMax(1, pages_.complete() ? pages_.pageCount() : INT_MAX);
     // Qt fills its lists (the printers) as the dialog shows, and sizes them a
     // few pixels short of their longest items under the program's skin.
     for (QComboBox* list : dialog.findChildren<QComboBox*>()) {
@@ -265,7 +281,7 @@ bool PreviewWindow::printWithProgress(QPrinter& printer, const QString& doing) {
                                     .arg(pages));
             return !stopped_;
         },
-        &failure_);
+        &failure_, pageChoiceOf(printer, view_->currentPage()));
     stop_->setEnabled(false);
     for (QAction* action : tools_) {
         action->setEnabled(true);

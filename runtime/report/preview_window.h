@@ -41,7 +41,9 @@ class PreviewWindow : public QDialog {
     QLabel* pageLabel_ = nullptr;
     QList<QAction*> tools_;    // what may not run while printing
     QAction* stop_ = nullptr;  // 取消
-    QString doing_;            // what it prints or saves, while it does
+    QAction* previous_ = nullptr;
+    QAction* next_ = nullptr;
+    QString doing_;  // what it prints or saves, while it does
     bool stopped_ = false;
     bool closeWhenStopped_ = false;
     QString failure_;  // why the last print or save failed, where the system said

@@ -49,6 +49,23 @@ bool ordersFirstBy(const QString& query, const QString& field) {
     return first.compare(field, Qt::CaseInsensitive) == 0;
 }
 
+// A text at least as wide as any sum of numbers whose magnitudes add up to
+// `magnitude` (a sum of floating values, so a little is added), with a sign
+// where one was below zero and as many decimals as the longest one has (a
+// sum shows two at least, none when whole).
+QString sumBound(double magnitude, bool negative, int decimals) {
+    int digits = 1;
+    for (double bound = magnitude * (1 + 1e-9) + 1e-6; bound >= 10 && digits < 400; bound /= 10) {
+        ++digits;
+    }
+    QString text = negative ? QStringLiteral("-") : QString();
+    text += QString(digits, QLatin1Char('0'));
+    if (decimals > 0) {
+        text += QLatin1Char('.') + QString(std::max(2, decimals), QLatin1Char('0'));
+    }
+    return text;
+}
+
 }  // namespace
 
 // What is kept while rows are left to read: the statement, the columns
@@ -258,6 +275,24 @@ void ReportRows::findLongest(const QString& query) {
         keyed.push_back({c, 1});
         keyed.push_back({c, 1});
     }
+    // Of a column summed, a bound on its sums: the sum of the values'
+    // magnitudes, whether one is below zero, and the most decimals of one
+    // (its zeros at the end left out, as a sum shows none).
+    std::vector<int> summed;
+    for (int c = 0; c < columns_; ++c) {
+        const QString& name = layout_->columns[c].field;
+        if (r.fields[c] >= 0 &&
+            (layout_->groupSums.contains(name) || layout_->totalSums.contains(name))) {
+            const QString field = data::quoteName(name);
+            keys << QStringLiteral("total(abs(CAST(%1 AS REAL)))").arg(field)
+                 << QStringLiteral("min(CAST(%1 AS REAL))").arg(field)
+                 << QStringLiteral(
+                        "max(CASE WHEN instr(trim(%1), '.') > 0 THEN length(rtrim("
+                        "substr(trim(%1), instr(trim(%1), '.') + 1), '0')) ELSE 0 END)")
+                        .arg(field);
+            summed.push_back(c);
+        }
+    }
     data::RowStream longest;
     if (keys.isEmpty() ||
         !longest.open(
@@ -280,6 +315,16 @@ void ReportRows::findLongest(const QString& query) {
                 longest_[column] << shownValue;
             }
         }
+    }
+    widestSums_ = QStringList(columns_);
+    const auto number = [&](size_t key) {
+        const std::string_view found = longest.utf8(static_cast<int>(key));
+        return QByteArray(found.data(), static_cast<qsizetype>(found.size())).toDouble();
+    };
+    for (size_t s = 0; s < summed.size(); ++s) {
+        const size_t at = keyed.size() + 3 * s;
+        widestSums_[summed[s]] =
+            sumBound(number(at), number(at + 1) < 0, static_cast<int>(number(at + 2)));
     }
 }
 

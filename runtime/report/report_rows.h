@@ -52,6 +52,10 @@ class ReportRows {
     // longest number or code, found by the database when the report opens.
     // None for a photograph or an empty column.
     const QList<QStringList>& longestValues() const { return longest_; }
+    // Of each template column summed, a text at least as wide as any of its
+    // subtotals and its total can be, found in the same pass; empty for the
+    // others.
+    const QStringList& widestSums() const { return widestSums_; }
 
     // Empty when the template has no groups.
     const std::vector<Group>& groups() const { return groups_; }
@@ -81,6 +85,7 @@ class ReportRows {
     std::vector<qint64> printOrder_;  // grouped reports only: stored row of each printed row
     std::vector<Group> groups_;
     QList<QStringList> longest_;
+    QStringList widestSums_;
     QList<Decimal> totals_;
     qint64 totalsNotNumbers_ = 0;
 };

@@ -19,10 +19,23 @@ void postClick(QWidget* target) {
                                                      Qt::LeftButton, QEvent::MouseButtonRelease);
 }
 
-void postKey(QWidget* target, int key) {
+void postKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers) {
     QWindow* window = target->window()->windowHandle();
-    QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyPress, key, Qt::NoModifier);
-    QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyRelease, key, Qt::NoModifier);
+    QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyPress, key, modifiers);
+    QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyRelease, key, modifiers);
+}
+
+void postText(QWidget* target, const QString& text) {
+    QWindow* window = target->window()->windowHandle();
+    for (const QChar c : text) {
+        // A digit or a Latin letter has its own key; any other character
+        // comes as text, as an input method gives it.
+        const int key = c.unicode() < 0x80 ? c.toUpper().unicode() : 0;
+        QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyPress, key,
+                                                       Qt::NoModifier, QString(c));
+        QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyRelease, key,
+                                                       Qt::NoModifier, QString(c));
+    }
 }
 
 }  // namespace hv::test

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <Qt>
+
 class QWidget;
 
 namespace hv::test {
@@ -10,6 +13,8 @@ namespace hv::test {
 // A left click at the middle of a widget.
 void postClick(QWidget* target);
 // A key pressed and released in the window of `target`.
-void postKey(QWidget* target, int key);
+void postKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Each character of `text` typed in the window of `target`, as its key.
+void postText(QWidget* target, const QString& text);
 
 }  // namespace hv::test

@@ -15,6 +15,7 @@
 #include "runtime/report/report.h"
 #include "tests/support/module_fixture.h"
 #include "tests/support/printed_reports.h"
+#include "tests/support/user_input.h"
 
 namespace {
 
@@ -238,6 +239,26 @@ TEST_P(LedgerTest, SavesRefuseWhatIsNotANumberOrEmptyAndSaySuccessOnlyWhenStored
               QStringList({"1|2009-11-08|0.10", "2|2009-11-08| 0.20", "3|2009-11-08|0.1234567",
                            "4|2009-11-08|1234567890123456"}));
     EXPECT_EQ(totals(), totalsOf(4, "1234567890123456.4234567"));
+}
+
+// A date typed into the edit window's date box after a click into it is
+// the date saved.
+TEST_P(LedgerTest, ADateTypedAfterAClickIsSaved) {
+    ASSERT_NE(openModule(), nullptr);
+    Inputs inputs = complete("1", "5");
+    inputs.removeAt(1);  // the date: typed
+    inNextModal([&](QDialog& window) {
+        auto* date = window.findChild<QWidget*>(QStringLiteral("日期框1"));
+        hv::test::postClick(date);
+        hv::test::postText(date, QStringLiteral("20261103"));
+        QApplication::processEvents();
+        fill(window, inputs);
+        click(&window, "超级按钮1");
+    });
+    clickTool(QStringLiteral("增加"));
+    EXPECT_EQ(user.texts(), QStringList{"添加数据成功！"});
+    EXPECT_EQ(values("select " + field(GetParam().dateField) + " from " + table()),
+              QStringList{"2026-11-03"});
 }
 
 TEST_P(LedgerTest, ModifyShowsTheSelectedRecordAndNeedsOne) {
@@ -711,8 +732,14 @@ TEST_F(SummaryTest, EachWayReportsItsBoundsByCategoryWithSubtotals) {
     // the table or the category's own.
     choose("组合框_方式", "方式一");
     EXPECT_FALSE(mainWindow()->findChild<QWidget*>(QStringLiteral("组合框_年份"))->isEnabled());
-    hv::forms::setControlText(mainWindow(), "日期框_起始日期", "2020-01-01");
-    hv::forms::setControlText(mainWindow(), "日期框_截止日期", "2020-01-31");
+    // Each date typed after a click into its box.
+    for (const auto& [box, date] : {std::pair{"日期框_起始日期", "20200101"},
+                                    std::pair{"日期框_截止日期", "2020年1月31日"}}) {
+        auto* dateBox = mainWindow()->findChild<QWidget*>(QString::fromUtf8(box));
+        hv::test::postClick(dateBox);
+        hv::test::postText(dateBox, QString::fromUtf8(date));
+        QApplication::processEvents();
+    }
     for (const char* sort : {"*", "收入来源", "收入来源; drop table 收入管理", "没有"}) {
         hv::forms::setControlText(mainWindow(), "编辑框_分类名称", QString::fromUtf8(sort));
         expectSummary(press("超级按钮1"), "2020年1月1日 至 2020年1月31日",

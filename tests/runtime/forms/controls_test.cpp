@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +11,9 @@
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/grid.h"
 #include "runtime/forms/text_fit.h"
+#include "tests/support/forms_harness.h"
+#include "tests/support/qt_printers.h"
+#include "tests/support/user_input.h"
 
 namespace {
 
@@ -55,6 +60,69 @@ TEST(ControlsTest, BuildingReturnsTheNamedControlsTyped) {
     // A control deleted later is no longer found.
     delete name;
     EXPECT_EQ(controls.find("编辑框_姓名"), nullptr);
+}
+
+// A whole date typed into a date box however the box was entered (a click,
+// Tab, a click then Ctrl+A), in each form the program reads; the box then
+// shows the date it understood. A text that is no date is said, and the
+// date stays; Esc drops what was typed.
+TEST(DateBoxTest, TakesADateTypedHoweverTheBoxWasEntered) {
+    hv::test::FormsHarness user;
+    QWidget window;
+    const hv::forms::Controls controls = hv::forms::buildControls(
+        &window, {
+                     {ControlKind::Edit, "编辑框_前", QString(), QRect(5, 5, 100, 20)},
+                     {ControlKind::Date, "日期框1", QString(), QRect(5, 30, 120, 20)},
+                 });
+    window.show();
+    auto* before = controls.get<QLineEdit>("编辑框_前");
+    auto* box = controls.get<QDateEdit>("日期框1");
+    const auto enter = [&](const char* how) {
+        window.activateWindow();
+        before->setFocus();
+        if (QString::fromUtf8(how) == QStringLiteral("Tab")) {
+            hv::test::postKey(before, Qt::Key_Tab);
+        } else {
+            hv::test::postClick(box);
+        }
+        if (QString::fromUtf8(how) == QStringLiteral("Ctrl+A")) {
+            hv::test::postKey(box, Qt::Key_A, Qt::ControlModifier);
+        }
+    };
+    const struct {
+        const char* how;
+        const char* typed;
+        const char* stored;  // none: the date stays and the user is told
+    } cases[] = {
+        {"click", "20261103", "2026-11-03"},  {"Tab", "20261103", "2026-11-03"},
+        {"Ctrl+A", "20261103", "2026-11-03"}, {"click", "2026-11-3", "2026-11-03"},
+        {"click", "2026/1/30", "2026-01-30"}, {"click", "2026年2月8日", "2026-02-08"},
+        {"click", "2026-2-30", nullptr},      {"click", "2026", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.how) + " " + c.typed);
+        hv::forms::setControlText(&window, "日期框1", "2000-01-01");
+        user.clear();
+        enter(c.how);
+        hv::test::postText(box, QString::fromUtf8(c.typed));
+        // Leaves the box: what was typed is taken, or refused.
+        hv::test::postKey(box, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        const QString stored =
+            c.stored ? QString::fromUtf8(c.stored) : QStringLiteral("2000-01-01");
+        EXPECT_EQ(hv::forms::controlText(&window, "日期框1"), stored);
+        EXPECT_EQ(box->text(), stored);
+        EXPECT_EQ(user.texts().size(), c.stored ? 0 : 1) << user.texts().join('|').toStdString();
+    }
+    // A date being typed is what a save reads; Esc drops it.
+    enter("click");
+    hv::test::postText(box, QStringLiteral("2026-7-4"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hv::forms::controlText(&window, "日期框1"), QStringLiteral("2026-07-04"));
+    hv::test::postKey(box, Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(hv::forms::controlText(&window, "日期框1"), QStringLiteral("2000-01-01"));
+    EXPECT_EQ(box->text(), QStringLiteral("2000-01-01"));
 }
 
 TEST(GridTest, HeaderRowCellsColoursAndSelection) {

@@ -5,7 +5,9 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QFocusEvent>
+#include <QHash>
 #include <QHeaderView>
+#include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -14,6 +16,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -269,6 +272,103 @@ TEST(FileDialogTest, ShowsEveryDetailButTheNameWhole) {
         EXPECT_EQ(c.choose(), QString());
         hv::forms::setModalHook(nullptr);
         EXPECT_EQ(shown, 1);
+    }
+}
+
+// How many pixels of `area` in `image` stand apart from its ground (its most
+// common colour): the strokes of a text drawn there.
+int inkIn(const QImage& image, const QRect& area) {
+    QHash<QRgb, int> colours;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            ++colours[image.pixel(x, y)];
+        }
+    }
+    QRgb ground = 0;
+    for (auto c = colours.cbegin(); c != colours.cend(); ++c) {
+        if (c.value() > colours.value(ground)) {
+            ground = c.key();
+        }
+    }
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            ink += std::abs(qGray(image.pixel(x, y)) - qGray(ground)) > 96 ? 1 : 0;
+        }
+    }
+    return ink;
+}
+
+// Under the program's skin an open drop-down list, chosen from or typed
+// into, shows each item readably, the chosen one on a ground of its own.
+TEST(SkinTest, OpenDropDownsShowEveryItemAndMarkTheChosenOne) {
+    const hv::test::ProgramSkin skin;
+    ASSERT_TRUE(skin.worn());
+    for (const bool editable : {false, true}) {
+        SCOPED_TRACE(editable ? "typed into" : "chosen from");
+        QWidget window;
+        const hv::forms::Controls controls =
+            hv::forms::buildControls(&window, {{hv::forms::ControlKind::Combo, "组合框_方式",
+                                                "方式一\n方式二\n方式三", QRect(5, 5, 80, 20)}});
+        auto* combo = controls.get<QComboBox>("组合框_方式");
+        combo->setEditable(editable);
+        combo->setCurrentIndex(1);
+        window.show();
+        combo->showPopup();
+        settle();
+        QAbstractItemView* view = combo->view();
+        ASSERT_TRUE(view->isVisible());
+        const QImage drawn = view->viewport()->grab().toImage();
+        QList<QRgb> grounds;
+        for (int row = 0; row < combo->count(); ++row) {
+            const QRect item =
+                view->visualRect(combo->model()->index(row, 0)).intersected(drawn.rect());
+            EXPECT_GT(inkIn(drawn, item), 20) << "item " << row;
+            grounds << drawn.pixel(item.right() - 2, item.center().y());
+        }
+        EXPECT_NE(grounds[1], grounds[0]);
+        EXPECT_EQ(grounds[0], grounds[2]);
+        combo->hidePopup();
+    }
+}
+
+// Under the program's skin a drop-down box shows its whole text, beside its
+// arrow: a list chosen from, and one typed into.
+TEST(SkinTest, DropDownBoxesShowTheirWholeText) {
+    const hv::test::ProgramSkin skin;
+    for (const bool editable : {false, true}) {
+        SCOPED_TRACE(editable ? "typed into" : "chosen from");
+        QWidget window;
+        const hv::forms::Controls controls = hv::forms::buildControls(
+            &window,
+            {{hv::forms::ControlKind::Combo, "组合框_年份", "2025年\n2026年", QRect(5, 5, 60, 20)},
+             {hv::forms::ControlKind::Combo, "组合框_报表类型", "按月份生成\n按季度生成\n全部生成",
+              QRect(70, 5, 80, 20)}});
+        auto* year = controls.get<QComboBox>("组合框_年份");
+        auto* kind = controls.get<QComboBox>("组合框_报表类型");
+        year->setEditable(editable);
+        kind->setEditable(editable);
+        window.show();
+        settle();
+        for (QComboBox* combo : {year, kind}) {
+            for (int i = 0; i < combo->count(); ++i) {
+                combo->setCurrentIndex(i);
+                QStyleOptionComboBox option;
+                option.initFrom(combo);
+                option.frame = combo->hasFrame();
+                option.subControls = QStyle::SC_All;
+                // Text room: a line edit's, or the field less a pixel either side.
+                const int room = combo->lineEdit() != nullptr
+                                     ? combo->lineEdit()->width() - 4
+                                     : combo->style()
+                                               ->subControlRect(QStyle::CC_ComboBox, &option,
+                                                                QStyle::SC_ComboBoxEditField, combo)
+                                               .width() -
+                                           2;
+                EXPECT_LE(combo->fontMetrics().horizontalAdvance(combo->currentText()), room)
+                    << combo->currentText().toStdString();
+            }
+        }
     }
 }
 

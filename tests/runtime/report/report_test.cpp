@@ -2,17 +2,24 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QBuffer>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionComboBox>
@@ -38,6 +45,7 @@
 #include "tests/support/pdf_text.h"
 #include "tests/support/program_folder_fixture.h"
 #include "tests/support/program_skin.h"
+#include "tests/support/user_input.h"
 
 namespace {
 
@@ -385,9 +393,9 @@ TEST_F(ReportTest, LongReportsPrintEveryRowAndEveryGroup) {
 // The text a saved PDF gives back is the printed text: every character as
 // itself (not a radical drawn alike), digits after Latin letters too.
 TEST_F(ReportTest, SavedTextIsThePrintedText) {
-    const QStringList values = {"信徒人员管理", "长址甲",      "第 1 页", "日月一页",
-                                "w0001 w0002",  "1e3",         "12.50元", "⼈员（部首）",
-                                "Ω 5μA ½",      "１２３ＡＢＣ"};
+    const QStringList values = {
+        "信徒人员管理", "长址甲",  "第 1 页",      "日月一页", "w0001 w0002", "1e3",   "12.50元",
+        "⼈员（部首）", "Ω 5μA ½", "１２３ＡＢＣ", "𠮷田",     "吉林路𠮷号",  "笑😀脸", "𠀋𠮷𡈽"};
     // Then every ideograph of the basic block, 120 to a row, in reports of
     // some 5,000 each (a PDF font of far more glyphs loses its text map in
     // Qt's PDF writer).
@@ -419,6 +427,8 @@ TEST_F(ReportTest, SavedTextIsThePrintedText) {
         render(report, QStringLiteral("select * from 人员管理_信徒人员管理 order by 编号"));
         const QString raw = hv::test::pdfText(pdf, QStringLiteral("-raw"));
         if (&rows == &reports.first()) {
+            // The maps back to text grew: every object is where the table says.
+            EXPECT_EQ(hv::test::pdfMisplacedObjects(pdf), QStringList());
             const QStringList lines = raw.split(QLatin1Char('\n'));
             for (int n = 0; n < values.size(); ++n) {
                 EXPECT_TRUE(lines.contains(QStringLiteral("%1 %2").arg(n + 1).arg(values[n])))
@@ -633,8 +643,9 @@ TEST_F(ReportTest, OneHugeCodeWrapsInItsOwnCellAlone) {
 }
 
 // Where a cell's lines break: beside a space or a Chinese character, never
-// inside a number, a code or a date, 年月日 included; only a word wider
-// than the whole line breaks inside.
+// inside a number, a code or a date, 年月日 included, nor before closing or
+// after opening punctuation; only a word wider than the whole line breaks
+// inside. A caption's lines break only between its words.
 TEST(ReportLines, BreakBesideWordsNeverInsideNumbersCodesOrDates) {
     QImage device(1, 1, QImage::Format_RGB32);
     QFont font(QStringLiteral("WenQuanYi Zen Hei"));
@@ -653,6 +664,9 @@ TEST(ReportLines, BreakBesideWordsNeverInsideNumbersCodesOrDates) {
         {"编号甲乙HV-2020-0001", "编号甲乙HV-2020", {"编号甲乙", "HV-2020-0001"}},
         {"中山北路二百号", "中山北路", {"中山北路", "二百号"}},
         {"2001年12月31日", "2001年12", {"2001年12", "月31日"}},
+        // No line starts with closing punctuation or ends with opening.
+        {"中山北路、汉中路", "中山北路", {"中山北", "路、汉中", "路"}},
+        {"住址（南京）", "住址（", {"住址", "（南", "京）"}},
     };
     for (const auto& c : cases) {
         const QString text = QString::fromUtf8(c.text);
@@ -665,6 +679,14 @@ TEST(ReportLines, BreakBesideWordsNeverInsideNumbersCodesOrDates) {
     // The widest word: what a column must hold for no line to split it.
     EXPECT_EQ(measure.widestPiece(QStringLiteral("受洗于2001年12月31日上午")),
               measure.widest(QStringLiteral("2001年12月31日")));
+    // A caption breaks only between the words it contains.
+    const hv::report::TextMeasure caption(font, &device, hv::report::TextMeasure::Breaks::Words);
+    EXPECT_EQ(caption.widestPiece(QStringLiteral("婚姻情况")),
+              caption.widest(QStringLiteral("婚姻情况")));
+    QStringList lines;
+    caption.lines(QStringLiteral("受洗 时间"), caption.widest(QStringLiteral("受洗时")),
+                  [&](QStringView line) { lines << line.toString(); });
+    EXPECT_EQ(lines, QStringList({"受洗 ", "时间"}));
 }
 
 // A full page of long values: a date written in Chinese and a long number
@@ -714,6 +736,95 @@ TEST_F(ReportTest, DatesNumbersAndSumLabelsPrintWhole) {
         EXPECT_TRUE(flat.contains(label)) << label.toStdString() << "\n" << flat.toStdString();
     }
     EXPECT_FALSE(flat.contains(QStringLiteral("…")));
+}
+
+// Subtotals and totals wider than every amount above them print whole, each
+// on one line and in its column, beside free text that wraps.
+TEST_F(ReportTest, SubtotalsAndTotalsPrintOnOneLineInTheirColumn) {
+    const QString use = QStringLiteral("购买诗歌本与圣经分发给新来的慕道朋友").repeated(3);
+    ASSERT_TRUE(db.execute(QStringLiteral("BEGIN")));
+    for (int n = 1; n <= 12; ++n) {
+        ASSERT_TRUE(db.execute(
+            QStringLiteral("insert into 支出管理 (编号, 支出日期, 支出金额, 支出用途, 支出分类, "
+                           "经手人, 审核, 备注) values (?, '2024-12-31', '99999.99', ?, ?, "
+                           "'张三', '李四', ?)"),
+            {n, use, n % 2 == 1 ? QStringLiteral("圣工") : QStringLiteral("日常"),
+             use.repeated(2)}));
+    }
+    ASSERT_TRUE(db.execute(QStringLiteral("COMMIT")));
+    const struct {
+        const char* templateName;
+        const char* query;
+        QStringList sums;  // as printed, top to bottom
+    } cases[] = {
+        {"财务支出信息表.grf", "select * from 支出管理", {"1199999.88"}},
+        {"财务支出分类汇总表.grf",
+         "select * from 支出管理 order by 支出分类",
+         {"599999.94", "599999.94", "1199999.88"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.templateName);
+        Report report;
+        ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/") +
+                                        QString::fromUtf8(c.templateName)));
+        render(report, QString::fromUtf8(c.query));
+        static const QRegularExpression amount(QStringLiteral("^\\d+\\.\\d+$"));
+        double column = -1;  // where the amounts' column starts
+        QStringList sums;
+        for (const hv::test::PdfWord& word : hv::test::pdfWords(pdf)) {
+            if (word.text == QStringLiteral("支出金额")) {
+                column = word.left;
+            } else if (word.text.size() > 8 && amount.match(word.text).hasMatch()) {
+                sums << word.text;
+                EXPECT_NEAR(word.left, column, 0.5) << word.text.toStdString();
+            }
+        }
+        EXPECT_EQ(sums, c.sums);
+    }
+}
+
+// A roster whose two columns hold long codes: names, posts and marriages
+// stay whole, as do every date, number and caption, while the codes and
+// the free text wrap; no line starts with closing punctuation; 60 rows
+// take a few pages.
+TEST_F(ReportTest, LongCodesLeaveNamesDatesNumbersAndCaptionsWhole) {
+    const QString address = QStringLiteral("鼓楼区中山北路、汉中路；地铁站旁。");
+    ASSERT_TRUE(db.execute(QStringLiteral("BEGIN")));
+    for (int n = 1; n <= 60; ++n) {
+        const QString code = QStringLiteral("HV-%1-").arg(n, 4, 10, QLatin1Char('0')) +
+                             QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ23456789").left(27);
+        ASSERT_TRUE(db.execute(
+            QStringLiteral(
+                "insert into 人员管理_诗班人员管理 (编号, 姓名, 性别, 职务, 年龄, 联系电话, "
+                "家庭住址, 婚姻情况, 籍贯, 学历, 职业, 侍奉类别, 侍奉岗位, 受洗情况, 受洗时间) "
+                "values (?, '司马光明', '男', '副执事长', '45', '13800138000', ?, '已婚', ?, "
+                "'大学', '教师', ?, '司琴', '已受洗', '2024年12月31日')"),
+            {1000000000 + n, address, code, code}));
+    }
+    ASSERT_TRUE(db.execute(QStringLiteral("COMMIT")));
+    Report report;
+    ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/诗班人员信息表.grf")));
+    render(report, QStringLiteral("select * from 人员管理_诗班人员管理 order by 编号"));
+    QHash<QString, int> whole;
+    int pages = 0;
+    for (const hv::test::PdfWord& word : hv::test::pdfWords(pdf)) {
+        whole[word.text] += 1;
+        pages = std::max(pages, word.page);
+        EXPECT_FALSE(QStringLiteral("、。，；：？！）").contains(word.text.front()))
+            << word.text.toStdString() << " on page " << word.page;
+    }
+    const struct {
+        const char* value;
+        int count;
+    } values[] = {{"司马光明", 60},       {"副执事长", 60},  {"已婚", 60},
+                  {"2024年12月31日", 60}, {"1000000001", 1}, {"1000000060", 1}};
+    for (const auto& [value, count] : values) {
+        EXPECT_EQ(whole.value(QString::fromUtf8(value)), count) << value;
+    }
+    for (const char* caption : {"编号", "性别", "婚姻情况", "侍奉类别", "受洗时间"}) {
+        EXPECT_EQ(whole.value(QString::fromUtf8(caption)), pages) << caption;
+    }
+    EXPECT_LE(pages, 12);
 }
 
 // A value far taller than a page continues on the pages after, every
@@ -1085,6 +1196,126 @@ TEST_F(ReportTest, ThePrintDialogShowsItsPrintersWhole) {
     hv::forms::setModalHook(nullptr);
     EXPECT_TRUE(printers.contains(QStringLiteral("打印到文件(PDF)")))
         << printers.join('|').toStdString();
+}
+
+// The pages chosen in the print dialog, printed to a file: their range or
+// the page shown, the last first, and copies, collated or not; each page
+// known by its foot line.
+TEST_F(ReportTest, PrintingToAFileTakesThePagesTheDialogChose) {
+    ASSERT_TRUE(hv::forms::loadChineseTranslations());
+    addBelievers(200);
+    Report report;
+    believersReport(report);
+    const struct {
+        const char* name;
+        int from, to;  // 0: every page, -1: the page shown (the third)
+        bool reverse;
+        int copies;
+        bool collate;
+        QList<int> pages;  // as printed
+    } cases[] = {
+        {"pages 2 to 3", 2, 3, false, 1, true, {2, 3}},
+        {"last first", 2, 4, true, 1, true, {4, 3, 2}},
+        {"two copies", 1, 2, false, 2, true, {1, 2, 1, 2}},
+        {"two copies uncollated", 1, 2, false, 2, false, {1, 1, 2, 2}},
+        {"the page shown", -1, 0, false, 1, true, {3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = out.path() + QStringLiteral("/打印.pdf");
+        QFile::remove(path);
+        hv::test::FormsHarness user;
+        hv::forms::setModalHook([&](QDialog& preview) {
+            const auto choose = [&](QDialog& dialog) {
+                auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+                ASSERT_NE(printers, nullptr);
+                printers->setCurrentIndex(printers->findText(QStringLiteral("打印到文件(PDF)")));
+                dialog.findChild<QLineEdit*>(QStringLiteral("filename"))->setText(path);
+                if (c.from < 0) {
+                    dialog.findChild<QRadioButton*>(QStringLiteral("printCurrentPage"))->click();
+                } else if (c.from > 0) {
+                    dialog.findChild<QRadioButton*>(QStringLiteral("printRange"))->click();
+                    dialog.findChild<QSpinBox*>(QStringLiteral("to"))->setValue(c.to);
+                    dialog.findChild<QSpinBox*>(QStringLiteral("from"))->setValue(c.from);
+                }
+                dialog.findChild<QCheckBox*>(QStringLiteral("reverse"))->setChecked(c.reverse);
+                dialog.findChild<QSpinBox*>(QStringLiteral("copies"))->setValue(c.copies);
+                dialog.findChild<QCheckBox*>(QStringLiteral("collate"))->setChecked(c.collate);
+                hv::test::postClick(
+                    dialog.findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok));
+            };
+            // The user's choices once the dialog waits for them.
+            hv::forms::setModalHook(
+                [&](QDialog& dialog) { QTimer::singleShot(0, &dialog, [&] { choose(dialog); }); });
+            for (int turn = 0; turn < 2; ++turn) {
+                preview.findChild<QAction*>(QStringLiteral("下一页"))->trigger();
+            }
+            preview.findChild<QAction*>(QStringLiteral("打印"))->trigger();
+            preview.reject();
+        });
+        report.showPreview(nullptr);
+        hv::forms::setModalHook(nullptr);
+        EXPECT_EQ(user.texts(), QStringList());
+        QList<int> printed;
+        for (const hv::test::PdfWord& word : hv::test::pdfWords(path)) {
+            if (word.text == QStringLiteral("第")) {
+                printed << -1;  // the number follows
+            } else if (!printed.isEmpty() && printed.last() == -1) {
+                printed.last() = word.text.toInt();
+            }
+        }
+        EXPECT_EQ(printed, c.pages);
+    }
+}
+
+// Home and End, with Ctrl or without, go to the first and the last page;
+// 上一页 and 下一页 are enabled only where there is such a page.
+TEST_F(ReportTest, PreviewKeysGoToTheEndsAndButtonsActOnlyWhereTheyCan) {
+    addBelievers(200);
+    Report report;
+    believersReport(report);
+    QStringList seen;
+    hv::forms::setModalHook([&](QDialog& preview) {
+        auto* view = preview.findChild<QAbstractScrollArea*>(QStringLiteral("页面"));
+        view->setFocus();
+        const auto* label = preview.findChild<QLabel*>(QStringLiteral("页码"));
+        const auto state = [&] {
+            return label->text().trimmed() +
+                   QStringLiteral(" 上一页:%1 下一页:%2")
+                       .arg(preview.findChild<QAction*>(QStringLiteral("上一页"))->isEnabled())
+                       .arg(preview.findChild<QAction*>(QStringLiteral("下一页"))->isEnabled());
+        };
+        // The pages laid out whole first, so that the count is final.
+        for (int turn = 0; turn < 10000 && !label->text().contains(QStringLiteral("共")); ++turn) {
+            QCoreApplication::processEvents();
+        }
+        seen << state();
+        const struct {
+            int key;
+            Qt::KeyboardModifiers modifiers;
+        } keys[] = {{Qt::Key_End, Qt::NoModifier},
+                    {Qt::Key_Home, Qt::NoModifier},
+                    {Qt::Key_End, Qt::ControlModifier},
+                    {Qt::Key_PageUp, Qt::NoModifier},
+                    {Qt::Key_Home, Qt::ControlModifier}};
+        for (const auto& [key, modifiers] : keys) {
+            hv::test::postKey(view, key, modifiers);
+            QCoreApplication::processEvents();
+            seen << state();
+        }
+        preview.reject();
+    });
+    report.showPreview(nullptr);
+    hv::forms::setModalHook(nullptr);
+    ASSERT_EQ(seen.size(), 6);
+    const QString last = seen[0].section(QLatin1Char(' '), 3, 3);
+    EXPECT_EQ(seen, QStringList({"第 1 页，共 " + last + " 页 上一页:0 下一页:1",
+                                 "第 " + last + " 页，共 " + last + " 页 上一页:1 下一页:0",
+                                 "第 1 页，共 " + last + " 页 上一页:0 下一页:1",
+                                 "第 " + last + " 页，共 " + last + " 页 上一页:1 下一页:0",
+                                 "第 " + QString::number(last.toInt() - 1) + " 页，共 " + last +
+                                     " 页 上一页:1 下一页:1",
+                                 "第 1 页，共 " + last + " 页 上一页:0 下一页:1"}));
 }
 
 TEST_F(ReportTest, MissingTemplateOrFailingQueryStillPreviews) {
