@@ -765,7 +765,7 @@ TEST_F(ReportTest, SubtotalsAndTotalsPrintOnOneLineInTheirColumn) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.templateName);
         Report report;
-        ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/") +
+        ASSERT_TRUE(report.loadFromFile(hv::test::appDir() + QStringLiteral("/报表/") +
                                         QString::fromUtf8(c.templateName)));
         render(report, QString::fromUtf8(c.query));
         static const QRegularExpression amount(QStringLiteral("^\\d+\\.\\d+$"));
@@ -803,7 +803,8 @@ TEST_F(ReportTest, LongCodesLeaveNamesDatesNumbersAndCaptionsWhole) {
     }
     ASSERT_TRUE(db.execute(QStringLiteral("COMMIT")));
     Report report;
-    ASSERT_TRUE(report.loadFromFile(QStringLiteral(HV_APP_DIR "/报表/诗班人员信息表.grf")));
+    ASSERT_TRUE(
+        report.loadFromFile(hv::test::appDir() + QStringLiteral("/报表/诗班人员信息表.grf")));
     render(report, QStringLiteral("select * from 人员管理_诗班人员管理 order by 编号"));
     QHash<QString, int> whole;
     int pages = 0;
