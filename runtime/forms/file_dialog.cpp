@@ -5,7 +5,6 @@
 #include <QRegularExpression>
 #include <QTreeView>
 
-#include "runtime/core/program_folder.h"
 #include "runtime/forms/message_box.h"
 #include "runtime/forms/program.h"
 
@@ -85,11 +84,15 @@ QString chooseFileToSave(QWidget* parent, const QString& filter) {
     const QString path = responder() ? responder()(true, filter)
                                      : chooseFile(parent, filter, QFileDialog::AcceptSave);
     // The records themselves: a workbook or a PDF there would replace them.
-    if (!path.isEmpty() && liesWithTheDatabase(path)) {
-        messageBox(kNotWithTheDatabase, MessageIcon::Stop);
-        return QString();
+    return !path.isEmpty() && refusedToSave(path) ? QString() : path;
+}
+
+bool refusedToSave(const QString& path) {
+    const QString refusal = refusalToSave(path);
+    if (!refusal.isEmpty()) {
+        messageBox(refusal, MessageIcon::Stop);
     }
-    return path;
+    return !refusal.isEmpty();
 }
 
 }  // namespace hv::forms

@@ -2,6 +2,9 @@
 // the data folder, named by the moment it was taken. It has no window; the
 // call makes the backup and says how it went.
 
+#include <cerrno>
+#include <cstring>
+
 #include <QApplication>
 #include <QDateTime>
 #include <QFile>
@@ -25,8 +28,9 @@ constexpr int kNamesPerSecond = 1000;
 // Writes the compacted copy under a name of its own, never one taken: the
 // date-time text, which sorts by time and before "data.dll". The copy has
 // no name until it is whole, so a backup stopped at any moment leaves
-// nothing. "" when it failed or the user stopped it (`stopped`).
-QString backUpInto(const QString& folder, bool* stopped) {
+// nothing. "" when it failed, with why in `failure`, or the user stopped it
+// (`stopped`).
+QString backUpInto(const QString& folder, bool* stopped, QString* failure) {
     const QString moment =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
     for (int n = 1; n <= kNamesPerSecond; ++n) {
@@ -38,11 +42,12 @@ QString backUpInto(const QString& folder, bool* stopped) {
         // A large file takes a while: the user sees it and may stop it.
         forms::WorkProgress progress(QApplication::activeWindow(), QStringLiteral("备份数据库"));
         const bool copied =
-            data::数据库_压缩到文件(hv::databasePath(), databasePassword(), path, nullptr,
+            data::数据库_压缩到文件(hv::databasePath(), databasePassword(), path, failure,
                                     [&progress] { return progress.keepGoing(-1); });
         *stopped = progress.stopped();
         return copied ? name : QString();
     }
+    *failure = QString::fromLocal8Bit(std::strerror(EEXIST));
     return QString();
 }
 
@@ -56,12 +61,14 @@ void 备份_执行备份() {
         QFile::remove(folder + QLatin1String(scratch));
     }
     bool stopped = false;
-    const QString name = backUpInto(folder, &stopped);
+    QString why;
+    const QString name = backUpInto(folder, &stopped, &why);
     if (stopped) {
         return;  // the user stopped it: nothing was written
     }
     if (name.isEmpty()) {
-        forms::messageBox(QStringLiteral("备份数据库失败！"), forms::MessageIcon::Stop);
+        forms::messageBox(forms::withReason(QStringLiteral("备份数据库失败！"), why),
+                          forms::MessageIcon::Stop);
         return;
     }
     forms::messageBox(QStringLiteral("备份数据库成功！文件目录为\\data\\") + name + ".dll",
