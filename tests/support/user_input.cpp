@@ -2,6 +2,7 @@
 
 #include <qpa/qwindowsysteminterface.h>
 
+#include <QString>
 #include <QWidget>
 #include <QWindow>
 
@@ -23,6 +24,17 @@ void postKey(QWidget* target, int key) {
     QWindow* window = target->window()->windowHandle();
     QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyPress, key, Qt::NoModifier);
     QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyRelease, key, Qt::NoModifier);
+}
+
+void postText(QWidget* target, const QString& text) {
+    QWindow* window = target->window()->windowHandle();
+    for (const QChar typed : text) {
+        const int key = typed.toUpper().unicode();
+        QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyPress, key,
+                                                       Qt::NoModifier, QString(typed));
+        QWindowSystemInterface::handleKeyEvent<Queued>(window, QEvent::KeyRelease, key,
+                                                       Qt::NoModifier, QString(typed));
+    }
 }
 
 }  // namespace hv::test

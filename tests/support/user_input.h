@@ -1,5 +1,6 @@
 #pragma once
 
+class QString;
 class QWidget;
 
 namespace hv::test {
@@ -11,5 +12,7 @@ namespace hv::test {
 void postClick(QWidget* target);
 // A key pressed and released in the window of `target`.
 void postKey(QWidget* target, int key);
+// A text typed key by key in the window of `target`.
+void postText(QWidget* target, const QString& text);
 
 }  // namespace hv::test
