@@ -38,6 +38,7 @@
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/report_list.h"
 #include "runtime/forms/tool_bar.h"
+#include "tests/support/device_node.h"
 #include "tests/support/module_fixture.h"
 #include "tests/support/other_program.h"
 #include "tests/support/plain_file_systems.h"
@@ -1186,6 +1187,7 @@ TEST_F(FrameTest, NoSaveLandsOnTheDatabaseOrOnAnythingButAPlainFile) {
                             out + QStringLiteral("/到数据文件夹.xls")));
     ASSERT_EQ(::mkfifo(QFile::encodeName(out + QStringLiteral("/管道")).constData(), 0600), 0);
     ASSERT_TRUE(QDir().mkdir(out + QStringLiteral("/文件夹")));
+    const QString device = hv::test::nullDeviceIn(out);
 
     enum Save { kExport, kExportFound, kSavePdf, kPrintToFile, kBackup };
     const struct {
@@ -1205,14 +1207,14 @@ TEST_F(FrameTest, NoSaveLandsOnTheDatabaseOrOnAnythingButAPlainFile) {
         {"a link beside it", out + QStringLiteral("/到数据文件夹.xls"), hv::kNotWithTheDatabase,
          false},
         {"a FIFO", out + QStringLiteral("/管道"), hv::kNotAPlainFile, true},
-        {"a device", QStringLiteral("/dev/null"), hv::kNotAPlainFile, true},
+        {"a device", device, hv::kNotAPlainFile, true},
         {"a folder", out + QStringLiteral("/文件夹"), hv::kNotAPlainFile, true},
     };
     const auto everything = [&] {
         QStringList state;
-        for (const QString& path : {databasePath(), folder() + QStringLiteral("/data"), out,
-                                    hardLink, out + QStringLiteral("/管道"),
-                                    out + QStringLiteral("/文件夹"), QStringLiteral("/dev/null")}) {
+        for (const QString& path :
+             {databasePath(), folder() + QStringLiteral("/data"), out, hardLink,
+              out + QStringLiteral("/管道"), out + QStringLiteral("/文件夹"), device}) {
             state << describe(path);
         }
         return state;

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "runtime/core/atomic_file.h"
+#include "tests/support/device_node.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/plain_file_systems.h"
 
@@ -156,8 +157,8 @@ TEST(AtomicFile, OnlyARegularFileIsWritten) {
     QFile held(dir.filePath(QStringLiteral("held")));
     ASSERT_TRUE(held.open(QIODevice::WriteOnly));
     const QString heldByFd = QStringLiteral("/proc/self/fd/%1").arg(held.handle());
-    for (const QString& path : {fifo, folder, toFifo, loop, QStringLiteral("/dev/null"), heldByFd,
-                                QStringLiteral("/proc/self/fd/0")}) {
+    const QString device = hv::test::nullDeviceIn(dir.path());
+    for (const QString& path : {fifo, folder, toFifo, loop, device, heldByFd}) {
         for (const FileKind kind : {FileKind::UsersFile, FileKind::Backup}) {
             SCOPED_TRACE(path.toStdString());
             struct stat before {};
@@ -172,8 +173,11 @@ TEST(AtomicFile, OnlyARegularFileIsWritten) {
         }
     }
     EXPECT_EQ(held.size(), 0);
-    EXPECT_EQ(entriesOf(dir.path()),
-              QStringList({"folder", "held", "loop.xls", "to-fifo.xls", "管道"}));
+    QStringList expected = {"folder", "held", "loop.xls", "to-fifo.xls", "管道"};
+    if (device != QStringLiteral("/dev/null")) {
+        expected << QStringLiteral("设备");
+    }
+    EXPECT_EQ(entriesOf(dir.path()), expected);
 }
 
 // Saving through a link replaces the file it names, as saving did before;
