@@ -1,8 +1,11 @@
 #include "host/application.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 
+#include "runtime/core/atomic_file.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/forms/program.h"
 
@@ -19,6 +22,10 @@ void setUpApplication() {
     QApplication::setWindowIcon(icon);
     forms::loadChineseTranslations();
     forms::useProgramLook();
+    // What a save killed in an earlier run left in the folders the program
+    // writes into itself: its backups' and its scratch files'.
+    removeLeftTemporaries(QFileInfo(resolvePath(QString(), databasePath())).absolutePath());
+    removeLeftTemporaries(QDir::tempPath());
 }
 
 }  // namespace hv::host

@@ -1,6 +1,8 @@
 #include "modules/kit/export.h"
 
 #include <zlib.h>
+#include <cerrno>
+#include <cstring>
 
 #include <QApplication>
 #include <QDir>
@@ -41,7 +43,15 @@ QByteArray unpackBlankDatabaseTemplate() {
 TemporaryDatabase::TemporaryDatabase()
     : folder_(QDir::tempPath() + QStringLiteral("/halvorin-XXXXXX")) {
     const QByteArray blank = unpackBlankDatabaseTemplate();
-    written_ = folder_.isValid() && !blank.isEmpty() && writeNewPrivateFile(path(), blank);
+    if (!folder_.isValid()) {
+        error_ = folder_.errorString();
+    } else if (blank.isEmpty()) {
+        error_ = QStringLiteral("空白数据库模板已损坏");
+    } else if (!writeNewPrivateFile(path(), blank)) {
+        error_ = QString::fromLocal8Bit(std::strerror(errno));
+    } else {
+        written_ = true;
+    }
 }
 
 QString cutCellsNote(int cutCells) {
@@ -54,26 +64,28 @@ QString cutCellsNote(int cutCells) {
 
 void 导出_数据表到Excel(data::数据库连接& /*connection*/, const QString& databasePath,
                         const QString& password, const QString& table, const QString& workbook) {
-    data::数据库连接 exporting;
-    exporting.openText(data::tableExportConnectionText(databasePath, password));
-    data::记录集 records;
-    records.bind(exporting);
     int cut = 0;
-    forms::WorkProgress progress(QApplication::activeWindow(), QStringLiteral("导出"));
     QString why;
-    const bool opened = records.open(table, data::OpenKind::Table);
-    const bool written =
-        opened && excel::writeRecordSet(
-                      records, workbook, table, data::fieldKinds(exporting, table), &cut,
-                      [&](qint64 rows) { return progress.keepGoing(rows); }, &why);
-    if (!opened) {
-        why = records.lastError();
-    }
-    records.close();
-    exporting.close();
-    if (progress.stopped()) {
-        return;  // the user stopped it: nothing was written
-    }
+    bool written = false;
+    {
+        data::数据库连接 exporting;
+        exporting.openText(data::tableExportConnectionText(databasePath, password));
+        data::记录集 records;
+        records.bind(exporting);
+        forms::WorkProgress progress(QApplication::activeWindow(), QStringLiteral("导出"));
+        const bool opened = records.open(table, data::OpenKind::Table);
+        written = opened && excel::writeRecordSet(
+                                records, workbook, table, data::fieldKinds(exporting, table), &cut,
+                                [&](qint64 rows) { return progress.keepGoing(rows); }, &why);
+        if (!opened) {
+            why = records.lastError();
+        }
+        records.close();
+        exporting.close();
+        if (progress.stopped()) {
+            return;  // the user stopped it: nothing was written
+        }
+    }  // the progress window goes before the outcome is told
     forms::messageBox(
         QStringLiteral("“") + table +
             (written ? QStringLiteral("”导出成功！\r\n") + cutCellsNote(cut)
@@ -88,9 +100,15 @@ bool 导出_列表到Excel(const forms::ReportList& list, const QString& workboo
     const auto keepGoing = [progress](qint64 rows) {
         return progress == nullptr || progress->keepGoing(rows);
     };
+    const auto fail = [failure](const QString& why) {
+        if (failure != nullptr) {
+            *failure = why;
+        }
+        return false;
+    };
     const TemporaryDatabase scratch;
     if (!scratch.isValid()) {
-        return false;
+        return fail(scratch.error());
     }
 
     QStringList names;
@@ -102,12 +120,12 @@ bool 导出_列表到Excel(const forms::ReportList& list, const QString& workboo
     }
     data::外部数据库 database;
     if (!database.open(scratch.path(), QString())) {
-        return false;
+        return fail(database.lastError());
     }
     database.execute(QStringLiteral("drop table tmp"));
     if (!database.execute(QStringLiteral("create table tmp (") +
                           definitions.join(QLatin1Char(',')) + QLatin1Char(')'))) {
-        return false;
+        return fail(database.lastError());
     }
     database.beginTransaction();
     const QStringList places(names.size(), QStringLiteral("?"));
@@ -124,12 +142,16 @@ bool 导出_列表到Excel(const forms::ReportList& list, const QString& workboo
             values << list.cell(r, c);
         }
         if (!database.execute(insert, values)) {
+            const QString why = database.lastError();
             database.rollback();
-            return false;
+            return fail(why);
         }
     }
     const int rows = database.query(QStringLiteral("select * from tmp"));
     data::记录集* result = data::外部数据库::recordSet(rows);
+    if (result == nullptr) {
+        fail(database.lastError());
+    }
     const bool written =
         result != nullptr &&
         excel::writeRecordSet(*result, workbook, useSheet ? sheet : QStringLiteral("Sheet1"), {},
@@ -150,12 +172,15 @@ void 查找窗口_导出结果(QWidget* owner, const forms::ReportList& list) {
         return;
     }
     int cut = 0;
-    forms::WorkProgress progress(owner, QStringLiteral("导出"));
     QString why;
-    const bool written = 导出_列表到Excel(list, workbook, QString(), false, &cut, &progress, &why);
-    if (progress.stopped()) {
-        return;  // the user stopped it: nothing was written
-    }
+    bool written = false;
+    {
+        forms::WorkProgress progress(owner, QStringLiteral("导出"));
+        written = 导出_列表到Excel(list, workbook, QString(), false, &cut, &progress, &why);
+        if (progress.stopped()) {
+            return;  // the user stopped it: nothing was written
+        }
+    }  // the progress window goes before the outcome is told
     forms::messageBox(
         written ? (cut == 0 ? messages::kExported
                             : messages::kExported + QStringLiteral("\r\n") + cutCellsNote(cut))

@@ -48,16 +48,19 @@ class TemporaryDatabase {
   public:
     TemporaryDatabase();
     bool isValid() const { return written_; }
+    // Why it could not be made ("" when it was).
+    const QString& error() const { return error_; }
     QString path() const { return folder_.filePath(QStringLiteral("db.tmp")); }
 
   private:
     QTemporaryDir folder_;
     bool written_ = false;
+    QString error_;
 };
 
 // 导出结果: asks for a workbook ("EXCEL文件（*.xls）"), copies the list into
-// it and says "导出成功！" (with the cut cells, if any) or "导出失败！";
-// nothing when no file is chosen.
+// it and, once its progress window is gone, says "导出成功！" (with the cut
+// cells, if any) or "导出失败！" and why; nothing when no file is chosen.
 void 查找窗口_导出结果(QWidget* owner, const forms::ReportList& list);
 
 }  // namespace hv::kit

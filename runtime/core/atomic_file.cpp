@@ -1,14 +1,22 @@
 #include "runtime/core/atomic_file.h"
 
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include "runtime/core/program_folder.h"
 
 namespace hv {
 namespace {
@@ -20,6 +28,33 @@ constexpr qsizetype kHeldBytes = 64 * 1024;
 constexpr int kMostLinks = 40;
 constexpr int kNameTries = 100;
 
+FileSystemCalls& installedCalls() {
+    static FileSystemCalls calls;
+    return calls;
+}
+
+int openUnnamed(const QString& folder) {
+    const QByteArray name = QFile::encodeName(folder);
+    constexpr int kFlags = O_TMPFILE | O_RDWR | O_CLOEXEC;
+    const auto& call = installedCalls().openUnnamed;
+    return call ? call(name.constData(), kFlags, S_IRUSR | S_IWUSR)
+                : ::open(name.constData(), kFlags, S_IRUSR | S_IWUSR);
+}
+
+// Gives the file its mode; a file system that keeps no Unix modes (FAT,
+// exFAT, some FUSE and network file systems) refuses, and the file is
+// written all the same.
+bool changeMode(int fd, mode_t mode) {
+    const auto& call = installedCalls().changeMode;
+    const int changed = call ? call(fd, mode) : ::fchmod(fd, mode);
+    return changed == 0 || errno == EPERM || errno == EOPNOTSUPP || errno == ENOSYS;
+}
+
+// Whether a file system makes no unnamed files: the answers of one without.
+bool noUnnamedFiles(int error) {
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
 // The file a path names, through any symbolic links, whether it exists or not.
 QString fileNamedBy(const QString& path) {
     QFileInfo info(path);
@@ -27,6 +62,12 @@ QString fileNamedBy(const QString& path) {
         info.setFile(info.symLinkTarget());
     }
     return info.absoluteFilePath();
+}
+
+bool inProcessFiles(const QString& folder) {
+    struct statfs system {};
+    return ::statfs(QFile::encodeName(folder).constData(), &system) == 0 &&
+           system.f_type == PROC_SUPER_MAGIC;
 }
 
 // fsync, where EINVAL only means the file cannot be synced at all.
@@ -44,13 +85,116 @@ void syncFolder(const QString& path) {
     }
 }
 
+// A short hidden name in `folder`: ".hv" and eight letters.
+QByteArray shortName(const QString& folder) {
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray name = QFile::encodeName(folder) + "/.hv";
+    for (int i = 0; i < 8; ++i) {
+        name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
+    }
+    return name;
+}
+
+// Holds a temporary's lock while its file is written, so that no cleaning
+// takes it; false when the name was taken from it meanwhile (a cleaning
+// that locked it first removes it). A file system without locks keeps its
+// temporaries unlocked, and such temporaries are never cleaned.
+bool holdWhileWritten(int fd) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        return errno != EWOULDBLOCK;
+    }
+    struct stat made {};
+    return ::fstat(fd, &made) == 0 && made.st_nlink > 0;
+}
+
+// Makes a new file under a short hidden name in `folder`, open for writing
+// and locked; the name in `named`. -1, with errno set, when none was made.
+int openShortName(const QString& folder, QByteArray* named) {
+    for (int n = 0; n < kNameTries; ++n) {
+        const QByteArray name = shortName(folder);
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                              S_IRUSR | S_IWUSR);
+        if (fd < 0 && errno != EEXIST) {
+            return -1;
+        }
+        if (fd >= 0 && holdWhileWritten(fd)) {
+            *named = name;
+            return fd;
+        }
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Renames `from` to `to` only when nothing stands at `to` (EEXIST).
+bool renameToNewName(const QByteArray& from, const QByteArray& to) {
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0) {
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+        return false;
+    }
+    // A file system that cannot refuse for itself: the name is looked at
+    // first (the program makes backups one at a time).
+    struct stat standing {};
+    if (::lstat(to.constData(), &standing) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.constData(), to.constData()) == 0;
+}
+
 }  // namespace
 
-AtomicFile::AtomicFile(const QString& path, FileAccess access)
-    : target_(fileNamedBy(path)), access_(access) {}
+QString refusalToSave(const QString& path, FileKind kind) {
+    const QString database = resolvePath(QString(), databasePath());
+    QFileInfo file(path);
+    for (int links = 0; links < kMostLinks; ++links) {
+        if (sameFile(file.absoluteFilePath(), database)) {
+            return kNotWithTheDatabase;
+        }
+        // A process's files (/proc/self/fd/N) name pipes, devices and files
+        // gone: never a place to save.
+        if (file.absoluteFilePath().startsWith(QLatin1String("/proc/")) ||
+            inProcessFiles(file.absolutePath())) {
+            return kNotAPlainFile;
+        }
+        struct stat standing {};
+        if (::lstat(QFile::encodeName(file.absoluteFilePath()).constData(), &standing) != 0) {
+            break;  // a new file
+        }
+        if (!S_ISLNK(standing.st_mode)) {
+            if (!S_ISREG(standing.st_mode)) {
+                return kNotAPlainFile;
+            }
+            break;
+        }
+        if (links + 1 == kMostLinks) {
+            return kNotAPlainFile;  // a loop of links
+        }
+        file.setFile(file.symLinkTarget());
+    }
+    return kind == FileKind::UsersFile && liesWithTheDatabase(path) ? kNotWithTheDatabase
+                                                                    : QString();
+}
+
+AtomicFile::AtomicFile(const QString& path, FileKind kind)
+    : requested_(path), target_(fileNamedBy(path)), kind_(kind) {}
 
 AtomicFile::~AtomicFile() {
     discard();
+}
+
+bool AtomicFile::refused(const QString& path) {
+    const QString refusal = refusalToSave(path, kind_);
+    if (!refusal.isEmpty()) {
+        setErrorString(refusal);
+    }
+    return !refusal.isEmpty();
 }
 
 bool AtomicFile::open(OpenMode mode) {
@@ -62,50 +206,43 @@ bool AtomicFile::open(OpenMode mode) {
         setErrorString(QStringLiteral("a file written whole is opened write-only"));
         return false;
     }
+    if (refused(requested_)) {
+        return false;
+    }
+    struct stat standing {};
+    if (kind_ == FileKind::Backup &&
+        ::lstat(QFile::encodeName(requested_).constData(), &standing) == 0) {
+        setErrorString(QString::fromLocal8Bit(::strerror(EEXIST)));
+        return false;
+    }
     // An unnamed file in the target's folder, its owner's only: a crash or a
     // kill before commit() leaves nothing under any name.
-    fd_ = openUnnamedFile(QFileInfo(target_).absolutePath());
-    if (fd_ < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    const QString folder = QFileInfo(target_).absolutePath();
+    removeLeftTemporaries(folder);
+    fd_ = openUnnamed(folder);
+    if (fd_ >= 0) {
+        (void)holdWhileWritten(fd_);  // the lock passes to a short name it may take
+    } else if (noUnnamedFiles(errno)) {
         // A file system without unnamed files: a short hidden name instead.
-        takeShortName([this](const QByteArray& name) {
-            fd_ = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                         S_IRUSR | S_IWUSR);
-            return fd_ >= 0;
-        });
+        fd_ = openShortName(folder, &temporary_);
     }
     if (fd_ < 0) {
         setErrorString(QString::fromLocal8Bit(::strerror(errno)));
         return false;
     }
     written_ = 0;
+    writtenElsewhere_ = false;
     failed_ = false;
     held_.clear();
     return QIODevice::open(WriteOnly | Unbuffered);
 }
 
-// Gives the file a short hidden name beside the target (".hv" and eight
-// letters: a target's name may take all the bytes a name may have) through
-// `take`, an exclusive create or link of that name; names already taken are
-// passed over. False, with errno set, when none could be taken.
-bool AtomicFile::takeShortName(const std::function<bool(const QByteArray&)>& take) {
-    static constexpr char kLetters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const QByteArray folder = QFile::encodeName(QFileInfo(target_).absolutePath()) + "/.hv";
-    for (int n = 0; n < kNameTries; ++n) {
-        QByteArray name = folder;
-        for (int i = 0; i < 8; ++i) {
-            name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
-        }
-        if (take(name)) {
-            temporary_ = name;
-            return true;
-        }
-        if (errno != EEXIST) {
-            return false;
-        }
+int AtomicFile::descriptor() {
+    if (fd_ < 0 || !flushHeld()) {
+        return -1;
     }
-    errno = EEXIST;
-    return false;
+    writtenElsewhere_ = true;
+    return fd_;
 }
 
 QString AtomicFile::temporaryPath() const {
@@ -174,13 +311,13 @@ bool AtomicFile::commit() {
     }
     // Every byte counted as written is in the file.
     struct stat made {};
-    if (::fstat(fd_, &made) != 0 || made.st_size != written_) {
+    if (::fstat(fd_, &made) != 0 || (!writtenElsewhere_ && made.st_size != written_)) {
         return fail(EIO);
     }
     // Readable as it is meant to be only now that it is whole: a replaced
     // file's mode, a new file's by the umask, or the owner's alone.
     mode_t mode = S_IRUSR | S_IWUSR;
-    if (access_ == FileAccess::Shared) {
+    if (kind_ == FileKind::UsersFile) {
         struct stat existing {};
         if (::stat(QFile::encodeName(target_).constData(), &existing) == 0 &&
             S_ISREG(existing.st_mode)) {
@@ -191,26 +328,45 @@ bool AtomicFile::commit() {
             mode = 0666 & ~mask;
         }
     }
-    if (::fchmod(fd_, mode) != 0 || !syncDescriptor(fd_)) {
+    if (!changeMode(fd_, mode) || !syncDescriptor(fd_)) {
         return fail(errno);
+    }
+    // What stands at the path now is looked at again just before the file
+    // takes its place there.
+    if (refused(target_)) {
+        discard();
+        return false;
     }
     if (temporary_.isEmpty()) {
         // The unnamed file takes its name: the target's own when there is
-        // none yet, else a short one renamed over the target at once.
-        if (nameUnnamedFile(fd_, target_)) {
+        // none yet, else (a file the user replaces) a short one renamed over
+        // the target at once.
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd_);
+        const auto linkTo = [&](const QByteArray& name) {
+            return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, name.constData(),
+                            AT_SYMLINK_FOLLOW) == 0;
+        };
+        if (linkTo(QFile::encodeName(target_))) {
             return finish(QByteArray());
         }
-        if (errno != EEXIST || !takeShortName([this](const QByteArray& name) {
-                return nameUnnamedFile(fd_, QFile::decodeName(name));
-            })) {
+        if (errno != EEXIST || kind_ == FileKind::Backup) {
             return fail(errno);
+        }
+        const QString folder = QFileInfo(target_).absolutePath();
+        for (int n = 1; temporary_.isEmpty(); ++n) {
+            const QByteArray name = shortName(folder);
+            if (linkTo(name)) {
+                temporary_ = name;
+            } else if (errno != EEXIST || n == kNameTries) {
+                return fail(errno);
+            }
         }
     }
     return finish(temporary_);
 }
 
-// Closes the linked file and renames `named` over the target ("" when the
-// file has the target's name already), then syncs the folder.
+// Closes the file and renames `named` over the target ("" when the file has
+// the target's name already), then syncs the folder.
 bool AtomicFile::finish(const QByteArray& named) {
     // close reports what the file system could only write then.
     const bool closed = ::close(fd_) == 0;
@@ -222,13 +378,21 @@ bool AtomicFile::finish(const QByteArray& named) {
         temporary_.clear();
         return fail(closeError);
     }
-    if (!named.isEmpty() && ::rename(named.constData(), target.constData()) != 0) {
+    if (!named.isEmpty() && !putInPlace(named)) {
         return fail(errno);
     }
     temporary_.clear();
     syncFolder(target_);
     QIODevice::close();
     return true;
+}
+
+// Renames the named temporary to the target: over what stands there for a
+// user's file, never over anything for a backup.
+bool AtomicFile::putInPlace(const QByteArray& named) {
+    const QByteArray target = QFile::encodeName(target_);
+    return kind_ == FileKind::Backup ? renameToNewName(named, target)
+                                     : ::rename(named.constData(), target.constData()) == 0;
 }
 
 void AtomicFile::close() {
@@ -251,41 +415,66 @@ void AtomicFile::discard() {
 }
 
 void AtomicFile::removeTemporary() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-        fd_ = -1;
-    }
+    // The name goes before the lock that keeps it.
     if (!temporary_.isEmpty()) {
         ::unlink(temporary_.constData());
         temporary_.clear();
     }
+    if (fd_ >= 0) {
+        ::close(fd_);
+        fd_ = -1;
+    }
 }
 
-int openUnnamedFile(const QString& folder) {
-    return ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC,
-                  S_IRUSR | S_IWUSR);
+int openScratchFile(const QString& folder) {
+    const int fd = openUnnamed(folder);
+    if (fd >= 0 || !noUnnamedFiles(errno)) {
+        return fd;
+    }
+    removeLeftTemporaries(folder);
+    QByteArray named;
+    const int made = openShortName(folder, &named);
+    if (made >= 0) {
+        // Open, it lasts without its name (on every file system Linux
+        // mounts; a network one may keep a hidden name until it is closed).
+        ::unlink(named.constData());
+    }
+    return made;
 }
 
-bool nameUnnamedFile(int fd, const QString& path) {
-    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
-    return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, QFile::encodeName(path).constData(),
-                    AT_SYMLINK_FOLLOW) == 0;
+void removeLeftTemporaries(const QString& folder) {
+    static const QRegularExpression temporary(QStringLiteral("^\\.hv[A-Za-z0-9]{8}$"));
+    const QStringList names =
+        QDir(folder).entryList({QStringLiteral(".hv*")}, QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (!temporary.match(name).hasMatch()) {
+            continue;
+        }
+        const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            continue;
+        }
+        // Only a temporary no program writes any more, and still the one
+        // that has the name.
+        struct stat opened {};
+        struct stat named {};
+        if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+            ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.constData(), &named) == 0 &&
+            named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+            ::unlink(path.constData());
+        }
+        ::close(fd);
+    }
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& bytes, FileAccess access) {
-    AtomicFile file(path, access);
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, FileKind kind) {
+    AtomicFile file(path, kind);
     return file.open() && file.write(bytes) == bytes.size() && file.commit();
 }
 
-bool syncFileAndFolder(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const bool synced = syncDescriptor(fd);
-    ::close(fd);
-    syncFolder(path);
-    return synced;
+void setFileSystemCalls(FileSystemCalls calls) {
+    installedCalls() = std::move(calls);
 }
 
 }  // namespace hv

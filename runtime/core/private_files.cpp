@@ -45,7 +45,9 @@ bool writeNewPrivateFile(const QString& path, const QByteArray& bytes) {
     }
     const bool written = ::close(fd) == 0 && done == bytes.size();
     if (!written) {
+        const int error = done == bytes.size() ? errno : (errno != 0 ? errno : EIO);
         ::unlink(native.constData());
+        errno = error;  // why it failed, for the caller to say
     }
     return written;
 }

@@ -16,7 +16,8 @@ HV_API bool makePrivateFolder(const QString& path);
 
 // Creates a new file open to its owner only (mode 600) holding `bytes`. Fails
 // when anything, a symbolic link included, already has that name; nothing is
-// written through it. A partly written file is removed.
+// written through it. A partly written file is removed; errno says why it
+// failed.
 HV_API bool writeNewPrivateFile(const QString& path, const QByteArray& bytes = {});
 
 // Leaves an existing file open to its owner only (mode 600).

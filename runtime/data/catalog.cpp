@@ -1,9 +1,5 @@
 #include "runtime/data/catalog.h"
 
-#include <unistd.h>
-#include <cerrno>
-#include <cstring>
-
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -104,32 +100,20 @@ bool 数据库_压缩到文件(const QString& source, const QString& password, c
     if (!db) {
         return failed(openFailureText(whyNotOpened(sourcePath, busy), sourcePath));
     }
-    const auto systemSaid = [](const QString& what, int error) {
-        return what + QStringLiteral("（") + QString::fromLocal8Bit(::strerror(error)) +
-               QStringLiteral("）");
-    };
-    if (QFileInfo::exists(target) || QFileInfo(target).isSymLink()) {
-        return failed(systemSaid(QStringLiteral("不能建立文件：") + target, EEXIST));
+    // The copy counts only once it is whole on the disk, under its name,
+    // never over a file (a target made meanwhile is not replaced).
+    AtomicFile file(target, FileKind::Backup);
+    if (!file.open()) {
+        return failed(QStringLiteral("不能建立文件：") + target + QStringLiteral("（") +
+                      file.errorString() + QStringLiteral("）"));
     }
-    const int fd = openUnnamedFile(QFileInfo(target).absolutePath());
-    if (fd < 0) {
-        return failed(systemSaid(QStringLiteral("不能建立文件：") + target, errno));
+    if (!db->exportTo(file.descriptor(), password, keepGoing)) {
+        return failed(db->lastError());
     }
-    const QByteArray unnamed = "/proc/self/fd/" + QByteArray::number(fd);
-    const bool copied = db->exportTo(QString::fromLatin1(unnamed), password, keepGoing);
-    const QString why = db->lastError();
-    // The copy counts only once it is on the disk, under its name (a
-    // target made meanwhile is not replaced).
-    const bool kept = copied && ::fsync(fd) == 0 && nameUnnamedFile(fd, target);
-    const int linkError = errno;
-    ::close(fd);
-    if (!copied) {
-        return failed(why);
+    if (!file.commit()) {
+        return failed(QStringLiteral("不能写入文件：") + target + QStringLiteral("（") +
+                      file.errorString() + QStringLiteral("）"));
     }
-    if (!kept) {
-        return failed(systemSaid(QStringLiteral("不能写入文件：") + target, linkError));
-    }
-    syncFileAndFolder(target);
     return true;
 }
 

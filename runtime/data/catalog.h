@@ -25,10 +25,11 @@ HV_API bool 数据库_取表名列表(const QString& file, const QString& passwo
 // the same password. The copy is one consistent snapshot, read through a
 // connection of its own, so objects holding the source open keep working
 // (and their writes land wholly before or after it). `target` must not
-// exist. The copy is written into an unnamed file in the target's folder,
-// open to its owner only (mode 600), synced to disk, and only then given
-// the target's name: a failure, a crash or a kill at any moment leaves no
-// file at all. On failure `error`, when given, says why.
+// exist. The copy is written as a backup through an AtomicFile (never the
+// database, nothing but a regular file, never over a file): open to its
+// owner only (mode 600), synced to disk, and only then given the target's
+// name, so a failure, a crash or a kill at any moment leaves no file at
+// all. On failure `error`, when given, says why.
 // `keepGoing` is asked now and then while the copy is made: false stops it,
 // and no file is left.
 HV_API bool 数据库_压缩到文件(const QString& source, const QString& password, const QString& target,

@@ -32,6 +32,8 @@ class HV_API 外部数据库 {
     bool beginTransaction();
     bool commit();
     bool rollback();
+    // Why the last open, query or statement failed.
+    QString lastError() const { return connection_.lastError(); }
 
     static bool first(int handle);
     static bool next(int handle);

@@ -1,6 +1,10 @@
 #include "runtime/data/sqlite.h"
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include <QDate>
 #include <QFile>
@@ -50,14 +54,131 @@ sqlite3* openKeyed(const QString& path, const QString& password, int flags) {
     return db;
 }
 
-// The default file system of the engine, but for names, which it takes as
-// they are: "/proc/self/fd/N" then names the open unnamed file N, where the
-// default would follow the link to a name that no longer exists.
-const char* namesAsTheyAre() {
+// The engine's file system for files the program opened itself: the name
+// "hv-fd-N" is the open file descriptor N, which the engine reads and writes
+// but never opens, closes or removes by a path. Nothing else is opened by
+// name through it; files the engine makes without a name (its scratch
+// files) are the default file system's.
+struct DescriptorFile {
+    sqlite3_file base;
+    int fd;
+};
+
+constexpr const char* kDescriptorPrefix = "hv-fd-";
+
+int descriptorOf(sqlite3_file* file) {
+    return reinterpret_cast<DescriptorFile*>(file)->fd;
+}
+
+const sqlite3_io_methods kDescriptorMethods = {
+    1,
+    [](sqlite3_file* /*file*/) { return SQLITE_OK; },  // the descriptor is its owner's to close
+    [](sqlite3_file* file, void* into, int amount, sqlite3_int64 offset) {
+        auto* bytes = static_cast<char*>(into);
+        int got = 0;
+        while (got < amount) {
+            const ssize_t read = ::pread(descriptorOf(file), bytes + got,
+                                         static_cast<size_t>(amount - got), offset + got);
+            if (read < 0 && errno == EINTR) {
+                continue;
+            }
+            if (read < 0) {
+                return SQLITE_IOERR_READ;
+            }
+            if (read == 0) {
+                std::memset(bytes + got, 0, static_cast<size_t>(amount - got));
+                return SQLITE_IOERR_SHORT_READ;
+            }
+            got += static_cast<int>(read);
+        }
+        return SQLITE_OK;
+    },
+    [](sqlite3_file* file, const void* from, int amount, sqlite3_int64 offset) {
+        const auto* bytes = static_cast<const char*>(from);
+        int put = 0;
+        while (put < amount) {
+            const ssize_t wrote = ::pwrite(descriptorOf(file), bytes + put,
+                                           static_cast<size_t>(amount - put), offset + put);
+            if (wrote < 0 && errno == EINTR) {
+                continue;
+            }
+            if (wrote <= 0) {
+                return wrote < 0 && (errno == ENOSPC || errno == EFBIG || errno == EDQUOT)
+                           ? SQLITE_FULL
+                           : SQLITE_IOERR_WRITE;
+            }
+            put += static_cast<int>(wrote);
+        }
+        return SQLITE_OK;
+    },
+    [](sqlite3_file* file, sqlite3_int64 size) {
+        return ::ftruncate(descriptorOf(file), size) == 0 ? SQLITE_OK : SQLITE_IOERR_TRUNCATE;
+    },
+    [](sqlite3_file* file, int /*flags*/) {
+        return ::fsync(descriptorOf(file)) == 0 || errno == EINVAL ? SQLITE_OK : SQLITE_IOERR_FSYNC;
+    },
+    [](sqlite3_file* file, sqlite3_int64* size) {
+        struct stat status {};
+        if (::fstat(descriptorOf(file), &status) != 0) {
+            return SQLITE_IOERR_FSTAT;
+        }
+        *size = status.st_size;
+        return SQLITE_OK;
+    },
+    // The file is the one connection's alone: its locks need no one told.
+    [](sqlite3_file* /*file*/, int /*lock*/) { return SQLITE_OK; },
+    [](sqlite3_file* /*file*/, int /*lock*/) { return SQLITE_OK; },
+    [](sqlite3_file* /*file*/, int* reserved) {
+        *reserved = 0;
+        return SQLITE_OK;
+    },
+    [](sqlite3_file* /*file*/, int /*op*/, void* /*arg*/) { return SQLITE_NOTFOUND; },
+    [](sqlite3_file* /*file*/) { return 4096; },
+    [](sqlite3_file* /*file*/) { return 0; },
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+};
+
+const char* descriptorFileSystem() {
     static sqlite3_vfs vfs = [] {
-        sqlite3_vfs copy = *sqlite3_vfs_find(nullptr);
-        copy.zName = "hv_names_as_they_are";
+        sqlite3_vfs* system = sqlite3_vfs_find(nullptr);
+        sqlite3_vfs copy = *system;
+        copy.zName = "hv_descriptor";
         copy.pNext = nullptr;
+        copy.pAppData = system;
+        copy.szOsFile = std::max<int>(system->szOsFile, sizeof(DescriptorFile));
+        copy.xOpen = [](sqlite3_vfs* self, const char* name, sqlite3_file* file, int flags,
+                        int* outFlags) {
+            auto* system = static_cast<sqlite3_vfs*>(self->pAppData);
+            if (name == nullptr) {
+                return system->xOpen(system, name, file, flags, outFlags);
+            }
+            file->pMethods = nullptr;
+            bool number = false;
+            const int fd = QByteArray(name).startsWith(kDescriptorPrefix)
+                               ? QByteArray(name + std::strlen(kDescriptorPrefix)).toInt(&number)
+                               : -1;
+            if (!number || fd < 0) {
+                return SQLITE_CANTOPEN;
+            }
+            reinterpret_cast<DescriptorFile*>(file)->fd = fd;
+            file->pMethods = &kDescriptorMethods;
+            if (outFlags != nullptr) {
+                *outFlags = flags;
+            }
+            return SQLITE_OK;
+        };
+        copy.xDelete = [](sqlite3_vfs* /*self*/, const char* /*name*/, int /*sync*/) {
+            return SQLITE_OK;
+        };
+        copy.xAccess = [](sqlite3_vfs* /*self*/, const char* /*name*/, int /*flags*/, int* result) {
+            *result = 0;
+            return SQLITE_OK;
+        };
         copy.xFullPathname = [](sqlite3_vfs* /*vfs*/, const char* name, int size, char* out) {
             sqlite3_snprintf(size, out, "%s", name);
             return SQLITE_OK;
@@ -226,14 +347,15 @@ qint64 Database::cacheBytes() const {
     return used;
 }
 
-bool Database::exportTo(const QString& target, const QString& password,
-                        const std::function<bool()>& keepGoing) {
+bool Database::exportTo(int fd, const QString& password, const std::function<bool()>& keepGoing) {
     const QString copy = QStringLiteral("hv_copy");
-    // An unnamed file is reached by its name in /proc, taken as it is.
-    const QString name = target.startsWith(QLatin1String("/proc/self/fd/")) && namesAsTheyAre()
-                             ? QStringLiteral("file:") + target + QStringLiteral("?vfs=") +
-                                   QLatin1String(namesAsTheyAre())
-                             : target;
+    const char* fileSystem = descriptorFileSystem();
+    if (fileSystem == nullptr) {
+        lastError_ = QStringLiteral("不能写入已打开的文件");
+        return false;
+    }
+    const QString name = QStringLiteral("file:") + QLatin1String(kDescriptorPrefix) +
+                         QString::number(fd) + QStringLiteral("?vfs=") + QLatin1String(fileSystem);
     if (!exec(QStringLiteral("ATTACH DATABASE ? AS ") + copy + QStringLiteral(" KEY ?"),
               {name, password})) {
         return false;

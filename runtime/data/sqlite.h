@@ -51,13 +51,12 @@ class Database {
     int changes() const;
     qint64 lastInsertRowid() const;
 
-    // Writes the whole file, compacted, into the existing empty file
-    // `target`, keyed with `password`, as one snapshot (a read transaction),
-    // without a journal. "/proc/self/fd/N" names an open unnamed file (on a
-    // file opened unshared).
-    // `keepGoing` is asked now and then while it runs: false stops it.
-    bool exportTo(const QString& target, const QString& password,
-                  const std::function<bool()>& keepGoing = {});
+    // Writes the whole file, compacted, into the empty file open as `fd`
+    // (read and write; it stays open), keyed with `password`, as one
+    // snapshot (a read transaction), without a journal (on a file opened
+    // unshared). `keepGoing` is asked now and then while it runs: false
+    // stops it.
+    bool exportTo(int fd, const QString& password, const std::function<bool()>& keepGoing = {});
 
     // Counts the rebuilds of the file's tables: a record set opened before
     // the last rebuild holds row addresses that name other rows now.

@@ -75,13 +75,14 @@ QString sheetName(QString name) {
     return name.left(31);
 }
 
-// A part of the workbook stream kept in an unnamed file of the user's own
-// while the rows come (nothing of it is left if the program is stopped),
+// A part of the workbook stream kept in a scratch file of the user's own
+// that no name holds while the rows come (nothing of it is left if the
+// program is stopped),
 // written in blocks and read back once; a few bytes of it may be written
 // again later (a count known only at the end).
 class Spool {
   public:
-    Spool() : fd_(openUnnamedFile(QDir::tempPath())) {
+    Spool() : fd_(openScratchFile(QDir::tempPath())) {
         if (fd_ < 0) {
             fail();
         }

@@ -1,11 +1,12 @@
 #include "runtime/forms/file_dialog.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QTreeView>
 
-#include "runtime/core/program_folder.h"
 #include "runtime/forms/message_box.h"
 #include "runtime/forms/program.h"
 
@@ -36,9 +37,38 @@ void showColumnsWhole(QFileDialog& dialog) {
     header->setSectionResizeMode(0, QHeaderView::Stretch);
 }
 
+// Qt reads a typed name holding a double quote as a list of quoted names
+// ("a" "b"), so `q'uote".xls` would save ".xls" instead. A file to save is
+// taken by the name as typed, in the folder shown.
+class SaveDialog : public QFileDialog {
+  public:
+    using QFileDialog::QFileDialog;
+    // The file as typed, when its name holds a double quote ("" otherwise).
+    const QString& typedFile() const { return typed_; }
+
+    void accept() override {
+        const auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        if (acceptMode() != AcceptSave || name == nullptr || !name->text().contains(u'"')) {
+            QFileDialog::accept();
+            return;
+        }
+        const QString file = directory().absoluteFilePath(name->text());
+        if (QFileInfo::exists(file) &&
+            messageBox(QStringLiteral("“%1”已存在。\r\n要替换它吗？").arg(name->text()),
+                       MessageIcon::Question, MessageButtons::YesNo) != MessageAnswer::Yes) {
+            return;
+        }
+        typed_ = file;
+        QDialog::accept();
+    }
+
+  private:
+    QString typed_;
+};
+
 // Qt's own file dialog, shown as every modal window of the program is.
 QString chooseFile(QWidget* parent, const QString& filter, QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(parent, QString(), QString(), dialogFilter(filter));
+    SaveDialog dialog(parent, QString(), QString(), dialogFilter(filter));
     dialog.setOptions(kOptions);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
@@ -47,7 +77,7 @@ QString chooseFile(QWidget* parent, const QString& filter, QFileDialog::AcceptMo
     if (runModal(dialog) != QDialog::Accepted) {
         return QString();
     }
-    return dialog.selectedFiles().value(0);
+    return dialog.typedFile().isEmpty() ? dialog.selectedFiles().value(0) : dialog.typedFile();
 }
 
 }  // namespace
@@ -85,11 +115,15 @@ QString chooseFileToSave(QWidget* parent, const QString& filter) {
     const QString path = responder() ? responder()(true, filter)
                                      : chooseFile(parent, filter, QFileDialog::AcceptSave);
     // The records themselves: a workbook or a PDF there would replace them.
-    if (!path.isEmpty() && liesWithTheDatabase(path)) {
-        messageBox(kNotWithTheDatabase, MessageIcon::Stop);
-        return QString();
+    return !path.isEmpty() && refusedToSave(path) ? QString() : path;
+}
+
+bool refusedToSave(const QString& path) {
+    const QString refusal = refusalToSave(path);
+    if (!refusal.isEmpty()) {
+        messageBox(refusal, MessageIcon::Stop);
     }
-    return path;
+    return !refusal.isEmpty();
 }
 
 }  // namespace hv::forms

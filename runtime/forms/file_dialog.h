@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+#include "runtime/core/atomic_file.h"
 #include "runtime/core/export.h"
 
 class QWidget;
@@ -16,12 +17,16 @@ namespace hv::forms {
 HV_API QString dialogFilter(const QString& filter);
 
 // Asks for a file to open or to save; an empty text when cancelled. A file
-// to save on the live database or in its folder is refused with
-// kNotWithTheDatabase (an empty text).
+// to save where no user's file may go (refusedToSave) is refused (an empty
+// text).
 HV_API QString chooseFileToOpen(QWidget* parent, const QString& filter);
 HV_API QString chooseFileToSave(QWidget* parent, const QString& filter);
-inline const QString kNotWithTheDatabase =
-    QStringLiteral("不能保存到数据库所在的文件夹！请另选一个位置保存。");
+using hv::kNotWithTheDatabase;
+
+// Whether a user's file may not be saved at `path`, as it will be written
+// (its extension added): the database or its folder, or no regular file
+// (hv::refusalToSave); the refusal is shown with a stop box.
+HV_API bool refusedToSave(const QString& path);
 
 // Tests answer the dialogs instead of the user: (saving, filter) → path.
 using FileDialogResponder = std::function<QString(bool saving, const QString& filter)>;

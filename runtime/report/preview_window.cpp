@@ -230,6 +230,11 @@ void PreviewWindow::print() {
     if (forms::runModal(dialog) != QDialog::Accepted) {
         return;
     }
+    // Printed to a file, the file is a user's like any saved.
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() &&
+        forms::refusedToSave(printer.outputFileName())) {
+        return;
+    }
     if (!printWithProgress(printer, QStringLiteral("打印")) && !stopped_) {
         forms::messageBox(forms::withReason(QStringLiteral("打印失败！"), failure_),
                           forms::MessageIcon::Stop);
@@ -246,6 +251,9 @@ void PreviewWindow::savePdf() {
     }
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
         path += QStringLiteral(".pdf");
+        if (forms::refusedToSave(path)) {
+            return;
+        }
     }
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <memory>
@@ -176,6 +177,28 @@ TEST_F(HostTest, TitlesDialogsAndPanesAsTheUserSeesThem) {
         EXPECT_LE(label->mapTo(window.get(), label->rect().topRight()).x(), window->width())
             << index;
     }
+}
+
+// What a save killed in an earlier run left beside the database and in the
+// temporary folder (a short hidden name that no program holds) goes when
+// the program starts; other hidden files stay.
+TEST_F(HostTest, TheStartRemovesWhatAKilledSaveLeft) {
+    const QString data = folder() + QStringLiteral("/data");
+    const QStringList left = {
+        data + QStringLiteral("/.hvAbCd1234"),
+        QDir::tempPath() +
+            QStringLiteral("/.hv%1").arg(QRandomGenerator::global()->bounded(10000000, 99999999))};
+    const QString kept = data + QStringLiteral("/.hvkept");
+    for (const QString& path : left + QStringList{kept}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("part of a roster");
+    }
+    hv::host::setUpApplication();
+    for (const QString& path : left) {
+        EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(kept));
 }
 
 TEST_F(HostTest, PermissionTextsChooseButtonsAndItems) {

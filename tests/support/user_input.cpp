@@ -2,6 +2,7 @@
 
 #include <qpa/qwindowsysteminterface.h>
 
+#include <QString>
 #include <QWidget>
 #include <QWindow>
 

@@ -1,5 +1,8 @@
 #include "modules/admin/accounts_and_maintenance/maintenance.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
@@ -47,6 +50,9 @@ QString makeBackup(const QString& file, const QString& password, const QString& 
                                                     [&progress] { return progress.keepGoing(-1); });
         *stopped = progress.stopped();
         return copied ? name : QString();
+    }
+    if (error != nullptr) {
+        *error = QString::fromLocal8Bit(std::strerror(EEXIST));  // every name of the second taken
     }
     return QString();
 }

@@ -24,13 +24,15 @@ void 备份_执行备份() {
         QFile::remove(folder + QLatin1String(scratch));
     }
     bool stopped = false;
+    QString why;
     const QString name =
-        makeBackup(hv::databasePath(), databasePassword(), folder, QString(), nullptr, &stopped);
+        makeBackup(hv::databasePath(), databasePassword(), folder, QString(), &why, &stopped);
     if (stopped) {
         return;  // the user stopped it: nothing was written
     }
     if (name.isEmpty()) {
-        forms::messageBox(QStringLiteral("备份数据库失败！"), forms::MessageIcon::Stop);
+        forms::messageBox(forms::withReason(QStringLiteral("备份数据库失败！"), why),
+                          forms::MessageIcon::Stop);
         return;
     }
     forms::messageBox(QStringLiteral("备份数据库成功！文件目录为\\data\\") + name + ".dll",

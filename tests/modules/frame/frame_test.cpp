@@ -3,15 +3,18 @@
 // command items, pickers, the save's check and its after-save hook.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,8 +39,10 @@
 #include "runtime/forms/report_list.h"
 #include "runtime/forms/tool_bar.h"
 #include "tests/support/build_paths.h"
+#include "tests/support/device_node.h"
 #include "tests/support/module_fixture.h"
 #include "tests/support/other_program.h"
+#include "tests/support/plain_file_systems.h"
 #include "tests/support/printed_reports.h"
 #include "tests/support/user_input.h"
 #include "tests/support/xls_reader.h"
@@ -1140,35 +1145,180 @@ TEST_F(FrameTest, PeriodWindowOffersRangesByTypeAndShowsTrimmedTexts) {
     EXPECT_EQ(shownDuringPreview, QStringList({"2009", "3"}));
 }
 
-// A workbook chosen on the live database file (by any of its names) or
-// beside it in its folder is refused, and the file stays as it was.
-TEST_F(FrameTest, NothingIsSavedOverTheDatabaseOrBesideIt) {
+// What stands at a path: its kind and identity, where a link leads, a
+// file's bytes, a folder's entries.
+QString describe(const QString& path) {
+    struct stat status {};
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0) {
+        return QStringLiteral("(nothing)");
+    }
+    QString text =
+        QStringLiteral("%1 %2 %3").arg(status.st_mode, 0, 8).arg(status.st_ino).arg(status.st_rdev);
+    if (S_ISLNK(status.st_mode)) {
+        text += QStringLiteral(" -> ") + QFileInfo(path).symLinkTarget();
+    } else if (S_ISREG(status.st_mode)) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        text += QLatin1Char(' ') +
+                QString::fromLatin1(
+                    QCryptographicHash::hash(file.readAll(), QCryptographicHash::Md5).toHex());
+    } else if (S_ISDIR(status.st_mode)) {
+        text += QLatin1Char(' ') + QDir(path)
+                                       .entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                                  QDir::NoDotAndDotDot)
+                                       .join(QLatin1Char('|'));
+    }
+    return text;
+}
+
+// Every save the user makes (the table's export, the found rows' export, a
+// PDF from the preview, printing to a file through the print dialog, a
+// backup) refuses the database under any name and whatever is no plain
+// file, with the program's message and before a byte is written: each
+// target, the database and its folder stay as they were, byte for byte and
+// kind for kind.
+TEST_F(FrameTest, NoSaveLandsOnTheDatabaseOrOnAnythingButAPlainFile) {
     store(1, "甲");
     ASSERT_NE(open(), nullptr);
-    const auto databaseBytes = [this] {
-        QFile file(databasePath());
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    };
-    const QByteArray before = databaseBytes();
-    const QString hardLink = outside() + QStringLiteral("/第二个名字.xls");
-    const QString softLink = outside() + QStringLiteral("/链接.xls");
+    const QString out = outside() + QStringLiteral("/存放");
+    ASSERT_TRUE(QDir().mkdir(out));
+    const QString hardLink = out + QStringLiteral("/第二个名字.xls");
     ASSERT_EQ(::link(QFile::encodeName(databasePath()).constData(),
                      QFile::encodeName(hardLink).constData()),
               0);
-    ASSERT_TRUE(QFile::link(folder() + QStringLiteral("/data/导出.xls"), softLink));
-    for (const QString& chosen :
-         {databasePath(), hardLink, softLink, folder() + QStringLiteral("/data/导出.xls"),
-          folder() + QStringLiteral("/data/../data/data.dll")}) {
-        SCOPED_TRACE(chosen.toStdString());
-        hv::forms::setFileDialogResponder([&](bool, const QString&) { return chosen; });
-        user.clear();
-        clickTool("导出数据");
-        EXPECT_EQ(user.texts(), QStringList{hv::forms::kNotWithTheDatabase});
+    ASSERT_TRUE(QFile::link(databasePath(), out + QStringLiteral("/链接.xls")));
+    // "pl" is the database once ".pdf" is added.
+    ASSERT_TRUE(QFile::link(databasePath(), out + QStringLiteral("/pl.pdf")));
+    ASSERT_TRUE(QFile::link(folder() + QStringLiteral("/data/导出.xls"),
+                            out + QStringLiteral("/到数据文件夹.xls")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(out + QStringLiteral("/管道")).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkdir(out + QStringLiteral("/文件夹")));
+    const QString device = hv::test::nullDeviceIn(out);
+
+    enum Save { kExport, kExportFound, kSavePdf, kPrintToFile, kBackup };
+    const struct {
+        const char* name;
+        QString chosen;
+        QString refusal;
+        bool backupToo;  // backups go beside the database, never onto it
+    } targets[] = {
+        {"the database", databasePath(), hv::kNotWithTheDatabase, true},
+        {"its folder by another path", folder() + QStringLiteral("/data/../data/data.dll"),
+         hv::kNotWithTheDatabase, true},
+        {"a second name", hardLink, hv::kNotWithTheDatabase, true},
+        {"a link to it", out + QStringLiteral("/链接.xls"), hv::kNotWithTheDatabase, true},
+        {"the database with .pdf added", out + QStringLiteral("/pl"), hv::kNotWithTheDatabase,
+         false},
+        {"beside it", folder() + QStringLiteral("/data/导出.xls"), hv::kNotWithTheDatabase, false},
+        {"a link beside it", out + QStringLiteral("/到数据文件夹.xls"), hv::kNotWithTheDatabase,
+         false},
+        {"a FIFO", out + QStringLiteral("/管道"), hv::kNotAPlainFile, true},
+        {"a device", device, hv::kNotAPlainFile, true},
+        {"a folder", out + QStringLiteral("/文件夹"), hv::kNotAPlainFile, true},
+    };
+    const auto everything = [&] {
+        QStringList state;
+        for (const QString& path :
+             {databasePath(), folder() + QStringLiteral("/data"), out, hardLink,
+              out + QStringLiteral("/管道"), out + QStringLiteral("/文件夹"), device}) {
+            state << describe(path);
+        }
+        return state;
+    };
+    const QStringList before = everything();
+    for (const auto& target : targets) {
+        for (const Save save : {kExport, kExportFound, kSavePdf, kPrintToFile, kBackup}) {
+            SCOPED_TRACE(QStringLiteral("%1, save %2").arg(target.name).arg(save).toStdString());
+            // Only a PDF saved from the preview has ".pdf" added.
+            const QString chosen = save != kSavePdf && target.chosen.endsWith(QStringLiteral("/pl"))
+                                       ? target.chosen + QStringLiteral(".pdf")
+                                       : target.chosen;
+            hv::forms::setFileDialogResponder([&](bool, const QString&) { return chosen; });
+            user.clear();
+            if (save == kExport) {
+                clickTool("导出数据");
+            } else if (save == kExportFound) {
+                inNextModal([](QDialog& window) {
+                    for (QAction* action : window.findChild<QMenu*>("菜单")->actions()) {
+                        if (action->text() == QStringLiteral("导出结果")) {
+                            action->trigger();
+                        }
+                    }
+                });
+                clickTool("查找");
+            } else if (save == kSavePdf) {
+                inNextModal(
+                    [](QDialog& preview) { preview.findChild<QAction*>("保存为PDF")->trigger(); });
+                clickTool("打印");
+            } else if (save == kPrintToFile) {
+                inNextModal([&](QDialog& preview) {
+                    hv::forms::setModalHook([&](QDialog& dialog) {
+                        hv::forms::setModalHook(nullptr);
+                        QPrinter* printer = static_cast<QPrintDialog&>(dialog).printer();
+                        printer->setOutputFormat(QPrinter::PdfFormat);
+                        printer->setOutputFileName(chosen);
+                        dialog.done(QDialog::Accepted);
+                    });
+                    preview.findChild<QAction*>("打印")->trigger();
+                });
+                clickTool("打印");
+            } else if (target.backupToo) {
+                QString why;
+                EXPECT_FALSE(hv::data::数据库_压缩到文件(databasePath(), password(), chosen, &why));
+                EXPECT_TRUE(why.contains(target.refusal)) << why.toStdString();
+            }
+            if (save != kBackup) {
+                EXPECT_EQ(user.texts(), QStringList{target.refusal});
+            }
+            EXPECT_EQ(everything(), before);
+        }
     }
     hv::forms::setFileDialogResponder(nullptr);
-    EXPECT_EQ(databaseBytes(), before);
-    EXPECT_EQ(QDir(folder() + QStringLiteral("/data")).entryList(QDir::Files),
-              QStringList{"data.dll"});
+}
+
+// On a file system without unnamed files or Unix modes (a FAT or exFAT
+// stick, FUSE, a network home, an older overlay, for the temporary folder
+// too) the table's export, the found rows' export, a PDF and a backup are
+// written whole, and nothing else is left beside them.
+TEST_F(FrameTest, SavesWorkWithoutUnnamedFilesOrModes) {
+    store(1, "甲");
+    store(2, "乙");
+    ASSERT_NE(open(), nullptr);
+    const hv::test::WithoutUnnamedFilesOrModes stick;
+    const QString out = outside() + QStringLiteral("/U盘");
+    ASSERT_TRUE(QDir().mkdir(out));
+    QString chosen;
+    hv::forms::setFileDialogResponder([&](bool, const QString&) { return chosen; });
+    chosen = out + QStringLiteral("/全部.xls");
+    clickTool("导出数据");
+    chosen = out + QStringLiteral("/找到.xls");
+    inNextModal([](QDialog& window) {
+        for (QAction* action : window.findChild<QMenu*>("菜单")->actions()) {
+            if (action->text() == QStringLiteral("导出结果")) {
+                action->trigger();
+            }
+        }
+    });
+    clickTool("查找");
+    chosen = out + QStringLiteral("/报表");
+    inNextModal([](QDialog& preview) { preview.findChild<QAction*>("保存为PDF")->trigger(); });
+    clickTool("打印");
+    hv::forms::setFileDialogResponder(nullptr);
+    QString why;
+    EXPECT_TRUE(hv::data::数据库_压缩到文件(databasePath(), password(), out + "/备份.dll", &why))
+        << why.toStdString();
+
+    EXPECT_EQ(user.texts(), QStringList({"“小组管理_聚会点”导出成功！\r\n", "导出成功！"}));
+    EXPECT_EQ(hv::test::readWorkbook(out + QStringLiteral("/全部.xls")).value(0).rows.size(), 3);
+    EXPECT_EQ(hv::test::readWorkbook(out + QStringLiteral("/找到.xls")).value(0).rows.size(), 3);
+    QFile pdf(out + QStringLiteral("/报表.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
+    QStringList tables;
+    EXPECT_TRUE(hv::data::数据库_取表名列表(out + "/备份.dll", password(), &tables));
+    EXPECT_TRUE(tables.contains(QStringLiteral("小组管理_聚会点")));
+    EXPECT_EQ(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"全部.xls", "备份.dll", "找到.xls", "报表.pdf"}));
 }
 
 TEST_F(FrameTest, ExportsTheWholeTableAndTheFoundRows) {

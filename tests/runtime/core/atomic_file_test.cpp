@@ -12,12 +12,14 @@
 #include <functional>
 
 #include "runtime/core/atomic_file.h"
+#include "tests/support/device_node.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/plain_file_systems.h"
 
 namespace {
 
 using hv::AtomicFile;
-using hv::FileAccess;
+using hv::FileKind;
 
 QStringList entriesOf(const QString& folder) {
     return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System |
@@ -127,13 +129,55 @@ TEST(AtomicFile, WritesTheWholeFileWithItsMode) {
     ::umask(mask);
 }
 
-TEST(AtomicFile, PrivateFilesAreTheOwnersAlone) {
+// A backup is its owner's alone and never takes the place of a file.
+TEST(AtomicFile, BackupsAreTheOwnersAloneAndNeverReplaceAFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("copy.dll"));
-    plant(path, "old", 0644);
-    ASSERT_TRUE(hv::writeFileAtomically(path, "records", FileAccess::Private));
+    ASSERT_TRUE(hv::writeFileAtomically(path, "records", FileKind::Backup));
     EXPECT_EQ(contentsOf(path), QByteArray("records"));
     EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_FALSE(hv::writeFileAtomically(path, "other", FileKind::Backup));
+    EXPECT_EQ(contentsOf(path), QByteArray("records"));
+    EXPECT_EQ(entriesOf(dir.path()), QStringList{"copy.dll"});
+}
+
+// Nothing but a regular file (or a link to one) is written: a FIFO, a
+// device, a folder, a process's file in /proc and a loop of links are
+// refused before anything is made, each left as it was.
+TEST(AtomicFile, OnlyARegularFileIsWritten) {
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("管道"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString toFifo = dir.filePath(QStringLiteral("to-fifo.xls"));
+    ASSERT_TRUE(QFile::link(fifo, toFifo));
+    const QString loop = dir.filePath(QStringLiteral("loop.xls"));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    QFile held(dir.filePath(QStringLiteral("held")));
+    ASSERT_TRUE(held.open(QIODevice::WriteOnly));
+    const QString heldByFd = QStringLiteral("/proc/self/fd/%1").arg(held.handle());
+    const QString device = hv::test::nullDeviceIn(dir.path());
+    for (const QString& path : {fifo, folder, toFifo, loop, device, heldByFd}) {
+        for (const FileKind kind : {FileKind::UsersFile, FileKind::Backup}) {
+            SCOPED_TRACE(path.toStdString());
+            struct stat before {};
+            ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &before), 0);
+            AtomicFile file(path, kind);
+            EXPECT_FALSE(file.open());
+            EXPECT_EQ(file.errorString(), hv::kNotAPlainFile);
+            struct stat after {};
+            ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+        }
+    }
+    EXPECT_EQ(held.size(), 0);
+    QStringList expected = {"folder", "held", "loop.xls", "to-fifo.xls", "管道"};
+    if (device != QStringLiteral("/dev/null")) {
+        expected << QStringLiteral("设备");
+    }
+    EXPECT_EQ(entriesOf(dir.path()), expected);
 }
 
 // Saving through a link replaces the file it names, as saving did before;
@@ -214,7 +258,7 @@ TEST(AtomicFile, AnyNameTheSystemTakesCanBeSaved) {
 }
 
 // Each step that fails says why: an open that cannot be, a commit of a file
-// never opened, and a rename over what a file cannot replace (a folder).
+// never opened, and a path that no file may replace (a folder).
 TEST(AtomicFile, AFailedOpenOrRenameSaysWhy) {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
@@ -229,15 +273,14 @@ TEST(AtomicFile, AFailedOpenOrRenameSaysWhy) {
          "write-only"},
         {"commit unopened", "x", [](AtomicFile& f) { return f.commit(); }, "not open"},
         {"open in no folder", "none/x", [](AtomicFile& f) { return f.open(); }, "No such file"},
-        {"rename over a folder", "folder",
-         [](AtomicFile& f) { return f.open() && f.write("x") == 1 && f.commit(); },
-         "Is a directory"},
+        {"a folder at the path", "folder",
+         [](AtomicFile& f) { return f.open() && f.write("x") == 1 && f.commit(); }, "不是普通文件"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.step);
         AtomicFile file(dir.filePath(QString::fromUtf8(c.path)));
         EXPECT_FALSE(c.run(file));
-        EXPECT_TRUE(file.errorString().contains(QLatin1String(c.says)))
+        EXPECT_TRUE(file.errorString().contains(QString::fromUtf8(c.says)))
             << file.errorString().toStdString();
     }
     EXPECT_EQ(entriesOf(dir.path()), QStringList{"folder"});
@@ -302,6 +345,79 @@ TEST(AtomicFile, AKillAtAnyMomentLeavesTheOldFileOrTheWholeNewOne) {
     }
     EXPECT_EQ(outcomes.first(), QByteArray("old"));
     EXPECT_EQ(outcomes.last(), QByteArray("new"));
+}
+
+// On a file system without unnamed files or Unix modes (a FAT or exFAT
+// stick, FUSE, a network home) files are saved and replaced, backups made
+// and scratch files kept as anywhere, with nothing else left in the folder.
+TEST(AtomicFile, SavesWhereThereAreNoUnnamedFilesOrModes) {
+    const hv::test::WithoutUnnamedFilesOrModes stick;
+    const QByteArray bytes = payload();
+    for (const Writer& writer : kWriters) {
+        SCOPED_TRACE(writer.name);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("名册.xls"));
+        ASSERT_TRUE(writer.write(path, "first"));
+        ASSERT_TRUE(writer.write(path, bytes));
+        EXPECT_EQ(contentsOf(path), bytes);
+        ASSERT_TRUE(hv::writeFileAtomically(dir.filePath(QStringLiteral("copy.dll")), "records",
+                                            FileKind::Backup));
+        EXPECT_EQ(entriesOf(dir.path()), QStringList({"copy.dll", "名册.xls"}));
+    }
+    QTemporaryDir dir;
+    const int scratch = hv::openScratchFile(dir.path());
+    ASSERT_GE(scratch, 0);
+    EXPECT_EQ(entriesOf(dir.path()), QStringList());
+    ASSERT_EQ(::pwrite(scratch, "spool", 5, 0), 5);
+    char back[5] = {};
+    ASSERT_EQ(::pread(scratch, back, 5, 0), 5);
+    EXPECT_EQ(QByteArray(back, 5), QByteArray("spool"));
+    ::close(scratch);
+}
+
+// There a save killed part way leaves its temporary under its short name.
+// The next save into that folder removes it, and leaves alone the one a
+// save still running holds.
+TEST(AtomicFile, WhatAKilledSaveLeftGoesWithTheNextSave) {
+    const hv::test::WithoutUnnamedFilesOrModes stick;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("名册.xls"));
+    plant(path, "old");
+    int told[2] = {-1, -1};
+    ASSERT_EQ(::pipe(told), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(told[0]);
+        AtomicFile file(path);
+        if (file.open()) {
+            file.write(payload());
+            (void)::write(told[1], "w", 1);
+            ::pause();
+        }
+        ::_exit(0);
+    }
+    ::close(told[1]);
+    char mark = 0;
+    ASSERT_EQ(::read(told[0], &mark, 1), 1);
+    ::close(told[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const QStringList left = entriesOf(dir.path());
+    ASSERT_EQ(left.size(), 2);
+    EXPECT_TRUE(left.first().startsWith(QLatin1String(".hv"))) << left.first().toStdString();
+    EXPECT_EQ(contentsOf(path), QByteArray("old"));
+
+    AtomicFile running(dir.filePath(QStringLiteral("另一个.pdf")));
+    ASSERT_TRUE(running.open());
+    const QString held = QFileInfo(running.temporaryPath()).fileName();
+    EXPECT_EQ(entriesOf(dir.path()), QStringList({held, "名册.xls"}));
+    ASSERT_TRUE(hv::writeFileAtomically(path, "new"));
+    EXPECT_EQ(entriesOf(dir.path()), QStringList({held, "名册.xls"}));
+    ASSERT_TRUE(running.commit());
+    EXPECT_EQ(entriesOf(dir.path()), QStringList({"另一个.pdf", "名册.xls"}));
+    EXPECT_EQ(contentsOf(path), QByteArray("new"));
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "runtime/forms/report_list.h"
 #include "tests/support/program_skin.h"
 #include "tests/support/qt_printers.h"
+#include "tests/support/user_input.h"
 
 namespace {
 
@@ -193,6 +194,29 @@ TEST(FileDialogTest, ShowsItsFilterOnceAndSpeaksChinese) {
     });
     hv::forms::chooseFileToSave(nullptr, QStringLiteral("EXCEL文件（*.xls）|*.xls"));
     EXPECT_EQ(filters, QStringList{QStringLiteral("EXCEL文件（*.xls）")});
+}
+
+// A name typed with a double quote in the save dialog is the name saved,
+// in the folder shown: Qt alone reads it as a list of quoted names and
+// gives ".xls" for `q'uote".xls`.
+TEST(FileDialogTest, ANameWithAQuoteIsSavedAsTyped) {
+    QTemporaryDir folder;
+    hv::forms::setModalHook([&](QDialog& shown) {
+        auto* dialog = qobject_cast<QFileDialog*>(&shown);
+        ASSERT_NE(dialog, nullptr);
+        dialog->setDirectory(folder.path());
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        dialog->activateWindow();
+        QApplication::setActiveWindow(dialog);
+        name->setFocus();
+        hv::test::postText(name, QStringLiteral("q'uote\".xls"));
+        hv::test::postKey(name, Qt::Key_Return);
+    });
+    const QString chosen =
+        hv::forms::chooseFileToSave(nullptr, QStringLiteral("EXCEL文件（*.xls）|*.xls"));
+    hv::forms::setModalHook(nullptr);
+    EXPECT_EQ(chosen, folder.path() + QStringLiteral("/q'uote\".xls"));
 }
 
 // Goes to `folder` in Qt's file dialog and, once the folder is read, checks

@@ -9,6 +9,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
+#include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/data/catalog.h"
 #include "runtime/data/record_set.h"
@@ -335,12 +336,13 @@ TEST_F(MaintenanceTest, BackupsTakenWhileARecordIsWrittenAreConsistent) {
 TEST_F(MaintenanceTest, ABackupWithoutItsSourceFailsAndLeavesNothing) {
     ASSERT_TRUE(QFile::rename(databasePath(), dataFile("moved.bin")));
     EXPECT_EQ(backup(), QString());
-    EXPECT_EQ(user.texts(), QStringList{"备份数据库失败！"});
+    EXPECT_EQ(user.texts(),
+              QStringList{"备份数据库失败！\r\n原因：数据库打开失败：" + hv::databasePath()});
     EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Stop);
     EXPECT_EQ(QDir(folder() + "/data").entryList(QDir::Files), QStringList{"moved.bin"});
 }
 
-// A disk that fills while the copy is written: the backup says it failed,
+// A disk that fills while the copy is written: the backup says it failed and why,
 // leaves nothing behind and the backups already made stay as they were.
 TEST_F(MaintenanceTest, AFullDiskFailsTheBackupAndLeavesNothing) {
     addRecords();
@@ -363,7 +365,7 @@ TEST_F(MaintenanceTest, AFullDiskFailsTheBackupAndLeavesNothing) {
                                                   backup();
                                                   return user.texts().join('|');
                                               }),
-                  QStringLiteral("备份数据库失败！"));
+                  QStringLiteral("备份数据库失败！\r\n原因：database or disk is full"));
         EXPECT_EQ(entries(), before);
     }
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
