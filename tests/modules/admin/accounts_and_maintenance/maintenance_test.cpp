@@ -336,8 +336,8 @@ TEST_F(MaintenanceTest, BackupsTakenWhileARecordIsWrittenAreConsistent) {
 TEST_F(MaintenanceTest, ABackupWithoutItsSourceFailsAndLeavesNothing) {
     ASSERT_TRUE(QFile::rename(databasePath(), dataFile("moved.bin")));
     EXPECT_EQ(backup(), QString());
-    EXPECT_EQ(user.texts(),
-              QStringList{"备份数据库失败！\r\n原因：数据库打开失败：" + hv::databasePath()});
+    EXPECT_EQ(user.texts(), QStringList{"备份数据库失败！\r\n原因：数据库文件不存在：" + folder() +
+                                        "/data/data.dll"});
     EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Stop);
     EXPECT_EQ(QDir(folder() + "/data").entryList(QDir::Files), QStringList{"moved.bin"});
 }
