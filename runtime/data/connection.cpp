@@ -76,6 +76,10 @@ bool 数据库连接::isOpen() const {
     return state_->database != nullptr;
 }
 
+bool 数据库连接::fileBusy() const {
+    return state_->database != nullptr && state_->database->foundBusy();
+}
+
 PageCache::PageCache(const 数据库连接& connection, qint64 maxBytes)
     : database_(connection.state()->database), maxBytes_(maxBytes) {
     if (database_) {

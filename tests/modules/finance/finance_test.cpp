@@ -240,6 +240,28 @@ TEST_P(LedgerTest, SavesRefuseWhatIsNotANumberOrEmptyAndSaySuccessOnlyWhenStored
     EXPECT_EQ(totals(), totalsOf(4, "1234567890123456.4234567"));
 }
 
+// The add window stays open after a save: each further record gets the
+// next number, as its note says.
+TEST_P(LedgerTest, EachAddInAnOpenWindowGetsTheNextNumber) {
+    insert(8, "2009-11-08", "1");
+    ASSERT_NE(openModule(), nullptr);
+    QStringList offered;
+    inNextModal([&](QDialog& window) {
+        for (const char* amount : {"2", "3"}) {
+            offered << hv::forms::controlText(&window, "编辑框_编号");
+            Inputs inputs = complete(QString(), QString::fromUtf8(amount));
+            inputs.removeFirst();  // the number offered
+            fill(window, inputs);
+            click(&window, "超级按钮1");
+        }
+        offered << hv::forms::controlText(&window, "编辑框_编号");
+    });
+    clickTool("增加");
+    EXPECT_EQ(offered, QStringList({"9", "10", "11"}));
+    EXPECT_EQ(values("select 编号 || '/' || " + field(GetParam().amountField) + " from " + table()),
+              QStringList({"8/1", "9/2", "10/3"}));
+}
+
 TEST_P(LedgerTest, ModifyShowsTheSelectedRecordAndNeedsOne) {
     insert(1, "2009-01-05", "10");
     insert(2, "2009-02-06", "20");
