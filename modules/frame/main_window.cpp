@@ -125,7 +125,7 @@ kit::ListedRecord 主窗口::standOnListedRecord(int row, QString* why) {
 void 主窗口::sayNotListed(kit::ListedRecord found, const QString& why) {
     kit::sayNotShown(found, why);
     if (found == kit::ListedRecord::Changed) {
-        主窗口_恢复显示();  // a read that failed would fail again
+        主窗口_恢复显示();  // a read that failed is not tried again at once
     }
 }
 

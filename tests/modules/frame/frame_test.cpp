@@ -203,7 +203,7 @@ TEST_F(FrameTest, AddOffersTheNextNumberFillsPickersAndRunsTheHook) {
                   values("select 聚会时间 from 字典_聚会时间"));
         fill(window, "新点");
         click(&window, "超级按钮1");
-        click(&window, "超级按钮1");  // the window stays open: a second record
+        click(&window, "超级按钮1");  // the window stays open: a second record, numbered next
     });
     clickTool("增加");
     EXPECT_EQ(offered, QStringLiteral("10"));
@@ -212,7 +212,7 @@ TEST_F(FrameTest, AddOffersTheNextNumberFillsPickersAndRunsTheHook) {
     EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Information);
     EXPECT_EQ(values("select 成立日期 from 小组管理_聚会点 where 聚会点名称 = '新点'"),
               QStringList({"2010-05-06", "2010-05-06"}));
-    EXPECT_EQ(notes(), QStringList({"10/新点/增加", "10/新点/增加"}));
+    EXPECT_EQ(notes(), QStringList({"10/新点/增加", "11/新点/增加"}));
     EXPECT_EQ(list().rowCount(), 11);
 }
 
