@@ -66,6 +66,7 @@ QHash<QString, QString> recordTexts(const data::记录集& records) {
         modifiedRecord_.openRows(owner_.记录集1());
         modifiedRecord_.move(owner_.记录集1().position());
         loadedRecord_ = recordTexts(owner_.记录集1());
+        loadedFingerprint_ = owner_.记录集1().fingerprint();
         module().loadForModify(*this, owner_.记录集1());
         owner_.记录集1().close();
     } else {
@@ -145,8 +146,9 @@ void 增改窗口::save() {
     const auto notStored = [&] {
         records.close();
         transaction.rollback();
-        forms::messageBox(adding ? messages::kAddFailed : messages::kModifyFailed,
-                          MessageIcon::Stop);
+        forms::messageBox(
+            messages::failedOn(adding ? messages::kAddFailed : messages::kModifyFailed, connection),
+            MessageIcon::Stop);
     };
     if (!adding) {
         switch (readStoredRecord()) {
@@ -170,7 +172,7 @@ void 增改窗口::save() {
     }
     if (!check.isOk()) {
         transaction.rollback();
-        return sayRefusal(QStringLiteral("保存前检查"), check);
+        return sayRefusal(QStringLiteral("保存前检查"), check, connection);
     }
     if (!(adding ? add() : modify())) {
         logFailure(step, records);
@@ -180,20 +182,26 @@ void 增改窗口::save() {
     records.close();
     if (!after.isOk()) {
         transaction.rollback();
-        return sayRefusal(QStringLiteral("保存之后"), after);
+        return sayRefusal(QStringLiteral("保存之后"), after, connection);
     }
     // A further save modifies the record as this one leaves it.
     QHash<QString, QString> saved = loadedRecord_;
+    QByteArray savedFingerprint = loadedFingerprint_;
     if (!adding && readStoredRecord() != StoredRecord::Unreadable) {
         saved = storedRecord_;
+        savedFingerprint = storedFingerprint_;
     }
     if (!transaction.commit()) {
         logFailure(step, connection);
         return notStored();
     }
     loadedRecord_ = saved;
+    loadedFingerprint_ = savedFingerprint;
     forms::messageBox(adding ? messages::kAdded : messages::kModified, MessageIcon::Information);
     owner_.主窗口_恢复显示();
+    if (adding) {
+        增改窗口_取新编号();  // the window stays open for the next record
+    }
 }
 
 // Another window or program deleted or changed the record since the window
@@ -214,13 +222,18 @@ bool 增改窗口::standOnModifiedRecord() {
 
 增改窗口::StoredRecord 增改窗口::readStoredRecord() {
     storedRecord_.clear();
+    storedFingerprint_.clear();
     data::记录集& records = owner_.记录集1();
     if (!standOnModifiedRecord() || !records.reread()) {
         return records.readFailure().isEmpty() ? StoredRecord::Changed : StoredRecord::Unreadable;
     }
     storedRecord_ = recordTexts(records);
+    storedFingerprint_ = records.fingerprint();
     records.close();
-    return storedRecord_ == loadedRecord_ ? StoredRecord::AsLoaded : StoredRecord::Changed;
+    // Every field, photographs too: a change the window does not show is
+    // not written over either.
+    return storedFingerprint_ == loadedFingerprint_ ? StoredRecord::AsLoaded
+                                                    : StoredRecord::Changed;
 }
 
 QString 增改窗口::unreadableInput() const {

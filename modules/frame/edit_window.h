@@ -68,7 +68,10 @@ class 增改窗口 : public QDialog {
     forms::Controls controls_;
     QHash<QString, QString> storedRecord_;
     QHash<QString, QString> loadedRecord_;  // modify mode: the record as the window showed it
-    data::记录集 modifiedRecord_;           // modify mode: stands on the record modified
+    // Modify mode: every field of the record as loaded, and as stored now.
+    QByteArray loadedFingerprint_;
+    QByteArray storedFingerprint_;
+    data::记录集 modifiedRecord_;  // modify mode: stands on the record modified
     QVariantHash moduleState_;
 };
 

@@ -121,12 +121,19 @@ void 主窗口::connectRecords() {
     记录集1_.bind(数据库连接1_);
 }
 
-bool 主窗口::standOnListedRecord(int row) {
+kit::ListedRecord 主窗口::standOnListedRecord(int row, QString* why) {
     if (listedRows_.ofTable(module_.tableName) == nullptr) {
         主窗口_定位记录(row);
-        return 记录集1_.hasRecord();
+        return 记录集1_.hasRecord() ? kit::ListedRecord::Shown : kit::ListedRecord::Changed;
     }
-    return kit::standOnShownRecord(*超级列表框1_, row, listedRows_, 记录集1_);
+    return listedRows_.standOn(row, 记录集1_, why);
+}
+
+void 主窗口::sayNotListed(kit::ListedRecord found, const QString& why) {
+    kit::sayNotShown(found, why);
+    if (found == kit::ListedRecord::Changed) {
+        主窗口_恢复显示();  // a read that failed is not tried again at once
+    }
 }
 
 void 主窗口::主窗口_定位记录(int row) {
@@ -155,9 +162,10 @@ void 主窗口::主窗口_修改数据() {
     // the record set closed or elsewhere, and another may have changed it.
     const forms::BusyScope busy(this);
     connectRecords();
-    if (!standOnListedRecord(row)) {
-        主窗口_恢复显示();
-        return;
+    QString why;
+    if (const kit::ListedRecord found = standOnListedRecord(row, &why);
+        found != kit::ListedRecord::Shown) {
+        return sayNotListed(found, why);
     }
     增改窗口 window(*this, EditMode::Modify);
     forms::runModal(window);
@@ -180,15 +188,16 @@ void 主窗口::主窗口_删除数据() {
     // record is the one shown until they are written: its check reads it
     // inside the transaction.
     data::Transaction transaction(数据库连接1_);
-    if (!standOnListedRecord(row)) {
-        transaction.rollback();
-        主窗口_恢复显示();
-        return;
+    QString why;
+    if (const kit::ListedRecord found = standOnListedRecord(row, &why);
+        found != kit::ListedRecord::Shown) {
+        transaction.rollback();  // no box while the file is held
+        return sayNotListed(found, why);
     }
     const HookResult before = module_.beforeDelete(*this, 记录集1_);
     if (!before.isOk()) {
         transaction.rollback();
-        sayRefusal(QStringLiteral("删除之前"), before);
+        sayRefusal(QStringLiteral("删除之前"), before, 数据库连接1_);
         return;
     }
     const QHash<QString, QString> deleted = recordTexts(记录集1_);
@@ -196,18 +205,20 @@ void 主窗口::主窗口_删除数据() {
         // Gone meanwhile (another window deleted it) or refused by the database.
         logFailure(QStringLiteral("删除"), 记录集1_);
         transaction.rollback();
-        forms::messageBox(messages::kDeleteFailed, forms::MessageIcon::Stop);
+        forms::messageBox(messages::failedOn(messages::kDeleteFailed, 数据库连接1_),
+                          forms::MessageIcon::Stop);
         return;
     }
     const HookResult after = module_.afterDelete(*this, deleted);
     if (!after.isOk()) {
         transaction.rollback();
-        sayRefusal(QStringLiteral("删除之后"), after);
+        sayRefusal(QStringLiteral("删除之后"), after, 数据库连接1_);
         return;
     }
     if (!transaction.commit()) {
         logFailure(QStringLiteral("删除"), 数据库连接1_);
-        forms::messageBox(messages::kDeleteFailed, forms::MessageIcon::Stop);
+        forms::messageBox(messages::failedOn(messages::kDeleteFailed, 数据库连接1_),
+                          forms::MessageIcon::Stop);
         return;
     }
     记录集1_.update();

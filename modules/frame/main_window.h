@@ -62,9 +62,12 @@ class 主窗口 : public QWidget {
     void closeEvent(QCloseEvent* event) override;
 
     // Stands 记录集1 on the record the list shows in `row`, read again from
-    // the file; when it is gone or changed meanwhile, says so and answers
-    // false. 记录集1 must be connected (connectRecords).
-    bool standOnListedRecord(int row);
+    // the file (ListRows::standOn), and answers what it found; says nothing.
+    // 记录集1 must be connected (connectRecords).
+    kit::ListedRecord standOnListedRecord(int row, QString* why);
+    // Says why the record shown could not be acted on, and shows the table
+    // as it is now when it changed.
+    void sayNotListed(kit::ListedRecord found, const QString& why);
     void connectRecords();
 
   private:

@@ -59,9 +59,9 @@ QList<MenuItem> renamed(QList<MenuItem> items, Command command, const QString& c
     return items;
 }
 
-void sayRefusal(const QString& hook, const HookResult& result) {
+void sayRefusal(const QString& hook, const HookResult& result, const data::数据库连接& connection) {
     qCInfo(dataLog).noquote() << hook << "refused:" << result.message();
-    forms::messageBox(result.message(), forms::MessageIcon::Stop);
+    forms::messageBox(messages::failedOn(result.message(), connection), forms::MessageIcon::Stop);
 }
 
 void focusNumberAfterModify(增改窗口& window) {

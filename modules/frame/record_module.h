@@ -153,8 +153,9 @@ class [[nodiscard]] HookResult {
 };
 
 // Says the refusal of the hook `hook`: noted in the data log, then shown
-// with a stop box.
-void sayRefusal(const QString& hook, const HookResult& result);
+// with a stop box, with on a second line that another program holds the
+// file when a statement on `connection` gave up waiting for it.
+void sayRefusal(const QString& hook, const HookResult& result, const data::数据库连接& connection);
 
 // The routines in which a record module differs from the frame. Every
 // record set a hook is given is the frame's: the frame closes it once the

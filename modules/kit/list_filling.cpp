@@ -111,6 +111,8 @@ struct ListRows::Shared {
 ListRows::ListRows(const data::记录集& records, const QString& table, QList<ListedCell> cells)
     : shared_(std::make_shared<Shared>()) {
     shared_->records.openRows(records);
+    // What the list shows of a record is what it first read of it.
+    shared_->records.holdRowsAsRead();
     shared_->table = table;
     shared_->cells = std::move(cells);
 }
@@ -144,8 +146,7 @@ ListedRecord settle(ListedRecord found, data::记录集& records, const QString&
 
 }  // namespace
 
-ListedRecord ListRows::standOn(int row, const QStringList& shown, data::记录集& records,
-                               QString* why) const {
+ListedRecord ListRows::standOn(int row, data::记录集& records, QString* why) const {
     const ListedRecord found = [&] {
         if (!shared_ || !records.openRows(shared_->records) || !records.move(row)) {
             return ListedRecord::Changed;  // no longer among the rows
@@ -154,7 +155,8 @@ ListedRecord ListRows::standOn(int row, const QStringList& shown, data::记录�
             return records.readFailure().isEmpty() ? ListedRecord::Changed
                                                    : ListedRecord::Unreadable;
         }
-        return cellsOf(records) == shown ? ListedRecord::Shown : ListedRecord::Changed;
+        return records.fingerprint() == records.fingerprintAsFirstRead() ? ListedRecord::Shown
+                                                                         : ListedRecord::Changed;
     }();
     return settle(found, records, records.readFailure(), why);
 }
@@ -177,13 +179,12 @@ void sayNotShown(ListedRecord found, const QString& why) {
         forms::MessageIcon::Stop);
 }
 
-bool standOnShownRecord(const forms::ReportList& list, int row, const ListRows& rows,
-                        data::记录集& records) {
+bool standOnShownRecord(int row, const ListRows& rows, data::记录集& records) {
     if (rows.records() == nullptr) {
         return true;
     }
     QString why;
-    const ListedRecord found = rows.standOn(row, list.rowTexts(row), records, &why);
+    const ListedRecord found = rows.standOn(row, records, &why);
     if (found != ListedRecord::Shown) {
         sayNotShown(found, why);
     }
@@ -196,7 +197,13 @@ ListRows 通用_填充列表(data::数据库连接& connection, data::记录集&
     const forms::BusyScope busy(&list);
     connection.open(databasePath(), databasePassword());
     records.bind(connection);
-    records.open(text, kind, values);
+    if (!records.open(text, kind, values) && connection.fileBusy()) {
+        // Another program holds the file: the list says so and fills itself
+        // once the file is free.
+        list.clearRows();
+        list.readFailed(records.lastError());
+        return {};
+    }
     return listRecords(records, list, columns, kind == data::OpenKind::Table ? text : QString());
 }
 

@@ -59,12 +59,11 @@ class ListRows {
     // The cells of the current record of `records` as the list shows them.
     QStringList cellsOf(const data::记录集& records) const;
     // Stands `records` on the record at position `row` and reads it again
-    // from the file: Shown when it is there and its cells are `shown`, those
-    // the list shows in that row (a row id alone is no proof: the engine
-    // gives a deleted row's id to a later row). Otherwise `records` is
-    // closed; Unreadable then sets `why`.
-    ListedRecord standOn(int row, const QStringList& shown, data::记录集& records,
-                         QString* why = nullptr) const;
+    // from the file: Shown when it is there and every field of it (its
+    // photographs too) is as the list first read it to show it (a row id
+    // alone is no proof: the engine gives a deleted row's id to a later
+    // row). Otherwise `records` is closed; Unreadable then sets `why`.
+    ListedRecord standOn(int row, data::记录集& records, QString* why = nullptr) const;
 
   private:
     struct Shared;
@@ -83,12 +82,11 @@ ListedRecord openByKey(data::记录集& records, const QString& table, qint64 ke
 // (messages::kRecordChanged), or a read that failed.
 void sayNotShown(ListedRecord found, const QString& why);
 
-// Stands `records` on the record the list shows in `row` (the rows `rows`
+// Stands `records` on the record a list shows in `row` (the rows `rows`
 // the list was filled with), checked as ListRows::standOn does; when it is
 // not there, says why with a stop box and answers false. A list filled at
 // once (no rows) has nothing to check: `records` is left as it is.
-bool standOnShownRecord(const forms::ReportList& list, int row, const ListRows& rows,
-                        data::记录集& records);
+bool standOnShownRecord(int row, const ListRows& rows, data::记录集& records);
 
 // Fills a list view from a table or a query: one column per field,
 // captioned with its name, as wide as `columns[j]` says (60 past the end of

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include "runtime/data/connection.h"
+
 namespace hv::messages {
 
 // An input left empty ("无" or "未知" stand for values not known).
@@ -38,6 +40,13 @@ inline const QString kRecordChanged = QStringLiteral("此记录已被删除或�
 // A read the database could not carry out, and why.
 inline QString readFailed(const QString& why) {
     return QStringLiteral("读取数据失败：") + why;
+}
+
+// A failure of work on `connection`'s file, with why on a second line when
+// the user can act on it (another program holds the file); other reasons go
+// to the log alone.
+inline QString failedOn(const QString& failure, const data::数据库连接& connection) {
+    return connection.fileBusy() ? failure + QLatin1Char('\n') + data::kFileBusy : failure;
 }
 
 inline const QString kDeleteQuestion = QStringLiteral("你确定要删除这条记录吗？");

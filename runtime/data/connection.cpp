@@ -84,7 +84,7 @@ QString openFailureText(OpenFailure failure, const QString& file) {
         case OpenFailure::Unreadable:
             return QStringLiteral("没有读取数据库文件的权限：") + file;
         case OpenFailure::Busy:
-            return busyText();
+            return kFileBusy;
         case OpenFailure::OtherPassword:
             return QStringLiteral("数据库的密码不对，文件打不开：") + file;
         case OpenFailure::Damaged:
@@ -159,6 +159,10 @@ void 数据库连接::close() {
 
 bool 数据库连接::isOpen() const {
     return state_->database != nullptr;
+}
+
+bool 数据库连接::fileBusy() const {
+    return state_->database != nullptr && state_->database->foundBusy();
 }
 
 PageCache::PageCache(const 数据库连接& connection, qint64 maxBytes)

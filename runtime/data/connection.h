@@ -22,6 +22,10 @@ enum class OpenFailure {
     Damaged,         // cut short, overwritten, or no database of this program
 };
 
+// Why a statement failed when another program held the file's lock past the
+// busy timeout.
+inline const QString kFileBusy = QStringLiteral("数据库正被其他程序使用，请稍后再试！");
+
 // The connection object of a window (`数据库连接1`): one open database file.
 // No operation throws; failures show only in the results.
 class HV_API 数据库连接 {
@@ -40,6 +44,9 @@ class HV_API 数据库连接 {
     bool execute(const QString& sql, const QVariantList& params = {});
     void close();
     bool isOpen() const;
+    // A statement on the file gave up waiting for another program's lock
+    // (kFileBusy) a moment ago, and none has read from the file since.
+    bool fileBusy() const;
     // What the last failed open or statement said; "" after a success.
     QString lastError() const { return state_->error; }
     // Why the last open failed; None after a successful one.

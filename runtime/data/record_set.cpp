@@ -1,5 +1,6 @@
 #include "runtime/data/record_set.h"
 
+#include <QCryptographicHash>
 #include <QStringList>
 #include <cmath>
 #include <map>
@@ -144,6 +145,43 @@ qint64 integerOf(const QVariant& value) {
     }
 }
 
+// A record's values in a short form: equal exactly when every value is, of
+// the same type (a photograph stands as the digest read in its place).
+QByteArray fingerprintOf(const QVariantList& row) {
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    const auto add = [&hash](char type, QByteArrayView bytes) {
+        const qint64 size = bytes.size();
+        hash.addData(QByteArrayView(&type, 1));
+        hash.addData(QByteArrayView(reinterpret_cast<const char*>(&size), sizeof size));
+        hash.addData(bytes);
+    };
+    for (const QVariant& value : row) {
+        switch (value.typeId()) {
+            case QMetaType::LongLong:
+            case QMetaType::Int: {
+                const qint64 whole = value.toLongLong();
+                add('i', QByteArrayView(reinterpret_cast<const char*>(&whole), sizeof whole));
+                break;
+            }
+            case QMetaType::Double: {
+                const double real = value.toDouble();
+                add('r', QByteArrayView(reinterpret_cast<const char*>(&real), sizeof real));
+                break;
+            }
+            case QMetaType::QString:
+                add('t', value.toString().toUtf8());
+                break;
+            case QMetaType::QByteArray:
+                add('b', value.toByteArray());
+                break;
+            default:
+                add(value.isNull() ? 'n' : 'o', textOf(value).toUtf8());
+                break;
+        }
+    }
+    return hash.result();
+}
+
 }  // namespace
 
 bool storesText(FieldKind kind, const QString& text) {
@@ -174,6 +212,9 @@ struct 记录集::Impl {
     std::unique_ptr<Statement> rowQuery;
     mutable std::map<int, std::unique_ptr<Statement>> byteQueries;
     mutable std::unordered_map<qint64, QVariantList> window;
+    // Held (holdRowsAsRead): each record's fingerprint as first read, by
+    // rowid, shared with the sets opened on the same rows.
+    std::shared_ptr<std::unordered_map<qint64, QByteArray>> firstReads;
     // Where the next read in turn would start: a row read there brings the
     // rows that follow it too, a row reached by a jump comes alone.
     mutable qint64 nextInTurn = 0;
@@ -333,8 +374,7 @@ struct 记录集::Impl {
     bool prepareRowQuery(const QString& source) {
         QStringList columns = {QStringLiteral("rowid")};
         for (const Field& field : fields) {
-            columns << (field.type == FieldKind::Bytes ? QStringLiteral("NULL")
-                                                       : quoteIdentifier(field.origin));
+            columns << quoteIdentifier(field.origin);
         }
         const QStringList places(kWindow, QStringLiteral("?"));
         rowQuery = std::make_unique<Statement>(
@@ -372,9 +412,19 @@ struct 记录集::Impl {
         while (rowQuery->step()) {
             QVariantList row;
             for (int c = 1; c < rowQuery->columnCount(); ++c) {
-                row.append(rowQuery->value(c));
+                // A photograph is read when asked for; its digest stands
+                // for it in the record's fingerprint.
+                row.append(fields[static_cast<size_t>(c - 1)].type == FieldKind::Bytes
+                               ? QVariant(rowQuery->digest(c))
+                               : rowQuery->value(c));
             }
-            window[rowQuery->int64(0)] = std::move(row);
+            const qint64 rowid = rowQuery->int64(0);
+            if (firstReads) {
+                if (auto [held, added] = firstReads->try_emplace(rowid); added) {
+                    held->second = fingerprintOf(row);
+                }
+            }
+            window[rowid] = std::move(row);
         }
         const bool read = !rowQuery->failed();
         readFailure = read ? QString() : db->engineError();
@@ -414,8 +464,19 @@ struct 记录集::Impl {
         if (!keyed) {
             return (*rows)[static_cast<size_t>(pos)][i];
         }
+        if (fields[static_cast<size_t>(i)].type == FieldKind::Bytes) {
+            return {};  // read as bytes alone
+        }
         const QVariantList* row = storedRow();
         return row != nullptr && i < row->size() ? (*row)[i] : QVariant();
+    }
+
+    QByteArray fingerprint() const {
+        if (!onRecord()) {
+            return {};
+        }
+        const QVariantList* row = keyed ? storedRow() : &(*rows)[static_cast<size_t>(pos)];
+        return row != nullptr ? fingerprintOf(*row) : QByteArray();
     }
 
     QVariant storedBytes(int i) const {
@@ -634,6 +695,7 @@ bool 记录集::openRows(const 记录集& source) {
     d_->keyed = from.keyed;
     d_->table = from.table;
     d_->keys = from.keys;
+    d_->firstReads = from.firstReads;
     d_->rows = from.rows;
     if (d_->keyed && !d_->prepareRowQuery(d_->table)) {
         return d_->failOpen(d_->db->engineError());
@@ -775,6 +837,24 @@ qint64 记录集::key() const {
     }
     const qint64 rowid = d_->rowidAt(d_->pos);
     return RowKeys::namesRow(rowid) ? rowid : 0;
+}
+
+QByteArray 记录集::fingerprint() const {
+    return d_->fingerprint();
+}
+
+void 记录集::holdRowsAsRead() {
+    if (d_->keyed && !d_->firstReads) {
+        d_->firstReads = std::make_shared<std::unordered_map<qint64, QByteArray>>();
+    }
+}
+
+QByteArray 记录集::fingerprintAsFirstRead() const {
+    if (!d_->firstReads || !d_->onRecord()) {
+        return fingerprint();
+    }
+    const auto held = d_->firstReads->find(d_->rowidAt(d_->pos));
+    return held != d_->firstReads->end() ? held->second : fingerprint();
 }
 
 bool 记录集::reread() {

@@ -120,6 +120,18 @@ class HV_API 记录集 {
     // blank), as the database finds it in one pass: "" where there is none.
     // Empty when it could not be read.
     QStringList longestCodes(qint64 rows) const;
+    // The current record as the set read it last, every field of it (a
+    // photograph by a digest of its bytes), in a short form: equal exactly
+    // when the records are. Empty without a record, or when it could not be
+    // read.
+    QByteArray fingerprint() const;
+    // From now on a keyed set, and the sets opened on its rows (openRows),
+    // hold each record's fingerprint as first read by any of them: what a
+    // list showed of it, whatever the list let go since.
+    void holdRowsAsRead();
+    // The current record's fingerprint as first read when held, else as read
+    // last (fingerprint()).
+    QByteArray fingerprintAsFirstRead() const;
     // Reads the current record again from the file, dropping what the set
     // holds of it: false when it is gone (deleted by another connection) or
     // could not be read, and lastError() says which.

@@ -6,10 +6,12 @@
 #include <cerrno>
 #include <cstring>
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <map>
 
@@ -20,7 +22,6 @@
 namespace hv::data {
 namespace {
 
-constexpr int kBusyTimeoutMs = 5000;
 // Larger pages than the cipher's default: fewer pages to decrypt and
 // authenticate per row. Every open must use the same size.
 constexpr const char* kPageSizePragma = "cipher_page_size = 4096";
@@ -48,7 +49,6 @@ sqlite3* openKeyed(const QString& path, const QString& password, int flags) {
         sqlite3_close(db);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     // Search texts as long as this build of SQLite allows.
     sqlite3_limit(db, SQLITE_LIMIT_LIKE_PATTERN_LENGTH, std::numeric_limits<int>::max());
     return db;
@@ -230,17 +230,49 @@ std::shared_ptr<Database> Database::openFile(const QString& path, const QString&
     if (db == nullptr) {
         return nullptr;
     }
+    std::shared_ptr<Database> opened(new Database(db, path));
     // A wrong key only shows when the first page is read.
-    const int read =
-        sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
-    if (read != SQLITE_OK) {
+    if (!opened->exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
         if (busy != nullptr) {
-            *busy = (read & 0xff) == SQLITE_BUSY;
+            *busy = opened->lastError() == kFileBusy;
         }
-        sqlite3_close(db);
-        return nullptr;
+        return nullptr;  // the file is closed with `opened`
     }
-    return std::shared_ptr<Database>(new Database(db, path));
+    return opened;
+}
+
+Database::Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {
+    sqlite3_busy_handler(db_, &Database::waitForLock, this);
+}
+
+int Database::waitForLock(void* database, int tries) {
+    using Clock = std::chrono::steady_clock;
+    auto& self = *static_cast<Database*>(database);
+    const Clock::time_point now = Clock::now();
+    if (self.foundBusy()) {
+        self.lastGiveUp_ = now;
+        return 0;
+    }
+    if (tries == 0) {
+        self.waitBegan_ = now;
+    }
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(self.waitBegan_ + kBusyTimeout - now);
+    if (left.count() <= 0) {
+        self.gaveUp_ = true;
+        self.lastGiveUp_ = now;
+        return 0;
+    }
+    // Short waits first, as the engine's own timeout does.
+    static constexpr int kWaits[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    constexpr int kLastWait = static_cast<int>(std::size(kWaits)) - 1;
+    const int wait = kWaits[std::clamp(tries, 0, kLastWait)];
+    sqlite3_sleep(static_cast<int>(std::min<qint64>(wait, left.count())));
+    return 1;
+}
+
+bool Database::foundBusy() const {
+    return gaveUp_ && std::chrono::steady_clock::now() - lastGiveUp_ < kBusyTimeout;
 }
 
 std::shared_ptr<Database> Database::openUnshared(const QString& path, const QString& password,
@@ -388,14 +420,10 @@ bool Database::exportTo(int fd, const QString& password, const std::function<boo
     return exported && detached;
 }
 
-QString busyText() {
-    return QStringLiteral("数据库正被其他程序使用，请稍后再试！");
-}
-
 QString Database::engineError() const {
     // A lock another connection held past the busy timeout.
     if ((sqlite3_extended_errcode(db_) & 0xff) == SQLITE_BUSY) {
-        return busyText();
+        return kFileBusy;
     }
     return QString::fromUtf8(sqlite3_errmsg(db_));
 }
@@ -408,7 +436,8 @@ qint64 Database::lastInsertRowid() const {
     return sqlite3_last_insert_rowid(db_);
 }
 
-Statement::Statement(const Database& db, const QString& sql) {
+Statement::Statement(const Database& db, const QString& sql)
+    : db_(&db), selects_(sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive)) {
     const QByteArray text = sql.toUtf8();
     const char* tail = nullptr;
     if (sqlite3_prepare_v2(db.handle(), text.constData(), static_cast<int>(text.size()), &stmt_,
@@ -498,6 +527,9 @@ bool Statement::step() {
     }
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) {
+        if (selects_) {
+            db_->noteLockHeld();  // read from the file under its lock
+        }
         return true;
     }
     failed_ = rc != SQLITE_DONE;
@@ -578,6 +610,19 @@ QString Statement::failure(const Database& db) const {
 
 qint64 Statement::int64(int i) const {
     return sqlite3_column_int64(stmt_, i);
+}
+
+QByteArray Statement::digest(int i) const {
+    const int type = sqlite3_column_type(stmt_, i);
+    if (type == SQLITE_NULL) {
+        return {};
+    }
+    // Bytes or text as stored; a number as its text.
+    const auto* data = static_cast<const char*>(
+        type == SQLITE_BLOB ? sqlite3_column_blob(stmt_, i) : sqlite3_column_text(stmt_, i));
+    const qsizetype size = sqlite3_column_bytes(stmt_, i);
+    return QByteArray(1, static_cast<char>('0' + type)) +
+           QCryptographicHash::hash(QByteArrayView(data, size), QCryptographicHash::Sha1);
 }
 
 QString quoteIdentifier(const QString& name) {

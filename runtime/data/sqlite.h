@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -73,16 +74,37 @@ class Database {
     // Bytes the page cache takes now.
     qint64 cacheBytes() const;
 
+    // How long a statement waits for a lock another connection holds.
+    static constexpr std::chrono::milliseconds kBusyTimeout{5000};
+    // A statement gave up waiting for another connection's lock within the
+    // last busy timeout, and none has read from the file since.
+    bool foundBusy() const;
+    // A statement read rows holding the file's lock: locks are waited for
+    // again.
+    void noteLockHeld() const { gaveUp_ = false; }
+
   private:
+    // The engine asks whether to wait again for a lock another connection
+    // holds (`tries`: the waits so far for this lock). A statement waits at
+    // most one busy timeout; once one gave up, the statements after it that
+    // meet the lock fail at once, until a statement reads from the file or
+    // none met the lock for a timeout. So an action of the user, however
+    // many statements it runs, and a list trying again while the file is
+    // busy, wait one timeout at most.
+    static int waitForLock(void* database, int tries);
+
     static std::shared_ptr<Database> openFile(const QString& path, const QString& password,
                                               int flags, bool* busy);
-    Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
+    Database(sqlite3* db, QString path);
     sqlite3* db_;
     QString path_;
     QString lastError_;
     quint64 generation_ = 0;
     int pageHolders_ = 0;
     qint64 cacheSizeBefore_ = 0;
+    std::chrono::steady_clock::time_point waitBegan_;
+    std::chrono::steady_clock::time_point lastGiveUp_;
+    mutable bool gaveUp_ = false;
 };
 
 // A prepared statement. `sql` is already in this database's dialect.
@@ -111,6 +133,10 @@ class Statement {
     // or QByteArray.
     QVariant value(int i) const;
     qint64 int64(int i) const;
+    // A short stand-in for column i's value (a photograph), equal for equal
+    // values of the same type: its type and a digest of its bytes. Null for
+    // NULL.
+    QByteArray digest(int i) const;
     // Column i of the current row as a record set reads it as text (a number
     // as its digits, a text as it is, null and bytes as ""), in UTF-8 and
     // without a copy where the engine holds it: valid until the next step or
@@ -124,6 +150,8 @@ class Statement {
     QString failure(const Database& db) const;
 
   private:
+    const Database* db_;
+    bool selects_;  // a SELECT: its rows are read from the file
     sqlite3_stmt* stmt_ = nullptr;
     bool hasTail_ = false;
     bool failed_ = false;
@@ -145,9 +173,6 @@ int indexOfName(int count, const QString& name, NameAt nameAt) {
     }
     return -1;
 }
-
-// What a lock another program held past the busy timeout makes a failure say.
-QString busyText();
 
 // Quotes an identifier for SQL text.
 QString quoteIdentifier(const QString& name);

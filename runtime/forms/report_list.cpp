@@ -1,5 +1,6 @@
 #include "runtime/forms/report_list.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QHelpEvent>
@@ -236,9 +237,36 @@ ReportList::ReportList(QWidget* parent) : QTableView(parent), model_(new ReportM
     connect(model_, &QAbstractItemModel::rowsInserted, this, widenSoon);
     connect(model_, &QAbstractItemModel::modelReset, this, widenSoon);
     connect(model_, &QAbstractItemModel::layoutChanged, this, widenSoon);
-    connect(model_, &ReportModel::sourceFailed, this, [](const QString& why) {
-        messageBox(QStringLiteral("读取数据失败：") + why, MessageIcon::Stop);
-    });
+    connect(model_, &ReportModel::sourceFailed, this, &ReportList::readFailed);
+    again_.setSingleShot(true);
+    again_.setInterval(kTryAgainMs);
+    connect(&again_, &QTimer::timeout, this, &ReportList::tryAgain);
+}
+
+void ReportList::readFailed(const QString& why) {
+    if (!tryingAgain_) {
+        QMetaObject::invokeMethod(
+            this, [why] { messageBox(QStringLiteral("读取数据失败：") + why, MessageIcon::Stop); },
+            Qt::QueuedConnection);
+    }
+    if (refill_ || model_->source() != nullptr) {
+        again_.start();
+    }
+}
+
+void ReportList::tryAgain() {
+    // Not under a window the user works in, nor while the columns are sized.
+    if (QApplication::activeModalWidget() != nullptr || sizing_) {
+        again_.start();
+        return;
+    }
+    tryingAgain_ = true;
+    if (refill_) {
+        refill_();
+    } else if (!requery()) {
+        again_.start();
+    }
+    tryingAgain_ = false;
 }
 
 void ReportList::keepingPlace(const std::function<void()>& refill) {

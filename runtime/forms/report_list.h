@@ -164,6 +164,12 @@ class HV_API ReportList : public QTableView {
     // another program deleted were found gone); without one the list reads
     // its source again itself, keeping its place.
     void setRefill(std::function<void()> refill) { refill_ = std::move(refill); }
+    // The rows could not be read (`why`: the file busy with another program,
+    // say): says so with a stop box once the events of the moment are done,
+    // and, when the list has a refill or a source, tries again on its own
+    // every kTryAgainMs, saying nothing more, until a try reads the rows.
+    void readFailed(const QString& why);
+    static constexpr int kTryAgainMs = 1000;
 
   signals:
     // The selected row, or -1 when the selection went.
@@ -189,6 +195,7 @@ class HV_API ReportList : public QTableView {
     // Widens the columns for the numbers and codes of the rows in view.
     void widenForCodesShown();
     void rowsChangedUnderneath();
+    void tryAgain();
 
     ReportModel* model_;
     std::vector<QStringList> pending_;
@@ -196,6 +203,8 @@ class HV_API ReportList : public QTableView {
     bool sizing_ = false;         // autoSizeColumns reads every row
     bool refillWaiting_ = false;  // rows changed meanwhile
     QTimer widening_;             // widenForCodesShown, once the events are done
+    QTimer again_;                // tryAgain, while the rows could not be read
+    bool tryingAgain_ = false;
 };
 
 }  // namespace hv::forms

@@ -30,6 +30,10 @@ void OtherProgram::execute(const QString& sql, const QVariantList& params) {
             sqlite3_bind_null(statement, i + 1);
         } else if (value.typeId() == QMetaType::Int || value.typeId() == QMetaType::LongLong) {
             sqlite3_bind_int64(statement, i + 1, value.toLongLong());
+        } else if (value.typeId() == QMetaType::QByteArray) {
+            const QByteArray bytes = value.toByteArray();
+            sqlite3_bind_blob(statement, i + 1, bytes.constData(), static_cast<int>(bytes.size()),
+                              SQLITE_TRANSIENT);
         } else {
             const QByteArray bytes = value.toString().toUtf8();
             sqlite3_bind_text(statement, i + 1, bytes.constData(), static_cast<int>(bytes.size()),

@@ -27,7 +27,7 @@ class OtherProgram {
     OtherProgram(const OtherProgram&) = delete;
     OtherProgram& operator=(const OtherProgram&) = delete;
 
-    // Runs one statement; values (whole numbers, texts, null) are bound to
+    // Runs one statement; values (whole numbers, texts, bytes, null) are bound to
     // its "?" places in order. Fails the test when the statement fails.
     void execute(const QString& sql, const QVariantList& params = {});
     // Runs statements without values, in order.

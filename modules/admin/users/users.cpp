@@ -5,17 +5,20 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QRegularExpression>
+#include <QScopeGuard>
 
 #include "modules/admin/accounts_and_maintenance/banner.h"
 #include "modules/admin/accounts_and_maintenance/password.h"
 #include "modules/admin/accounts_and_maintenance/user_list.h"
 #include "modules/kit/list_filling.h"
+#include "modules/kit/messages.h"
 #include "modules/kit/module_interface.h"
 #include "modules/kit/single_window.h"
 #include "runtime/core/permission_text.h"
 #include "runtime/core/program_folder.h"
 #include "runtime/core/settings.h"
 #include "runtime/data/external_database.h"
+#include "runtime/data/transaction.h"
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/message_box.h"
 #include "runtime/forms/picture_box.h"
@@ -261,37 +264,107 @@ class UsersWindow : public kit::SingleWindow {
         clear({"编辑框_添加用户_用户名", "编辑框_添加用户_密码", "编辑框_添加用户_复核密码"});
     }
 
+    // The user shown in a row of the delete list.
+    struct ShownUser {
+        qint64 id = 0;
+        QString name;
+        QString group;
+    };
+
+    // Why the current user, of group `own`, may not delete `user`; "" when
+    // he may.
+    static QString deleteRefusal(const QString& own, const ShownUser& user) {
+        if (user.name == kSuperAdmin) {
+            return QStringLiteral("“超级管理员”不可以删除！");
+        }
+        if (!isAdministratorGroup(own)) {
+            return QStringLiteral(
+                "当前用户没有删除用户的权限，只有超级管理员或指定的用户组才能删除！");
+        }
+        if (own == user.group) {
+            return QStringLiteral(
+                "你无权删除自己或其它管理员，只能删除普通用户！若要删除，请联系超级管理员！");
+        }
+        return {};
+    }
+
     void 用户管理_删除用户() {
         const int row = userList_->selectedRow();
-        const QString name = row < 0 ? QString() : userList_->cell(row, 1);
-        const QString rowGroup = row < 0 ? QString() : userList_->cell(row, 2);
-        if (name == kSuperAdmin) {
-            stop(QStringLiteral("“超级管理员”不可以删除！"));
+        const ShownUser shown = row < 0
+                                    ? ShownUser()
+                                    : ShownUser{userList_->cell(row, 0).toLongLong(),
+                                                userList_->cell(row, 1), userList_->cell(row, 2)};
+        if (shown.name == kSuperAdmin) {
+            stop(deleteRefusal(QString(), shown));
             return;
         }
-        if (name.isEmpty()) {
+        if (shown.name.isEmpty()) {
             stop(QStringLiteral("请选择要删除的用户？"));
             return;
         }
-        const QString own = userGroup();
-        if (!isAdministratorGroup(own)) {
-            stop(QStringLiteral(
-                "当前用户没有删除用户的权限，只有超级管理员或指定的用户组才能删除！"));
-            return;
-        }
-        if (own == rowGroup) {
-            stop(QStringLiteral(
-                "你无权删除自己或其它管理员，只能删除普通用户！若要删除，请联系超级管理员！"));
+        if (const QString refusal = deleteRefusal(userGroup(), shown); !refusal.isEmpty()) {
+            stop(refusal);
             return;
         }
         if (forms::messageBox(QStringLiteral("你确定要删除此用户吗？"), MessageIcon::None,
                               forms::MessageButtons::YesNo) != forms::MessageAnswer::Yes) {
             return;
         }
-        if (外部数据库1_.execute(QStringLiteral("delete from 用户管理 where 用户名= ?"), {name})) {
+        const DeleteOutcome outcome = deleteShownUser(shown);
+        if (outcome.refusal.isEmpty()) {
             forms::messageBox(QStringLiteral("删除用户成功！"), MessageIcon::Information);
+        } else {
+            stop(outcome.refusal);
+        }
+        if (outcome.refusal.isEmpty() || outcome.listChanged) {
             用户管理_选择夹被改变(kDeleteTab);
         }
+    }
+
+    struct DeleteOutcome {
+        QString refusal;  // "" when the user was deleted
+        bool listChanged = false;
+    };
+
+    // Deletes the user shown, read again inside the delete's transaction:
+    // he must still be stored as shown, and the rules hold for him and the
+    // current user as stored now. Nothing is said here: no message waits on
+    // the user while the file is held.
+    DeleteOutcome deleteShownUser(const ShownUser& shown) {
+        const QString failed = QStringLiteral("删除用户失败！");
+        data::数据库连接& connection = 数据库连接1();
+        if (!connection.open(hv::databasePath(), databasePassword())) {
+            return {messages::failedOn(failed, connection)};
+        }
+        data::记录集& records = 记录集1();
+        records.bind(connection);
+        const auto closeRecords = qScopeGuard([&] { records.close(); });
+        data::Transaction transaction(connection);
+        const auto read = [&](const QString& sql, const QVariant& key) {
+            return records.open(sql, data::OpenKind::Sql, {key});
+        };
+        if (!read(QStringLiteral("select 用户组 from 用户管理 where 用户名=?"), currentUser_)) {
+            return {messages::failedOn(failed, connection)};
+        }
+        const QString own = records.text(0);
+        if (!read(QStringLiteral("select * from 用户管理 where id=?"), shown.id)) {
+            return {messages::failedOn(failed, connection)};
+        }
+        const ShownUser stored{shown.id, records.text(QStringLiteral("用户名")),
+                               records.text(QStringLiteral("用户组"))};
+        if (!records.hasRecord() || stored.name != shown.name) {
+            return {messages::kRecordChanged, true};
+        }
+        if (const QString refusal = deleteRefusal(own, stored); !refusal.isEmpty()) {
+            return {refusal, stored.group != shown.group};
+        }
+        if (stored.group != shown.group) {
+            return {messages::kRecordChanged, true};
+        }
+        if (!records.remove() || !transaction.commit()) {
+            return {messages::failedOn(failed, connection)};
+        }
+        return {};
     }
 
     void 用户管理_取消() {

@@ -58,7 +58,7 @@ void 选书窗口::chooseBook(int row) {
     // copied and the list shows the rows as they are now.
     data::记录集 picked;
     picked.bind(editor_.mainWindow().数据库连接1());
-    if (!kit::standOnShownRecord(*list_, row, listed_, picked)) {
+    if (!kit::standOnShownRecord(row, listed_, picked)) {
         list_->requery();
         return;
     }

@@ -214,7 +214,7 @@ TEST_F(FrameTest, AddOffersTheNextNumberFillsPickersAndRunsTheHook) {
                   values("select 聚会时间 from 字典_聚会时间"));
         fill(window, "新点");
         click(&window, "超级按钮1");
-        click(&window, "超级按钮1");  // the window stays open: a second record
+        click(&window, "超级按钮1");  // the window stays open: a second record, numbered next
     });
     clickTool("增加");
     EXPECT_EQ(offered, QStringLiteral("10"));
@@ -223,7 +223,7 @@ TEST_F(FrameTest, AddOffersTheNextNumberFillsPickersAndRunsTheHook) {
     EXPECT_EQ(user.boxes()[0].icon, MessageIcon::Information);
     EXPECT_EQ(values("select 成立日期 from 小组管理_聚会点 where 聚会点名称 = '新点'"),
               QStringList({"2010-05-06", "2010-05-06"}));
-    EXPECT_EQ(notes(), QStringList({"10/新点/增加", "10/新点/增加"}));
+    EXPECT_EQ(notes(), QStringList({"10/新点/增加", "11/新点/增加"}));
     EXPECT_EQ(list().rowCount(), 11);
 }
 
@@ -616,6 +616,125 @@ TEST_F(FrameTest, EveryActionLandsOnTheRecordShownOrIsRefused) {
             closeModule();
         }
     }
+
+    // A row whose block the list let go as the user scrolled on is the
+    // record as the list showed it, not as read again when acted on.
+    ASSERT_TRUE(db().execute("delete from 小组管理_聚会点"));
+    storePoints(3000);
+    for (const char* tool : {"修改", "删除"}) {
+        SCOPED_TRACE(tool);
+        ASSERT_TRUE(db().execute("update 小组管理_聚会点 set 组长 = '甲' where 编号 = 1"));
+        ASSERT_NE(open(), nullptr);
+        selectRow(0);
+        ASSERT_EQ(list().cell(0, 3), QStringLiteral("甲"));
+        // What the list paints as the user scrolls to the end.
+        for (int row = 0; row < list().rowCount(); row += 32) {
+            list().cell(row, 1);
+        }
+        hv::test::OtherProgram(databasePath(), password())
+            .execute("update 小组管理_聚会点 set 组长 = '改' where 编号 = 1");
+        user.clear();
+        bool opened = false;
+        hv::forms::setModalHook([&](QDialog& window) {
+            opened = true;
+            window.reject();
+        });
+        clickTool(QString::fromUtf8(tool));
+        hv::forms::setModalHook(nullptr);
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(user.texts().value(user.texts().size() - 1),
+                  QStringLiteral("此记录已被删除或修改，请刷新后再试！"));
+        EXPECT_EQ(values("select count(*) from 小组管理_聚会点"), QStringList{"3000"});
+        closeModule();
+    }
+}
+
+// Another program holds the file's write lock past the busy timeout. Each
+// action says so within about one timeout (the first waits it out, those
+// after it answer at once), nothing waits for the lock's end, and no list
+// shows rows it could not read; once the lock is gone every action works,
+// and a list opened meanwhile has filled itself.
+TEST_F(FrameTest, ABusyFileIsToldWithinATimeoutNotWaitedOut) {
+    constexpr qint64 kAboutOneTimeout = 8000;  // the 5 s timeout and room for a loaded machine
+    const QString busy = QStringLiteral("数据库正被其他程序使用，请稍后再试！");
+    const QString unread = QStringLiteral("读取数据失败：") + busy;
+    storePoints(20000);
+    ASSERT_NE(open(), nullptr);
+    mainWindow()->show();
+    selectRow(0);
+    hv::test::OtherProgram other(databasePath(), password());
+    QElapsedTimer clock;
+    const auto settle = [] {
+        for (int round = 0; round < 3; ++round) {
+            QApplication::processEvents();
+        }
+    };
+
+    inNextModal([&](QDialog& window) {
+        fill(window, "新点");
+        other.execute("BEGIN EXCLUSIVE");
+        clock.start();
+        click(&window, "超级按钮1");
+        EXPECT_LT(clock.elapsed(), kAboutOneTimeout) << "save";
+    });
+    clickTool("增加");
+    EXPECT_EQ(user.texts(), QStringList{QStringLiteral("添加数据失败！\n") + busy});
+
+    const struct {
+        const char* name;
+        std::function<void()> act;
+    } steps[] = {
+        {"End in the list",
+         [&] {
+             focus(&list());
+             pressKey(Qt::Key_End);
+             list().viewport()->repaint();
+         }},
+        {"修改", [&] { clickTool("修改"); }},
+        {"the module opened",
+         [&] {
+             closeModule();
+             ASSERT_NE(open(), nullptr);
+         }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        user.clear();
+        clock.restart();
+        step.act();
+        settle();
+        EXPECT_LT(clock.elapsed(), kAboutOneTimeout);
+        EXPECT_EQ(user.texts(), QStringList{unread});
+    }
+    EXPECT_EQ(list().rowCount(), 0);
+
+    // The lock gone, the list opened meanwhile fills itself.
+    user.clear();
+    other.execute("ROLLBACK");
+    clock.restart();
+    while (list().rowCount() == 0 && clock.elapsed() < 3 * hv::forms::ReportList::kTryAgainMs) {
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    EXPECT_EQ(list().rowCount(), 20000);
+    mainWindow()->show();
+    focus(&list());
+    pressKey(Qt::Key_End);
+    EXPECT_EQ(list().cell(list().selectedRow(), 1), QStringLiteral("点20000"));
+    inNextModal([&](QDialog& window) {
+        EXPECT_EQ(hv::forms::controlText(&window, "组合框_聚会点名称"), QStringLiteral("点20000"));
+        type(&window, "组合框_聚会点名称", "改");
+        click(&window, "超级按钮1");
+    });
+    clickTool("修改");
+    inNextModal([&](QDialog& window) {
+        fill(window, "新点");
+        click(&window, "超级按钮1");
+    });
+    clickTool("增加");
+    EXPECT_EQ(user.texts(),
+              QStringList({QStringLiteral("修改数据成功！"), QStringLiteral("添加数据成功！")}));
+    EXPECT_EQ(values("select 聚会点名称 from 小组管理_聚会点 where 编号 >= 20000"),
+              QStringList({"改", "新点"}));
 }
 
 TEST_F(FrameTest, AModuleRefusingAfterTheDeleteUndoesAllOfIt) {

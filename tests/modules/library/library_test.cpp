@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
@@ -1106,6 +1107,57 @@ TEST_F(LibraryTest, AStockChangeThatCannotBeWrittenUndoesTheRecord) {
                            QStringLiteral("你确定要删除这条记录吗？"), "删除失败！",
                            QStringLiteral("添加数据失败！")}));
     EXPECT_EQ(everything(), before);
+}
+
+// Another program holds the file past the busy timeout: a save says so
+// within about one timeout, writes nothing, and saves once the lock is gone.
+TEST_F(LibraryTest, ASaveWhileAnotherProgramHoldsTheFileSaysSo) {
+    constexpr qint64 kAboutOneTimeout = 8000;  // the 5 s timeout and room for a loaded machine
+    const QString busy = QStringLiteral("\n数据库正被其他程序使用，请稍后再试！");
+    hv::test::OtherProgram other(databasePath(), password());
+    for (const char* library : {kStock, kLending}) {
+        SCOPED_TRACE(library);
+        use(library);
+        const QStringList before = everything();
+        user.clear();
+        qint64 took = 0;
+        inNextModal([&](QDialog& window) {
+            fill(window, kTitle, "1");
+            other.execute("BEGIN EXCLUSIVE");
+            QElapsedTimer clock;
+            clock.start();
+            click(&window, "超级按钮1");
+            took = clock.elapsed();
+            other.execute("ROLLBACK");
+            EXPECT_EQ(everything(), before);
+            click(&window, "超级按钮1");
+        });
+        clickTool("增加");
+        EXPECT_LT(took, kAboutOneTimeout);
+        EXPECT_EQ(user.texts(),
+                  QStringList({QStringLiteral("添加数据失败！") + busy, "添加数据成功！"}));
+    }
+    EXPECT_EQ(tableRows(), QStringList({"圣经注释 1/0", "借 圣经注释/张三/1"}));
+}
+
+// The add window stays open after a save: each further lending gets the
+// next number, as its note says.
+TEST_F(LibraryTest, EachLendingAddedInAnOpenWindowGetsTheNextNumber) {
+    ASSERT_TRUE(db().execute(
+        "insert into 图书库存管理 (编号, 书名, 数量, 库存数量) values (1, ?, '5', '5')", {kTitle}));
+    use(kLending);
+    QStringList offered;
+    inNextModal([&](QDialog& window) {
+        for (const char* name : {"张三", "李四"}) {
+            offered << hv::forms::controlText(&window, "编辑框_编号");
+            fill(window, kTitle, "1", QString::fromUtf8(name));
+            click(&window, "超级按钮1");
+        }
+        offered << hv::forms::controlText(&window, "编辑框_编号");
+    });
+    clickTool("增加");
+    EXPECT_EQ(offered, QStringList({"1", "2", "3"}));
+    EXPECT_EQ(values("select 编号 || 姓名 from 图书借出管理"), QStringList({"1张三", "2李四"}));
 }
 
 TEST_F(LibraryTest, TheStockTotalsLineFollowsEveryChange) {

@@ -355,7 +355,7 @@ TEST_P(MinistryTest, SaveRequiresEveryBoxAndStoresEachInItsField) {
             type(&window, control, kept);
         }
         click(&window, "超级按钮1");
-        click(&window, "超级按钮1");  // the window stays open: another record
+        click(&window, "超级按钮1");  // the window stays open: another record, numbered next
     });
     clickTool("增加");
 
@@ -367,7 +367,9 @@ TEST_P(MinistryTest, SaveRequiresEveryBoxAndStoresEachInItsField) {
     EXPECT_EQ(user.boxes().last().icon, MessageIcon::Information);
     EXPECT_EQ(list().rowCount(), 3);
     EXPECT_EQ(record(1), expected(5, "新"));
-    EXPECT_EQ(record(2), expected(5, "新"));
+    QStringList next = record(1);
+    next[0] = QStringLiteral("6");
+    EXPECT_EQ(record(2), next);
 }
 
 TEST_P(MinistryTest, ModifyShowsTheSelectedRecordByColumnAndSavesIt) {

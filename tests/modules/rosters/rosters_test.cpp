@@ -16,6 +16,7 @@
 #include "runtime/text/gb18030.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/module_fixture.h"
+#include "tests/support/other_program.h"
 #include "tests/support/printed_reports.h"
 
 namespace {
@@ -316,6 +317,93 @@ TEST_P(RosterTest, ModifyShowsAndSavesTheSelectedRecord) {
     EXPECT_EQ(record(1), changed);
     EXPECT_EQ(photo(1), kept);
     EXPECT_EQ(record(0), expected(1, "甲"));
+}
+
+// Another program writes the photograph of the record shown, which no list
+// shows: a save in an edit window opened before, or a delete, is refused
+// and the photograph stays as the other program left it; the same bytes
+// written again are no change.
+TEST_P(RosterTest, APhotographChangedElsewhereIsNeverOverwritten) {
+    const QByteArray red = somePhoto(3);
+    const QByteArray blue = somePhoto(5);
+    const struct {
+        const char* name;
+        QByteArray before;
+        QVariant written;
+        bool refused;
+    } cases[] = {
+        {"replaced", red, blue, true},
+        {"given to a record without one", QByteArray(), blue, true},
+        {"taken away", red, QVariant(), true},
+        {"written again the same", red, red, false},
+    };
+    for (const auto& c : cases) {
+        for (const char* tool : {"修改", "删除"}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + tool);
+            ASSERT_TRUE(db().execute(QStringLiteral("delete from ") + table()));
+            store(1, "甲", c.before);
+            if (c.before.isNull()) {
+                ASSERT_TRUE(db().execute(QStringLiteral("update ") + table() +
+                                         QStringLiteral(" set 照片 = NULL")));
+            }
+            ASSERT_NE(openModule(), nullptr);
+            selectRow(0);
+            ASSERT_EQ(list().cell(0, 1), QStringLiteral("甲姓名"));  // as the list shows it
+            user.clear();
+            const auto writeElsewhere = [&] {
+                hv::test::OtherProgram(databasePath(), password())
+                    .execute(QStringLiteral("update ") + table() + QStringLiteral(" set 照片 = ?"),
+                             {c.written});
+            };
+            const bool deleting = QString::fromUtf8(tool) == QStringLiteral("删除");
+            if (deleting) {
+                writeElsewhere();
+            } else {
+                inNextModal([&](QDialog& window) {
+                    writeElsewhere();
+                    type(&window, "编辑框_姓名", "甲改");
+                    click(&window, "超级按钮1");
+                });
+            }
+            clickTool(QString::fromUtf8(tool));
+            const QString done =
+                deleting ? QStringLiteral("删除成功！") : QStringLiteral("修改数据成功！");
+            EXPECT_EQ(user.texts().value(user.texts().size() - 1),
+                      c.refused ? QStringLiteral("此记录已被删除或修改，请刷新后再试！") : done);
+            if (c.refused) {
+                EXPECT_EQ(record(0), expected(1, "甲"));
+                EXPECT_EQ(photo(0), c.written.toByteArray());
+            } else if (deleting) {
+                EXPECT_EQ(values(QStringLiteral("select count(*) from ") + table()),
+                          QStringList{"0"});
+            } else {
+                EXPECT_EQ(record(0).value(1), QStringLiteral("甲改"));
+                EXPECT_EQ(photo(0), red);
+            }
+            closeModule();
+        }
+    }
+}
+
+// The add window stays open after a save: each further record gets the
+// next number, as its note says.
+TEST_P(RosterTest, EachAddInAnOpenWindowGetsTheNextNumber) {
+    store(8, "甲");
+    ASSERT_NE(openModule(), nullptr);
+    QStringList offered;
+    inNextModal([&](QDialog& window) {
+        for (const char* name : {"乙", "丙"}) {
+            offered << hv::forms::controlText(&window, "编辑框_编号");
+            for (const QString& field : inputs().mid(1)) {
+                type(&window, controlOf(window, field), QString::fromUtf8(name) + field);
+            }
+            click(&window, "超级按钮1");
+        }
+        offered << hv::forms::controlText(&window, "编辑框_编号");
+    });
+    clickTool("增加");
+    EXPECT_EQ(offered, QStringList({"9", "10", "11"}));
+    EXPECT_EQ(values(QStringLiteral("select 编号 from ") + table()), QStringList({"8", "9", "10"}));
 }
 
 TEST_P(RosterTest, SearchesEveryCriterionInItsOwnField) {

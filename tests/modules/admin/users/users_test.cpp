@@ -17,6 +17,7 @@
 #include "runtime/text/gb18030.h"
 #include "tests/support/build_paths.h"
 #include "tests/support/module_fixture.h"
+#include "tests/support/other_program.h"
 #include "tests/support/user_rows.h"
 
 namespace {
@@ -265,6 +266,64 @@ TEST_F(UsersTest, DeleteRefusalsComeInTheirOrder) {
     user.answer(MessageAnswer::No);
     deleteUser("管理员A");
     EXPECT_TRUE(users().contains(QStringLiteral("管理员A")));
+}
+
+// Another program changes the user picked while the delete tab shows him:
+// the delete acts on the user as stored now, by the rules, or is refused.
+TEST_F(UsersTest, ADeleteActsOnTheUserAsStoredNow) {
+    const QString question = QStringLiteral("你确定要删除此用户吗？");
+    const QString changed = QStringLiteral("此记录已被删除或修改，请刷新后再试！");
+    const struct {
+        const char* name;
+        QStringList elsewhere;  // %1: the user picked
+        QStringList said;
+        bool deleted;
+    } cases[] = {
+        {"made an administrator",
+         {"update 用户管理 set 用户组 = '管理员' where 用户名 = '%1'"},
+         {question, kOwnGroup},
+         false},
+        {"deleted and added again as an administrator",
+         {"delete from 用户管理 where 用户名 = '%1'",
+          "insert into 用户管理 (用户名, 用户密码, 用户组, 权限) values ('%1', '', '管理员', ',')"},
+         {question, changed},
+         false},
+        {"renamed",
+         {"update 用户管理 set 用户名 = '%1改' where 用户名 = '%1'"},
+         {question, changed},
+         false},
+        {"the deleting administrator made an ordinary user",
+         {"update 用户管理 set 用户组 = '普通用户' where 用户名 = '管理员A'"},
+         {kNoDeleteRight},
+         false},
+        {"another user changed",
+         {"update 用户管理 set 用户组 = '管理员' where 用户名 = '同工'"},
+         {question, QStringLiteral("删除用户成功！")},
+         true},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString picked = QStringLiteral("用户%1").arg(++round);
+        ASSERT_TRUE(db().execute(QStringLiteral("insert into 用户管理 (用户名, 用户密码, 用户组, "
+                                                "权限) values (?, '', '普通用户', ',')"),
+                                 {picked}));
+        ASSERT_NE(openAs("管理员A"), nullptr);
+        showDeleteTab();
+        people().selectRow(static_cast<int>(listed().indexOf(picked)));
+        const QStringList statements = QStringList(c.elsewhere).replaceInStrings("%1", picked);
+        hv::test::OtherProgram(databasePath(), password()).executeAll(statements);
+        const QStringList before = users();
+        user.clear();
+        click(mainWindow(), "超级按钮5");
+        EXPECT_EQ(user.texts(), c.said);
+        QStringList after = before;
+        if (c.deleted) {
+            after.removeAll(picked);
+        }
+        EXPECT_EQ(users(), after);
+        ASSERT_TRUE(db().execute("update 用户管理 set 用户组 = '管理员' where 用户名 = '管理员A'"));
+    }
 }
 
 TEST_F(UsersTest, PasswordChangedHereSignsIn) {
