@@ -259,101 +259,101 @@ TEST_P(LedgerTest, ADateTypedAfterAClickIsSaved) {
     EXPECT_EQ(user.texts(), QStringList{"添加数据成功！"});
     EXPECT_EQ(values("select " + field(GetParam().dateField) + " from " + table()),
               QStringList{"2026-11-03"});
+}
 
-    // The add window stays open after a save: each further record gets the
-    // next number, as its note says.
-    TEST_P(LedgerTest, EachAddInAnOpenWindowGetsTheNextNumber) {
-        insert(8, "2009-11-08", "1");
-        ASSERT_NE(openModule(), nullptr);
-        QStringList offered;
-        inNextModal([&](QDialog& window) {
-            for (const char* amount : {"2", "3"}) {
-                offered << hv::forms::controlText(&window, "编辑框_编号");
-                Inputs inputs = complete(QString(), QString::fromUtf8(amount));
-                inputs.removeFirst();  // the number offered
-                fill(window, inputs);
-                click(&window, "超级按钮1");
-            }
+// The add window stays open after a save: each further record gets the
+// next number, as its note says.
+TEST_P(LedgerTest, EachAddInAnOpenWindowGetsTheNextNumber) {
+    insert(8, "2009-11-08", "1");
+    ASSERT_NE(openModule(), nullptr);
+    QStringList offered;
+    inNextModal([&](QDialog& window) {
+        for (const char* amount : {"2", "3"}) {
             offered << hv::forms::controlText(&window, "编辑框_编号");
-        });
-        clickTool("增加");
-        EXPECT_EQ(offered, QStringList({"9", "10", "11"}));
-        EXPECT_EQ(
-            values("select 编号 || '/' || " + field(GetParam().amountField) + " from " + table()),
-            QStringList({"8/1", "9/2", "10/3"}));
-    }
-
-    TEST_P(LedgerTest, ModifyShowsTheSelectedRecordAndNeedsOne) {
-        insert(1, "2009-01-05", "10");
-        insert(2, "2009-02-06", "20");
-        ASSERT_NE(openModule(), nullptr);
-        clickTool(QStringLiteral("修改"));
-        EXPECT_EQ(user.texts(), QStringList{"请选择要修改的数据！"});
-        user.clear();
-        selectRow(1);
-        QStringList shown;
-        Inputs emptied = complete("2", "");
-        inNextModal([&](QDialog& window) {
-            shown << hv::forms::controlText(&window, "编辑框_编号")
-                  << hv::forms::controlText(&window, "日期框1")
-                  << hv::forms::controlText(&window, amountBox());
-            fill(window, emptied);
+            Inputs inputs = complete(QString(), QString::fromUtf8(amount));
+            inputs.removeFirst();  // the number offered
+            fill(window, inputs);
             click(&window, "超级按钮1");
-            fill(window, complete("2", "20"));
-            click(&window, "超级按钮1");
-            // The refill left no row selected: a second modify saves the same
-            // record again.
-            fill(window, complete("2", "20.5"));
-            click(&window, "超级按钮1");
-        });
-        clickTool(QStringLiteral("修改"));
-        EXPECT_EQ(shown, QStringList({"2", "2009-02-06", "20"}));
-        EXPECT_EQ(user.texts(),
-                  QStringList({"输入的信息不能有空！若信息不确定，则可用[无]或[未知]填写！",
-                               "修改数据成功！", "修改数据成功！"}));
-        EXPECT_EQ(values("select " + field(GetParam().amountField) + " from " + table()),
-                  QStringList({"10", "20.5"}));
-        EXPECT_EQ(totals(), totalsOf(2, "30.50"));
-    }
-
-    TEST_P(LedgerTest, TheRemarkIsAMultiLineBoxThatKeepsItsLineBreaks) {
-        ASSERT_NE(openModule(), nullptr);
-        Inputs inputs = complete("1", "10");
-        inputs.last().second = QStringLiteral("第一行\n第二行");
-        saveIn("增加", {inputs});
-        EXPECT_EQ(values("select 备注 from " + table()), QStringList{"第一行\n第二行"});
-        selectRow(0);
-        QString shown;
-        bool multiLine = false;
-        inNextModal([&](QDialog& window) {
-            multiLine = window.findChild<QPlainTextEdit*>(QStringLiteral("编辑框_备注")) != nullptr;
-            shown = hv::forms::controlText(&window, "编辑框_备注");
-            click(&window, "超级按钮1");
-        });
-        clickTool(QStringLiteral("修改"));
-        EXPECT_TRUE(multiLine);
-        EXPECT_EQ(shown, QStringLiteral("第一行\n第二行"));
-        EXPECT_EQ(values("select 备注 from " + table()), QStringList{"第一行\n第二行"});
-    }
-
-    TEST_P(LedgerTest, HasNoFindButtonAndItsReportAddsEveryCent) {
-        insert(1, "2009-11-08", "0.10");
-        insert(2, "2009-11-09", "0.20");
-        ASSERT_NE(openModule(), nullptr);
-        auto* toolbar = mainWindow()->findChild<hv::forms::ToolBar*>(QStringLiteral("工具条"));
-        QStringList captions;
-        for (int i = 0; i < toolbar->buttonCount(); ++i) {
-            captions << toolbar->caption(i);
         }
-        EXPECT_EQ(captions, QStringList({"增加", "修改", "删除", "缩放显示", "恢复显示", "打印",
-                                         "导出数据", "退出"}));
-        const QString text = renderReport(GetParam().reportTemplate, "select * from " + table());
-        EXPECT_TRUE(text.contains(QStringLiteral("2009年11月9日"))) << text.toStdString();
-        EXPECT_TRUE(lineWith(text, "合计：2 条").endsWith(QStringLiteral(" 0.30")))
-            << text.toStdString();
-    }
+        offered << hv::forms::controlText(&window, "编辑框_编号");
+    });
+    clickTool("增加");
+    EXPECT_EQ(offered, QStringList({"9", "10", "11"}));
+    EXPECT_EQ(values("select 编号 || '/' || " + field(GetParam().amountField) + " from " + table()),
+              QStringList({"8/1", "9/2", "10/3"}));
+}
 
-    INSTANTIATE_TEST_SUITE_P(Ledgers, LedgerTest, ::testing::ValuesIn(kLedgers));
+TEST_P(LedgerTest, ModifyShowsTheSelectedRecordAndNeedsOne) {
+    insert(1, "2009-01-05", "10");
+    insert(2, "2009-02-06", "20");
+    ASSERT_NE(openModule(), nullptr);
+    clickTool(QStringLiteral("修改"));
+    EXPECT_EQ(user.texts(), QStringList{"请选择要修改的数据！"});
+    user.clear();
+    selectRow(1);
+    QStringList shown;
+    Inputs emptied = complete("2", "");
+    inNextModal([&](QDialog& window) {
+        shown << hv::forms::controlText(&window, "编辑框_编号")
+              << hv::forms::controlText(&window, "日期框1")
+              << hv::forms::controlText(&window, amountBox());
+        fill(window, emptied);
+        click(&window, "超级按钮1");
+        fill(window, complete("2", "20"));
+        click(&window, "超级按钮1");
+        // The refill left no row selected: a second modify saves the same
+        // record again.
+        fill(window, complete("2", "20.5"));
+        click(&window, "超级按钮1");
+    });
+    clickTool(QStringLiteral("修改"));
+    EXPECT_EQ(shown, QStringList({"2", "2009-02-06", "20"}));
+    EXPECT_EQ(user.texts(),
+              QStringList({"输入的信息不能有空！若信息不确定，则可用[无]或[未知]填写！",
+                           "修改数据成功！", "修改数据成功！"}));
+    EXPECT_EQ(values("select " + field(GetParam().amountField) + " from " + table()),
+              QStringList({"10", "20.5"}));
+    EXPECT_EQ(totals(), totalsOf(2, "30.50"));
+}
+
+TEST_P(LedgerTest, TheRemarkIsAMultiLineBoxThatKeepsItsLineBreaks) {
+    ASSERT_NE(openModule(), nullptr);
+    Inputs inputs = complete("1", "10");
+    inputs.last().second = QStringLiteral("第一行\n第二行");
+    saveIn("增加", {inputs});
+    EXPECT_EQ(values("select 备注 from " + table()), QStringList{"第一行\n第二行"});
+    selectRow(0);
+    QString shown;
+    bool multiLine = false;
+    inNextModal([&](QDialog& window) {
+        multiLine = window.findChild<QPlainTextEdit*>(QStringLiteral("编辑框_备注")) != nullptr;
+        shown = hv::forms::controlText(&window, "编辑框_备注");
+        click(&window, "超级按钮1");
+    });
+    clickTool(QStringLiteral("修改"));
+    EXPECT_TRUE(multiLine);
+    EXPECT_EQ(shown, QStringLiteral("第一行\n第二行"));
+    EXPECT_EQ(values("select 备注 from " + table()), QStringList{"第一行\n第二行"});
+}
+
+TEST_P(LedgerTest, HasNoFindButtonAndItsReportAddsEveryCent) {
+    insert(1, "2009-11-08", "0.10");
+    insert(2, "2009-11-09", "0.20");
+    ASSERT_NE(openModule(), nullptr);
+    auto* toolbar = mainWindow()->findChild<hv::forms::ToolBar*>(QStringLiteral("工具条"));
+    QStringList captions;
+    for (int i = 0; i < toolbar->buttonCount(); ++i) {
+        captions << toolbar->caption(i);
+    }
+    EXPECT_EQ(captions, QStringList({"增加", "修改", "删除", "缩放显示", "恢复显示", "打印",
+                                     "导出数据", "退出"}));
+    const QString text = renderReport(GetParam().reportTemplate, "select * from " + table());
+    EXPECT_TRUE(text.contains(QStringLiteral("2009年11月9日"))) << text.toStdString();
+    EXPECT_TRUE(lineWith(text, "合计：2 条").endsWith(QStringLiteral(" 0.30")))
+        << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Ledgers, LedgerTest, ::testing::ValuesIn(kLedgers));
 
 }  // namespace
 
