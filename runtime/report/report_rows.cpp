@@ -290,10 +290,11 @@ void ReportRows::findLongest(const QString& query) {
     findWidestSums(select);
     data::RowStream longest;
     if (keys.isEmpty() ||
-        !longest.open(r.connection, QStringLiteral("SELECT %1 FROM (SELECT %2 FROM (%3) LIMIT %4)")
-                                        .arg(keys.join(QStringLiteral(", ")),
-                                             measured.join(QStringLiteral(", ")), select)
-                                        .arg(kLongestRows)) ||
+        // One pass of arguments: a % in the query's text stays as it is.
+        !longest.open(r.connection,
+                      QStringLiteral("SELECT %1 FROM (SELECT %2 FROM (%3) LIMIT %4)")
+                          .arg(keys.join(QStringLiteral(", ")), measured.join(QStringLiteral(", ")),
+                               select, QString::number(kLongestRows))) ||
         !longest.next()) {
         return;  // the first rows are measured still
     }
