@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "runtime/core/module_export.h"
+#include "runtime/forms/window_place.h"
 #include "runtime/text/gb18030.h"
 
 namespace hv::kit {
@@ -87,9 +88,10 @@ ModuleDefinition windowlessModule(const QString& number, const QString& name, vo
 
 using hv::kit::state;
 
-// Opens the module's main window. A second call while the window is open
-// brings that window forward (restored, raised, active) instead of opening
-// another.
+// Opens the module's main window over the window that called it (the window
+// that holds 参数_依赖窗口句柄), raised and active. A second call while the
+// window is open brings that window forward (restored, raised, active)
+// instead of opening another.
 HV_MODULE_EXPORT std::int32_t 外部接口_统一调用接口(std::int32_t 参数_数据库句柄,
                                                     std::int32_t 参数_依赖窗口句柄,
                                                     const char* 参数_当前用户,
@@ -103,10 +105,7 @@ HV_MODULE_EXPORT std::int32_t 外部接口_统一调用接口(std::int32_t 参�
     // minimised one counts as open and comes back as it was before.
     QWidget* open = module.window.data();
     if (open != nullptr && open->isVisible()) {
-        open->setWindowState((open->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-        open->show();
-        open->raise();
-        open->activateWindow();
+        hv::forms::bringToFront(*open);
         return 1;
     }
     QWidget* window = hv::kit::moduleDefinition().makeMainWindow();
@@ -115,7 +114,11 @@ HV_MODULE_EXPORT std::int32_t 外部接口_统一调用接口(std::int32_t 参�
     }
     window->setAttribute(Qt::WA_DeleteOnClose);
     module.window = window;
-    window->show();
+    const auto callerId = static_cast<WId>(static_cast<std::uint32_t>(参数_依赖窗口句柄));
+    if (QWidget* caller = callerId == 0 ? nullptr : QWidget::find(callerId)) {
+        hv::forms::placeOver(*window, *caller);
+    }
+    hv::forms::bringToFront(*window);
     return 1;
 }
 

@@ -14,6 +14,7 @@
 
 #include "runtime/forms/busy.h"
 #include "runtime/forms/text_fit.h"
+#include "runtime/forms/window_place.h"
 
 namespace hv::forms {
 namespace {
@@ -95,6 +96,9 @@ int runModal(QDialog& dialog) {
     // The window under a modal one stays until the modal one is done: a
     // close asked for meanwhile would delete the dialog with it.
     const BusyScope busy(dialog.parentWidget());
+    if (dialog.parentWidget() != nullptr && !dialog.isVisible()) {
+        placeOver(dialog, *dialog.parentWidget());
+    }
     if (modalHook()) {
         // A copy: the hook may install another one while it runs.
         const ModalHook hook = modalHook();

@@ -27,9 +27,10 @@ HV_API void useProgramLook();
 // Called before the application object is made.
 HV_API void useChineseSystemLocale();
 
-// Shows a dialog modally and returns its result. While a modal hook is
-// installed (tests), the dialog is shown and handed to the hook, which acts
-// inside it and closes it; only a dialog the hook leaves open runs modally.
+// Shows a dialog modally, over the window it belongs to (window_place.h), and
+// returns its result. While a modal hook is installed (tests), the dialog is
+// shown and handed to the hook, which acts inside it and closes it; only a
+// dialog the hook leaves open runs modally.
 HV_API int runModal(QDialog& dialog);
 using ModalHook = std::function<void(QDialog&)>;
 HV_API void setModalHook(ModalHook hook);

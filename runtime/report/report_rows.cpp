@@ -236,21 +236,30 @@ void ReportRows::finish() {
     r.groupOf = {};
 }
 
+// How many of the first rows the pass for the longest values reads: the
+// first page waits for it, so it must not grow with the report. A longer
+// value further on wraps inside its cell.
+constexpr int kLongestRows = 2000;
+
 // The longest value of every text column, by its width in half ems (a
 // character of three or four UTF-8 bytes, as Chinese is, counts two), the
 // latest month and day first among dates of one length; and of a text
 // column also its longest value of one word (no space, nothing but ASCII: a
-// number or a code), which no line break splits. In one pass over the
-// report's query: each column's largest value behind a key that sorts it
-// first, the width as one character (and for a date 5 characters from its
-// sixth on).
+// number or a code), which no line break splits. In one pass over the first
+// kLongestRows rows of the report's query, reading only the columns
+// measured (a photograph stays unread): each column's largest value behind
+// a key that sorts it first, the width as one character (and for a date 5
+// characters from its sixth on). A summed column's sums cover every row, so
+// their bound is found over every row, reading that column alone.
 void ReportRows::findLongest(const QString& query) {
     Reading& r = *reading_;
     longest_ = QList<QStringList>(columns_);
+    widestSums_ = QStringList(columns_);
     QString select = query.trimmed();
     while (select.endsWith(QLatin1Char(';'))) {
         select.chop(1);
     }
+    QStringList measured;  // the fields read, each once
     QStringList keys;
     std::vector<std::pair<int, int>> keyed;  // the column, the characters of its key
     for (int c = 0; c < columns_; ++c) {
@@ -258,6 +267,9 @@ void ReportRows::findLongest(const QString& query) {
             continue;
         }
         const QString field = data::quoteName(layout_->columns[c].field);
+        if (!measured.contains(field)) {
+            measured << field;
+        }
         if (layout_->columns[c].kind == Column::Kind::Date) {
             keys << QStringLiteral(
                         "max(char(length(CAST(%1 AS BLOB)) + length(%1) + 32) || "
@@ -275,29 +287,14 @@ void ReportRows::findLongest(const QString& query) {
         keyed.push_back({c, 1});
         keyed.push_back({c, 1});
     }
-    // Of a column summed, a bound on its sums: the sum of the values'
-    // magnitudes, whether one is below zero, and the most decimals of one
-    // (its zeros at the end left out, as a sum shows none).
-    std::vector<int> summed;
-    for (int c = 0; c < columns_; ++c) {
-        const QString& name = layout_->columns[c].field;
-        if (r.fields[c] >= 0 &&
-            (layout_->groupSums.contains(name) || layout_->totalSums.contains(name))) {
-            const QString field = data::quoteName(name);
-            keys << QStringLiteral("total(abs(CAST(%1 AS REAL)))").arg(field)
-                 << QStringLiteral("min(CAST(%1 AS REAL))").arg(field)
-                 << QStringLiteral(
-                        "max(CASE WHEN instr(trim(%1), '.') > 0 THEN length(rtrim("
-                        "substr(trim(%1), instr(trim(%1), '.') + 1), '0')) ELSE 0 END)")
-                        .arg(field);
-            summed.push_back(c);
-        }
-    }
+    findWidestSums(select);
     data::RowStream longest;
     if (keys.isEmpty() ||
-        !longest.open(
-            r.connection,
-            QStringLiteral("SELECT %1 FROM (%2)").arg(keys.join(QStringLiteral(", ")), select)) ||
+        // One pass of arguments: a % in the query's text stays as it is.
+        !longest.open(r.connection,
+                      QStringLiteral("SELECT %1 FROM (SELECT %2 FROM (%3) LIMIT %4)")
+                          .arg(keys.join(QStringLiteral(", ")), measured.join(QStringLiteral(", ")),
+                               select, QString::number(kLongestRows))) ||
         !longest.next()) {
         return;  // the first rows are measured still
     }
@@ -316,13 +313,43 @@ void ReportRows::findLongest(const QString& query) {
             }
         }
     }
-    widestSums_ = QStringList(columns_);
+}
+
+// Of each column summed, a bound on its sums over every row: the sum of the
+// values' magnitudes, whether one is below zero, and the most decimals of
+// one (its zeros at the end left out, as a sum shows none).
+void ReportRows::findWidestSums(const QString& select) {
+    Reading& r = *reading_;
+    QStringList keys;
+    std::vector<int> summed;
+    for (int c = 0; c < columns_; ++c) {
+        const QString& name = layout_->columns[c].field;
+        if (r.fields[c] >= 0 &&
+            (layout_->groupSums.contains(name) || layout_->totalSums.contains(name))) {
+            const QString field = data::quoteName(name);
+            keys << QStringLiteral("total(abs(CAST(%1 AS REAL)))").arg(field)
+                 << QStringLiteral("min(CAST(%1 AS REAL))").arg(field)
+                 << QStringLiteral(
+                        "max(CASE WHEN instr(trim(%1), '.') > 0 THEN length(rtrim("
+                        "substr(trim(%1), instr(trim(%1), '.') + 1), '0')) ELSE 0 END)")
+                        .arg(field);
+            summed.push_back(c);
+        }
+    }
+    data::RowStream sums;
+    if (keys.isEmpty() ||
+        !sums.open(
+            r.connection,
+            QStringLiteral("SELECT %1 FROM (%2)").arg(keys.join(QStringLiteral(", ")), select)) ||
+        !sums.next()) {
+        return;
+    }
     const auto number = [&](size_t key) {
-        const std::string_view found = longest.utf8(static_cast<int>(key));
+        const std::string_view found = sums.utf8(static_cast<int>(key));
         return QByteArray(found.data(), static_cast<qsizetype>(found.size())).toDouble();
     };
     for (size_t s = 0; s < summed.size(); ++s) {
-        const size_t at = keyed.size() + 3 * s;
+        const size_t at = 3 * s;
         widestSums_[summed[s]] =
             sumBound(number(at), number(at + 1) < 0, static_cast<int>(number(at + 2)));
     }

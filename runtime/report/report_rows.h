@@ -47,10 +47,10 @@ class ReportRows {
     QString cell(qint64 index, int column) const;
     // The photograph of the row printed at `index`, read from the database now.
     QByteArray photo(qint64 index) const;
-    // The values of each template column likely widest in print, over all
-    // the rows (as cell() shows it): the longest, and for a text column its
-    // longest number or code, found by the database when the report opens.
-    // None for a photograph or an empty column.
+    // The values of each template column likely widest in print, over the
+    // first rows (a bounded number, as cell() shows them): the longest, and
+    // for a text column its longest number or code, found by the database
+    // when the report opens. None for a photograph or an empty column.
     const QList<QStringList>& longestValues() const { return longest_; }
     // Of each template column summed, a text at least as wide as any of its
     // subtotals and its total can be, found in the same pass; empty for the
@@ -72,6 +72,7 @@ class ReportRows {
     qint64 storedRow(qint64 index) const;
     QString shown(int column, std::string_view stored) const;
     void findLongest(const QString& query);
+    void findWidestSums(const QString& select);
 
     std::unique_ptr<Reading> reading_;
     const ReportTemplate* layout_ = nullptr;

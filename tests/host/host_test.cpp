@@ -9,9 +9,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <memory>
 
 #include "host/application.h"
@@ -32,6 +35,7 @@
 #include "tests/support/build_paths.h"
 #include "tests/support/forms_harness.h"
 #include "tests/support/program_folder_fixture.h"
+#include "tests/support/user_input.h"
 #include "tests/support/user_rows.h"
 
 namespace {
@@ -780,6 +784,69 @@ TEST_F(HostAdministrationTest, AMinimisedModuleWindowComesBackWhenChosenAgain) {
     EXPECT_TRUE(rights->isVisible());
     EXPECT_EQ(QApplication::activeWindow(), rights);
     closeWindow(rights);
+}
+
+// A window a roll-up item opens belongs to the main window, so the window
+// system keeps it above it, and opens centred on it, wholly on the screen,
+// active. When the main window is brought up over it, a click on its item
+// brings it to the front again.
+TEST_F(HostAdministrationTest, AModuleWindowOpensOverTheMainWindow) {
+    const struct {
+        const char* button;
+        const char* item;
+        const char* library;
+        const char* title;
+    } cases[] = {
+        {"圣工事工", "教会信息设置", "mod_sysinfo.so",
+         "系统信息设置"},  // smaller than the main window
+        {"人员管理", "信徒人员管理", "mod_members.so", "信徒人员管理"},  // larger
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(QFile::copy(hv::test::appDir() + QStringLiteral("/") + c.library,
+                                folder() + QLatin1Char('/') + c.library));
+    }
+    ASSERT_TRUE(start());
+    window->show();
+    window->activateWindow();
+    QApplication::processEvents();
+    const QRect screen = window->screen()->availableGeometry();
+    auto* itemList = rollup()->findChild<QListWidget*>(QStringLiteral("rollupItems"));
+    ASSERT_NE(itemList, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.library);
+        window->主程序_工具条被单击(
+            static_cast<int>(buttons().indexOf(QString::fromUtf8(c.button))));
+        const int item = static_cast<int>(items().indexOf(QString::fromUtf8(c.item)));
+        ASSERT_GE(item, 0);
+        const QPoint itemPlace = itemList->visualItemRect(itemList->item(item)).center();
+        hv::test::postDoubleClick(itemList->viewport(), itemPlace);
+        QWidget* opened = openWindow(QString::fromUtf8(c.title));
+        ASSERT_NE(opened, nullptr);
+        ASSERT_NE(opened->windowHandle(), nullptr);
+        EXPECT_EQ(opened->windowHandle()->transientParent(), window->windowHandle());
+        EXPECT_EQ(QApplication::activeWindow(), opened);
+        const QRect place = opened->frameGeometry();
+        // Wholly on the screen, or as far as its size allows.
+        EXPECT_TRUE(screen.contains(place) ||
+                    (screen.contains(place.topLeft()) &&
+                     (place.left() == screen.left() || place.top() == screen.top())))
+            << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
+        if (window->frameGeometry().contains(place)) {
+            EXPECT_LE((place.center() - window->frameGeometry().center()).manhattanLength(), 1);
+        } else {
+            EXPECT_TRUE(place.intersects(window->frameGeometry()));
+        }
+
+        window->activateWindow();
+        window->raise();
+        QApplication::processEvents();
+        ASSERT_EQ(QApplication::activeWindow(), window.get());
+        hv::test::postClick(itemList->viewport(), itemPlace);
+        EXPECT_EQ(openWindow(QString::fromUtf8(c.title)), opened);  // no second window
+        EXPECT_EQ(QApplication::activeWindow(), opened);
+        closeWindow(opened);
+    }
+    EXPECT_TRUE(user.boxes().isEmpty());
 }
 
 // The ministry plans, reached through 圣工事工.

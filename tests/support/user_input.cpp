@@ -10,14 +10,24 @@ namespace hv::test {
 
 using Queued = QWindowSystemInterface::AsynchronousDelivery;
 
-void postClick(QWidget* target) {
+void postClick(QWidget* target, QPoint at) {
     QWindow* window = target->window()->windowHandle();
-    const QPointF local = target->mapTo(target->window(), target->rect().center());
-    const QPointF global = target->mapToGlobal(target->rect().center());
+    const QPointF local = target->mapTo(target->window(), QPointF(at));
+    const QPointF global = target->mapToGlobal(QPointF(at));
     QWindowSystemInterface::handleMouseEvent<Queued>(window, local, global, Qt::LeftButton,
                                                      Qt::LeftButton, QEvent::MouseButtonPress);
     QWindowSystemInterface::handleMouseEvent<Queued>(window, local, global, Qt::NoButton,
                                                      Qt::LeftButton, QEvent::MouseButtonRelease);
+}
+
+void postClick(QWidget* target) {
+    postClick(target, target->rect().center());
+}
+
+// Two clicks in quick succession, which the window system makes a double click.
+void postDoubleClick(QWidget* target, QPoint at) {
+    postClick(target, at);
+    postClick(target, at);
 }
 
 void postKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers) {

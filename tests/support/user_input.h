@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <Qt>
 
@@ -12,6 +13,9 @@ namespace hv::test {
 // lets user input through (an event loop, or long work that lets it in).
 // A left click at the middle of a widget.
 void postClick(QWidget* target);
+// A left click, and a double click, at `at` in `target`.
+void postClick(QWidget* target, QPoint at);
+void postDoubleClick(QWidget* target, QPoint at);
 // A key pressed and released in the window of `target`.
 void postKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Each character of `text` typed in the window of `target`, as its key.
