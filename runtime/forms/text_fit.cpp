@@ -26,6 +26,7 @@
 #include <QToolBar>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 #include "runtime/forms/grid.h"
@@ -40,6 +41,7 @@ constexpr int kButtonPadding = 2;   // left and right of a button's caption
 constexpr int kGroupFrame = 3;      // a group's frame, inside its rectangle
 constexpr int kGap = 2;             // free pixels between a caption and its box
 constexpr int kNearTheEdge = 12;    // a list this close to its group's edge is drawn to it
+constexpr int kSameEdge = 2;        // edges drawn this close are meant as one
 
 int widestLine(const QFontMetrics& metrics, const QString& text) {
     int widest = 0;
@@ -501,25 +503,74 @@ void evenGroupMargins(QGroupBox* group) {
     }
 }
 
-// Large controls drawn with one right edge (groups and lists stacked in a
-// column) keep one right edge where one of them grew.
-void alignRightEdges(QWidget* container, const QHash<const QWidget*, QRect>& drawn) {
-    QHash<int, QList<QWidget*>> columns;  // by the right edge drawn
+// Buttons drawn at one x in groups stacked in a column stay at one x: each
+// moves right to the furthest, where nothing stands right of it.
+void lineUpButtons(const QList<QWidget*>& column, const QHash<const QWidget*, QRect>& drawn) {
+    QList<std::pair<QWidget*, int>> buttons;  // with the x drawn in the column's holder
+    for (QWidget* group : column) {
+        for (QWidget* control : placedIn(group)) {
+            if (qobject_cast<QPushButton*>(control) != nullptr && drawn.contains(control)) {
+                buttons.append({control, drawn.value(group).x() + drawn.value(control).x()});
+            }
+        }
+    }
+    for (const auto& [button, drawnX] : buttons) {
+        int target = button->parentWidget()->x() + button->x();
+        for (const auto& [other, otherX] : buttons) {
+            if (std::abs(otherX - drawnX) <= kSameEdge) {
+                target = std::max(target, other->parentWidget()->x() + other->x());
+            }
+        }
+        const int shift = target - button->parentWidget()->x() - button->x();
+        if (shift > 0 &&
+            siblingLimit(button, Qt::Horizontal) >
+                innerEnd(button->parentWidget(), Qt::Horizontal) &&
+            button->x() + button->width() + shift <=
+                innerEnd(button->parentWidget(), Qt::Horizontal)) {
+            button->move(button->x() + shift, button->y());
+        }
+    }
+}
+
+// Groups and lists stacked in a column, drawn with one right edge (or
+// within kSameEdge of one), share their edges where one of them grew, and
+// the buttons they hold line up.
+void alignEdges(QWidget* container, const QHash<const QWidget*, QRect>& drawn) {
+    QList<QWidget*> large;
     for (QWidget* control : placedIn(container)) {
         if (drawn.contains(control) && (qobject_cast<QGroupBox*>(control) != nullptr ||
                                         qobject_cast<QAbstractScrollArea*>(control) != nullptr ||
                                         qobject_cast<QTabWidget*>(control) != nullptr)) {
-            columns[drawn.value(control).right()] << control;
+            large << control;
         }
+    }
+    std::sort(large.begin(), large.end(), [&drawn](const QWidget* a, const QWidget* b) {
+        return drawn.value(a).right() < drawn.value(b).right();
+    });
+    QList<QList<QWidget*>> columns;  // by the right edge drawn
+    for (QWidget* control : large) {
+        if (columns.isEmpty() ||
+            drawn.value(control).right() - drawn.value(columns.last().last()).right() > kSameEdge) {
+            columns.append(QList<QWidget*>());
+        }
+        columns.last() << control;
     }
     for (const QList<QWidget*>& column : std::as_const(columns)) {
         int right = 0;
+        int left = std::numeric_limits<int>::max();
         for (const QWidget* control : column) {
             right = std::max(right, control->geometry().right());
+            left = std::min(left, control->x());
         }
         for (QWidget* control : column) {
             makeRoom(control, right - control->geometry().right(), true, column);
         }
+        for (QWidget* control : column) {
+            if (control->x() > left && control->x() - left <= kSameEdge) {
+                control->setGeometry(control->geometry().adjusted(left - control->x(), 0, 0, 0));
+            }
+        }
+        lineUpButtons(column, drawn);
     }
 }
 
@@ -781,7 +832,7 @@ QStringList fitTexts(QWidget* window) {
         }
     }
     for (QWidget* holder : holders) {
-        alignRightEdges(holder, drawn);
+        alignEdges(holder, drawn);
     }
     keepInnerMargins(window, drawn);
     evenMargins(window, drawnSize);

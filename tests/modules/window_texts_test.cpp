@@ -393,6 +393,23 @@ class WindowTextsTest : public hv::test::EveryModuleTest {
                     << name.toStdString() << ": " << describe(container).toStdString()
                     << " margins";
             }
+            // Groups stacked one above the other over most of their widths
+            // share their edges.
+            for (const QWidget* upper : controls) {
+                for (const QWidget* lower : controls) {
+                    const QRect a = upper->geometry();
+                    const QRect b = lower->geometry();
+                    if (!ownLayout || qobject_cast<const QGroupBox*>(upper) == nullptr ||
+                        qobject_cast<const QGroupBox*>(lower) == nullptr || b.top() <= a.bottom() ||
+                        4 * (std::min(a.right(), b.right()) - std::max(a.left(), b.left())) <
+                            3 * std::max(a.width(), b.width())) {
+                        continue;
+                    }
+                    EXPECT_TRUE(a.left() == b.left() && a.right() == b.right())
+                        << name.toStdString() << ": " << describe(upper).toStdString() << " and "
+                        << describe(lower).toStdString() << " stacked with other edges";
+                }
+            }
             for (qsizetype i = 0; i < controls.size(); ++i) {
                 const QRect place = controls[i]->geometry();
                 EXPECT_TRUE(container->rect().contains(place))
