@@ -211,10 +211,11 @@ ListRows listRecords(data::记录集& records, forms::ReportList& list,
                      const QList<ListColumn>& columns, const QString& table) {
     list.clearColumns();
     QList<FieldColumn> fields;
-    // A column of dates holds the widest date whole; one of numbers or codes
-    // its longest value, up to a long code.
+    // A column of dates holds the widest date whole; one of numbers, codes
+    // or short texts its longest value, up to a long code.
     const int dateWidth = list.columnWidthFor(年月日文本(forms::widestDate(list.font())));
-    const QStringList codes = records.longestCodes(kRowsMeasured);
+    const QStringList codes =
+        records.longestShortValues(kRowsMeasured, forms::ReportList::kShortText);
     for (int j = 0; j < records.fieldCount(); ++j) {
         const ListColumn column = columns.value(j);
         int width = column.width;

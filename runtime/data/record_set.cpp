@@ -719,7 +719,7 @@ QString 记录集::lastError() const {
     return d_->error;
 }
 
-QStringList 记录集::longestCodes(qint64 rows) const {
+QStringList 记录集::longestShortValues(qint64 rows, int shortText) const {
     if (!d_->open || d_->fields.empty()) {
         return {};
     }
@@ -735,9 +735,9 @@ QStringList 记录集::longestCodes(qint64 rows) const {
         // Longest first, then the greatest text.
         keys << QStringLiteral(
                     "max(CASE WHEN typeof(%1) IN ('integer', 'real') OR (typeof(%1) = 'text' AND "
-                    "length(CAST(%1 AS BLOB)) = length(%1) AND instr(%1, ' ') = 0) THEN "
-                    "char(length(%1) + 32) || %1 END)")
-                    .arg(quoteIdentifier(field.name));
+                    "((length(CAST(%1 AS BLOB)) = length(%1) AND instr(%1, ' ') = 0) OR "
+                    "length(%1) <= %2)) THEN char(length(%1) + 32) || %1 END)")
+                    .arg(quoteIdentifier(field.name), QString::number(shortText));
     }
     Statement longest(*d_->db, QStringLiteral("SELECT %1 FROM (SELECT * FROM (%2) LIMIT %3)")
                                    .arg(keys.join(QStringLiteral(", ")), source)

@@ -116,10 +116,11 @@ class HV_API 记录集 {
     // a later one.
     qint64 key() const;
     // For each field, its longest value over the first `rows` rows the set
-    // was opened on that is a number or a code (nothing beyond ASCII, no
-    // blank), as the database finds it in one pass: "" where there is none.
-    // Empty when it could not be read.
-    QStringList longestCodes(qint64 rows) const;
+    // was opened on that is a number, a code (nothing beyond ASCII, no
+    // blank) or a short text (up to `shortText` characters), as the database
+    // finds it in one pass: "" where there is none. Empty when it could not
+    // be read.
+    QStringList longestShortValues(qint64 rows, int shortText) const;
     // The current record as the set read it last, every field of it (a
     // photograph by a digest of its bytes), in a short form: equal exactly
     // when the records are. Empty without a record, or when it could not be

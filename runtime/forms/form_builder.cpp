@@ -68,6 +68,9 @@ void widenListToItems(QComboBox* combo) {
     });
 }
 
+// The name of what lets a window's list grow with the window.
+const QString kGrowsWithWindow = QStringLiteral("growsWithWindow");
+
 // Fits a window's controls to their texts when it is first shown, once its
 // own code has filled them.
 class FitOnFirstShow : public QObject {
@@ -78,7 +81,15 @@ class FitOnFirstShow : public QObject {
         if (event->type() == QEvent::Show && watched == parent()) {
             auto* window = static_cast<QWidget*>(watched);
             window->removeEventFilter(this);
-            fitTexts(window);
+            for (const QString& fault : fitTexts(window)) {
+                qWarning("%s: %s", qUtf8Printable(window->objectName()), qUtf8Printable(fault));
+            }
+            // A window without a list to grow keeps its size.
+            if (window->isWindow() &&
+                window->findChild<QObject*>(kGrowsWithWindow, Qt::FindDirectChildrenOnly) ==
+                    nullptr) {
+                window->setMaximumSize(window->size());
+            }
             deleteLater();
         }
         return false;
@@ -91,6 +102,7 @@ class FitOnFirstShow : public QObject {
 class GrowWithWindow : public QObject {
   public:
     GrowWithWindow(QWidget* window, QWidget* list) : QObject(window), list_(list) {
+        setObjectName(kGrowsWithWindow);
         window->installEventFilter(this);
     }
 

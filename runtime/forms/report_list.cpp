@@ -509,9 +509,10 @@ void ReportList::widenForCodesShown() {
     const int shown = rowAt(viewport()->height() - 1);
     const int last = shown < 0 ? rowCount() - 1 : shown;
     const auto isCode = [](const QString& text) {
-        return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-            return c.unicode() > 32 && c.unicode() < 128;
-        });
+        return !text.isEmpty() &&
+               (text.size() <= kShortText || std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+                    return c.unicode() > 32 && c.unicode() < 128;
+                }));
     };
     for (int column = 0; column < columnCount(); ++column) {
         const int width = columnWidth(column);

@@ -113,11 +113,15 @@ class HV_API ReportList : public QTableView {
     // A column `width` pixels wide, and at least as wide as its caption
     // (unless hidden, 0 wide). A cell cut at its end shows "…" and its whole
     // text as a tooltip; a column widens for a number or code it shows (no
-    // blank, nothing beyond ASCII) up to kLongestCode characters.
+    // blank, nothing beyond ASCII) up to kLongestCode characters, or a short
+    // text (up to kShortText characters).
     void addColumn(const QString& caption, int width);
     // The characters of the longest code a column widens for (a bank account
     // has 19).
     static constexpr int kLongestCode = 24;
+    // The characters of a short text a column shows whole (a birthplace, a
+    // schooling, an occupation).
+    static constexpr int kShortText = 8;
     // The width a column needs to show `text` whole in its cells.
     int columnWidthFor(const QString& text) const;
     // The width a column of numbers or codes takes for `code`: whole, up to

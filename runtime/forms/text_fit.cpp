@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
@@ -24,8 +25,11 @@
 #include <QTextDocument>
 #include <QToolBar>
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <limits>
 
+#include "runtime/forms/grid.h"
 #include "runtime/forms/picture_button.h"
 #include "runtime/text/dates.h"
 
@@ -37,6 +41,7 @@ constexpr int kButtonPadding = 2;   // left and right of a button's caption
 constexpr int kGroupFrame = 3;      // a group's frame, inside its rectangle
 constexpr int kGap = 2;             // free pixels between a caption and its box
 constexpr int kNearTheEdge = 12;    // a list this close to its group's edge is drawn to it
+constexpr int kSameEdge = 2;        // edges drawn this close are meant as one
 
 int widestLine(const QFontMetrics& metrics, const QString& text) {
     int widest = 0;
@@ -63,10 +68,11 @@ int textRoom(const QLineEdit* edit) {
 }
 
 // The room a line edit's text takes: shown from its start, it is whole when
-// it has this room.
+// it has this room (laid out at fractions of a pixel, and a pixel for the
+// cursor).
 int textNeed(const QLineEdit* edit, const QString& text) {
-    const QFontMetrics metrics(edit->font());
-    return metrics.horizontalAdvance(text) + 1;
+    const QFontMetricsF metrics(edit->font());
+    return static_cast<int>(std::ceil(metrics.horizontalAdvance(text))) + 1;
 }
 
 // The line edit inside a combo box or date box.
@@ -166,7 +172,18 @@ bool measured(const QWidget* control) {
            qobject_cast<const QCheckBox*>(control) != nullptr ||
            qobject_cast<const QLineEdit*>(control) != nullptr ||
            qobject_cast<const QComboBox*>(control) != nullptr ||
-           qobject_cast<const QAbstractSpinBox*>(control) != nullptr;
+           qobject_cast<const QAbstractSpinBox*>(control) != nullptr ||
+           qobject_cast<const Grid*>(control) != nullptr;
+}
+
+// The width a grid needs to show every column whole beside its scroll bar.
+int allColumnsWidth(const Grid* grid) {
+    int columns = 0;
+    for (int column = 0; column < grid->columnCount(); ++column) {
+        columns += grid->columnWidth(column);
+    }
+    return columns + 2 * grid->frameWidth() +
+           grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
 }
 
 QString shownText(const QWidget* control) {
@@ -188,10 +205,29 @@ QString shownText(const QWidget* control) {
     return {};
 }
 
+// The room a group keeps right of its controls: as much as left of them,
+// and at least its frame; none in a window or a page.
+int rightMargin(const QWidget* parent) {
+    if (qobject_cast<const QGroupBox*>(parent) == nullptr) {
+        return 0;
+    }
+    int left = parent->width();
+    for (const QObject* object : parent->children()) {
+        const auto* control = qobject_cast<const QWidget*>(object);
+        if (control != nullptr && !control->isWindow() && !control->isHidden()) {
+            left = std::min(left, control->x());
+        }
+    }
+    return std::max(kGroupFrame, left);
+}
+
 // The inner edge of a parent, where a child's room ends.
 int innerEnd(const QWidget* parent, Qt::Orientation direction) {
-    const int extent = direction == Qt::Horizontal ? parent->width() : parent->height();
-    return qobject_cast<const QGroupBox*>(parent) != nullptr ? extent - kGroupFrame : extent;
+    if (direction == Qt::Horizontal) {
+        return parent->width() - rightMargin(parent);
+    }
+    return qobject_cast<const QGroupBox*>(parent) != nullptr ? parent->height() - kGroupFrame
+                                                             : parent->height();
 }
 
 // A box that takes what the user types or picks.
@@ -303,7 +339,7 @@ void keepClearOfNext(QLabel* label) {
 // The width a control's kind asks: a label's or a button's whole caption, a
 // drop-down box's longest item (chosen or typed into); a box keeps the
 // width it was given, however long a value it shows, but a date box holds
-// the longest date.
+// the longest date and a box named for a kind of value its longest value.
 int widthForKind(const QWidget* control) {
     if (const auto* label = qobject_cast<const QLabel*>(control)) {
         return label->text().isEmpty() ? label->width() : oneLineWidth(label);
@@ -311,11 +347,16 @@ int widthForKind(const QWidget* control) {
     if (holdsDate(control)) {
         return widthForText(control, longestDateText(control));
     }
+    if (const auto* grid = qobject_cast<const Grid*>(control)) {
+        return std::max(grid->width(), allColumnsWidth(grid));
+    }
+    const QString longest = isInnerEdit(control) ? QString() : longestValueOfKind(control);
     if (const auto* combo = qobject_cast<const QComboBox*>(control)) {
-        return widthForItems(combo);
+        return std::max(widthForItems(combo), longest.isEmpty() ? 0 : widthForText(combo, longest));
     }
     if (qobject_cast<const QLineEdit*>(control) != nullptr || innerEdit(control) != nullptr) {
-        return control->width();
+        return longest.isEmpty() ? control->width()
+                                 : std::max(control->width(), widthForText(control, longest));
     }
     return shownText(control).isEmpty() ? control->width() : sizeForText(control).width();
 }
@@ -354,8 +395,7 @@ void makeRoom(QWidget* control, int extra, bool widen = true,
         control->resize(control->width() + extra, control->height());
         reach = std::max(reach, edge + extra);
     }
-    const int frame = parent->isWindow() ? 0 : kGroupFrame;
-    const int more = reach + frame - parent->width();
+    const int more = reach + rightMargin(parent) - parent->width();
     if (more <= 0) {
         return;
     }
@@ -400,55 +440,137 @@ QList<QWidget*> placedIn(const QWidget* container) {
     return placed;
 }
 
-// Opens the gap between controls side by side that are closer than
-// gapBetween, the leftmost first, moving what stands right of them.
-void keepGaps(QWidget* container) {
-    for (int round = 0; round < 1000; ++round) {
-        QWidget* narrowest = nullptr;
-        int missing = 0;
-        const QList<QWidget*> placed = placedIn(container);
-        for (QWidget* left : placed) {
-            const QRect own = left->geometry();
-            for (const QWidget* right : placed) {
-                const QRect other = right->geometry();
-                if (other.left() <= own.right() || other.top() > own.bottom() ||
-                    other.bottom() < own.top()) {
-                    continue;
-                }
-                const int lacking = gapBetween(left, right) - (other.left() - own.right() - 1);
-                if (lacking > 0 &&
-                    (narrowest == nullptr || own.right() < narrowest->geometry().right())) {
-                    narrowest = left;
-                    missing = lacking;
-                }
+// The first control on the left of a pair side by side closer than
+// gapBetween, and how many pixels their gap lacks.
+std::pair<QWidget*, int> narrowestGap(const QWidget* container) {
+    QWidget* narrowest = nullptr;
+    int missing = 0;
+    const QList<QWidget*> placed = placedIn(container);
+    for (QWidget* left : placed) {
+        const QRect own = left->geometry();
+        for (const QWidget* right : placed) {
+            const QRect other = right->geometry();
+            if (other.left() <= own.right() || other.top() > own.bottom() ||
+                other.bottom() < own.top()) {
+                continue;
+            }
+            const int lacking = gapBetween(left, right) - (other.left() - own.right() - 1);
+            if (lacking > 0 &&
+                (narrowest == nullptr || own.right() < narrowest->geometry().right())) {
+                narrowest = left;
+                missing = lacking;
             }
         }
-        if (narrowest == nullptr) {
+    }
+    return {narrowest, missing};
+}
+
+// Opens the gap between controls side by side that are closer than
+// gapBetween, the leftmost first, moving what stands right of them; stops
+// where nothing can move (layoutFaults tells it).
+void keepGaps(QWidget* container) {
+    const auto places = [container] {
+        QList<QRect> found;
+        for (const QWidget* control : placedIn(container)) {
+            found << control->geometry();
+        }
+        return found;
+    };
+    for (;;) {
+        const auto [left, missing] = narrowestGap(container);
+        if (left == nullptr) {
             return;
         }
-        makeRoom(narrowest, missing, false);
+        const QList<QRect> before = places();
+        makeRoom(left, missing, false);
+        if (places() == before) {
+            return;
+        }
     }
 }
 
-// Large controls drawn with one right edge (groups and lists stacked in a
-// column) keep one right edge where one of them grew.
-void alignRightEdges(QWidget* container, const QHash<const QWidget*, QRect>& drawn) {
-    QHash<int, QList<QWidget*>> columns;  // by the right edge drawn
+// A group keeps as much room right of its controls as left of them: one
+// whose controls grew to its edge widens, making its room as makeRoom does.
+void evenGroupMargins(QGroupBox* group) {
+    int left = group->width();
+    int right = 0;
+    for (const QWidget* control : placedIn(group)) {
+        left = std::min(left, control->x());
+        right = std::max(right, control->x() + control->width());
+    }
+    if (right > 0) {
+        makeRoom(group, left - (group->width() - right));
+    }
+}
+
+// Buttons drawn at one x in groups stacked in a column stay at one x: each
+// moves right to the furthest, where nothing stands right of it.
+void lineUpButtons(const QList<QWidget*>& column, const QHash<const QWidget*, QRect>& drawn) {
+    QList<std::pair<QWidget*, int>> buttons;  // with the x drawn in the column's holder
+    for (QWidget* group : column) {
+        for (QWidget* control : placedIn(group)) {
+            if (qobject_cast<QPushButton*>(control) != nullptr && drawn.contains(control)) {
+                buttons.append({control, drawn.value(group).x() + drawn.value(control).x()});
+            }
+        }
+    }
+    for (const auto& [button, drawnX] : buttons) {
+        int target = button->parentWidget()->x() + button->x();
+        for (const auto& [other, otherX] : buttons) {
+            if (std::abs(otherX - drawnX) <= kSameEdge) {
+                target = std::max(target, other->parentWidget()->x() + other->x());
+            }
+        }
+        const int shift = target - button->parentWidget()->x() - button->x();
+        if (shift > 0 &&
+            siblingLimit(button, Qt::Horizontal) >
+                innerEnd(button->parentWidget(), Qt::Horizontal) &&
+            button->x() + button->width() + shift <=
+                innerEnd(button->parentWidget(), Qt::Horizontal)) {
+            button->move(button->x() + shift, button->y());
+        }
+    }
+}
+
+// Groups and lists stacked in a column, drawn with one right edge (or
+// within kSameEdge of one), share their edges where one of them grew, and
+// the buttons they hold line up.
+void alignEdges(QWidget* container, const QHash<const QWidget*, QRect>& drawn) {
+    QList<QWidget*> large;
     for (QWidget* control : placedIn(container)) {
         if (drawn.contains(control) && (qobject_cast<QGroupBox*>(control) != nullptr ||
                                         qobject_cast<QAbstractScrollArea*>(control) != nullptr ||
                                         qobject_cast<QTabWidget*>(control) != nullptr)) {
-            columns[drawn.value(control).right()] << control;
+            large << control;
         }
+    }
+    std::sort(large.begin(), large.end(), [&drawn](const QWidget* a, const QWidget* b) {
+        return drawn.value(a).right() < drawn.value(b).right();
+    });
+    QList<QList<QWidget*>> columns;  // by the right edge drawn
+    for (QWidget* control : large) {
+        if (columns.isEmpty() ||
+            drawn.value(control).right() - drawn.value(columns.last().last()).right() > kSameEdge) {
+            columns.append(QList<QWidget*>());
+        }
+        columns.last() << control;
     }
     for (const QList<QWidget*>& column : std::as_const(columns)) {
         int right = 0;
+        int left = std::numeric_limits<int>::max();
         for (const QWidget* control : column) {
             right = std::max(right, control->geometry().right());
+            left = std::min(left, control->x());
         }
         for (QWidget* control : column) {
             makeRoom(control, right - control->geometry().right(), true, column);
         }
+        for (QWidget* control : column) {
+            if (control->x() > left && control->x() - left <= kSameEdge) {
+                control->setGeometry(control->geometry().adjusted(left - control->x(), 0, 0, 0));
+            }
+        }
+        lineUpButtons(column, drawn);
     }
 }
 
@@ -560,27 +682,43 @@ int widthForText(const QWidget* input, const QString& text) {
 }
 
 QDate widestDate(const QFont& font) {
-    // Measured once a font: the widest year, then the widest month and day
-    // that make a date together.
+    // Measured once a font. Characters are laid out at fractions of a pixel,
+    // so the widest year and the widest month and day, each measured alone,
+    // need not make the widest date: every year and every day within a pixel
+    // of the widest are measured together, as whole dates.
     static QHash<QString, QDate> found;
     if (const auto known = found.constFind(font.key()); known != found.constEnd()) {
         return *known;
     }
-    const QFontMetrics metrics(font);
-    int year = 1900;
-    for (int candidate = 1900; candidate <= 2099; ++candidate) {
-        if (metrics.horizontalAdvance(QString::number(candidate)) >
-            metrics.horizontalAdvance(QString::number(year))) {
-            year = candidate;
-        }
+    const QFontMetricsF metrics(font);
+    const auto width = [&metrics](const QString& text) { return metrics.horizontalAdvance(text); };
+    constexpr int kFirstYear = 1900;
+    constexpr int kLastYear = 2099;
+    constexpr int kLeapYear = 2000;  // has every day of the year
+    qreal widestYear = 0;
+    for (int year = kFirstYear; year <= kLastYear; ++year) {
+        widestYear = std::max(widestYear, width(QString::number(year)));
     }
-    QDate widest(year, 1, 1);
-    const auto monthAndDay = [&metrics](const QDate& day) {
-        return metrics.horizontalAdvance(年月日文本(day).mid(4));
-    };
-    for (QDate day(year, 1, 1); day.year() == year; day = day.addDays(1)) {
-        if (monthAndDay(day) > monthAndDay(widest)) {
-            widest = day;
+    const auto monthAndDay = [&width](const QDate& day) { return width(年月日文本(day).mid(4)); };
+    qreal widestDay = 0;
+    for (QDate day(kLeapYear, 1, 1); day.year() == kLeapYear; day = day.addDays(1)) {
+        widestDay = std::max(widestDay, monthAndDay(day));
+    }
+    QDate widest;
+    qreal widestText = 0;
+    for (int year = kFirstYear; year <= kLastYear; ++year) {
+        if (width(QString::number(year)) < widestYear - 1) {
+            continue;
+        }
+        for (QDate day(kLeapYear, 1, 1); day.year() == kLeapYear; day = day.addDays(1)) {
+            const QDate date(year, day.month(), day.day());
+            if (!date.isValid() || monthAndDay(day) < widestDay - 1) {
+                continue;
+            }
+            if (const qreal text = width(年月日文本(date)); text > widestText) {
+                widest = date;
+                widestText = text;
+            }
         }
     }
     found.insert(font.key(), widest);
@@ -604,6 +742,36 @@ bool holdsDate(const QWidget* input) {
            !isInnerEdit(input) && namesADate(input->objectName());
 }
 
+QString longestValueOfKind(const QWidget* input) {
+    // The field a box is named after: 编辑框_存入金额, 组合框_存款银行.
+    const QString field = input->objectName().section(QLatin1Char('_'), -1);
+    if (field.isEmpty() || input->objectName() == field) {
+        return {};
+    }
+    const auto any = [&field](std::initializer_list<const char16_t*> parts) {
+        return std::any_of(parts.begin(), parts.end(),
+                           [&field](const char16_t* part) { return field.contains(part); });
+    };
+    if (any({u"金额", u"利息", u"价格"})) {
+        return QStringLiteral("123456789012.89");
+    }
+    if (any({u"帐号", u"账号", u"支票", u"身份证", u"证件号"})) {
+        return QStringLiteral("ZP2001123100017123456789");
+    }
+    if (any({u"电话"})) {
+        return QStringLiteral("0571-88886666-8012");
+    }
+    static const QStringList kNames = {QStringLiteral("银行"),     QStringLiteral("姓名"),
+                                       QStringLiteral("组长"),     QStringLiteral("用户名"),
+                                       QStringLiteral("管理员名"), QStringLiteral("人")};
+    for (const QString& end : kNames) {
+        if (field.endsWith(end)) {
+            return QStringLiteral("中国工商银行");
+        }
+    }
+    return {};
+}
+
 QList<TextOverflow> textOverflows(const QWidget* window) {
     QList<TextOverflow> cut;
     for (const QWidget* control : window->findChildren<QWidget*>()) {
@@ -618,7 +786,7 @@ QList<TextOverflow> textOverflows(const QWidget* window) {
     return cut;
 }
 
-void fitTexts(QWidget* window) {
+QStringList fitTexts(QWidget* window) {
     const QList<QWidget*> controls = window->findChildren<QWidget*>();
     const QSize drawnSize = window->size();
     QHash<const QWidget*, QRect> drawn;
@@ -659,14 +827,36 @@ void fitTexts(QWidget* window) {
     std::reverse(holders.begin(), holders.end());
     for (QWidget* holder : holders) {
         keepGaps(holder);
+        if (auto* group = qobject_cast<QGroupBox*>(holder)) {
+            evenGroupMargins(group);
+        }
     }
     for (QWidget* holder : holders) {
-        alignRightEdges(holder, drawn);
+        alignEdges(holder, drawn);
     }
     keepInnerMargins(window, drawn);
     evenMargins(window, drawnSize);
     // Smaller, a window would hide what it shows.
     window->setMinimumSize(window->size());
+    return layoutFaults(window);
+}
+
+QStringList layoutFaults(QWidget* window) {
+    QStringList faults;
+    for (const QWidget* holder : containers(window)) {
+        const QRect inside = holder->rect();
+        for (const QWidget* control : placedIn(holder)) {
+            if (!inside.contains(control->geometry())) {
+                faults << QStringLiteral("%1 stands outside %2")
+                              .arg(describe(control), describe(holder));
+            }
+        }
+        if (const auto [left, missing] = narrowestGap(holder); left != nullptr) {
+            faults
+                << QStringLiteral("%1 lacks %2 pixels of its gap").arg(describe(left)).arg(missing);
+        }
+    }
+    return faults;
 }
 
 }  // namespace hv::forms

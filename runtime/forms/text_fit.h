@@ -5,16 +5,20 @@
 // program font gives them that, and a window built from control specs is
 // fitted once, when it is first shown, by the kind of each control and never
 // by the values it shows: captions and lists are as wide as their texts, a
-// date box holds a whole date, other boxes keep their width. Side by side, a
-// caption keeps 2 pixels from its box and other controls one character of the
-// font (12 pixels) apart; one growing down stops 2 pixels above the control
-// under it. Controls grow into free room first and make room otherwise.
+// date box holds a whole date, a box named for a kind of value (an amount, a
+// telephone …) its longest value, a grid all its columns; other boxes keep
+// their width. Side by side, a caption keeps 2 pixels from its box and other
+// controls one character of the font (12 pixels) apart; one growing down
+// stops 2 pixels above the control under it; a group keeps as much room
+// right of its controls as left. Controls grow into free room first and make
+// room otherwise.
 
 #include <QDate>
 #include <QFont>
 #include <QList>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "runtime/core/export.h"
@@ -59,6 +63,13 @@ HV_API QString longestDateText(const QWidget* input);
 // field (namesADate, dates.h).
 HV_API bool holdsDate(const QWidget* input);
 
+// The longest value a one-line box holds where its name tells the kind of
+// value (编辑框_<field>): an amount of 12 digits and decimals, an account,
+// cheque or ID number of 24 characters, a telephone number with area code
+// and extension, the name of a bank or a person (six Chinese characters);
+// "" for other boxes.
+HV_API QString longestValueOfKind(const QWidget* input);
+
 // A control whose text is cut: what it shows and what it would need.
 struct TextOverflow {
     QString control;  // objectName, or the class and text of an unnamed one
@@ -72,8 +83,13 @@ struct TextOverflow {
 // a wrapping label taller.
 HV_API QList<TextOverflow> textOverflows(const QWidget* window);
 
-// Fits the controls below `window` to their kinds (see above).
-// buildControls has every window it builds fitted when it is first shown.
-HV_API void fitTexts(QWidget* window);
+// Fits the controls below `window` to their kinds (see above), and answers
+// what of the layout could not be kept (layoutFaults): none for a window
+// whose controls can move and which can grow. buildControls has every
+// window it builds fitted when it is first shown.
+HV_API QStringList fitTexts(QWidget* window);
+// What of a window's layout does not hold: a control standing outside its
+// window, group or page, controls side by side closer than their gap.
+HV_API QStringList layoutFaults(QWidget* window);
 
 }  // namespace hv::forms

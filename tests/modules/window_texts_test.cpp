@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -63,17 +64,36 @@ bool isCode(const QString& text) {
            std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 128; });
 }
 
+// The longest values people store in a box named after a field, by the
+// kind of value the name tells: an amount, an account or cheque number, a
+// telephone with area code and extension, the name of a bank or a person.
+const QList<std::pair<QString, QString>> kLongestOfKind = {
+    {QStringLiteral("金额"), QStringLiteral("123456789012.89")},
+    {QStringLiteral("帐号"), QStringLiteral("622202100111222333444555")},
+    {QStringLiteral("支票编号"), QStringLiteral("ZP2001123100017100000000")},
+    {QStringLiteral("电话"), QStringLiteral("0571-88886666-8012")},
+    {QStringLiteral("银行"), QStringLiteral("中国工商银行")},
+    {QStringLiteral("姓名"), QStringLiteral("欧阳慕容司马")},
+    {QStringLiteral("存款人"), QStringLiteral("欧阳慕容司马")},
+    {QStringLiteral("经手人"), QStringLiteral("欧阳慕容司马")}};
+
+// Short texts a list shows whole.
+const QList<std::pair<QString, QString>> kShortTexts = {
+    {QStringLiteral("籍贯"), QStringLiteral("浙江省杭州市")},
+    {QStringLiteral("学历"), QStringLiteral("硕士研究生")},
+    {QStringLiteral("职业"), QStringLiteral("退休中学教师")}};
+
 // Values as long as real ones: a long name, a long remark, a whole date, a
 // large amount, a bank account's number.
 QString longValue(const QString& field, int row) {
     static const QList<std::pair<QString, QString>> kCodes = {
-        {QStringLiteral("金额"), QStringLiteral("1234567.8%1")},
+        {QStringLiteral("金额"), QStringLiteral("123456789012.8%1")},
         {QStringLiteral("利息"), QStringLiteral("200617.7%1")},
         {QStringLiteral("价格"), QStringLiteral("1288.5%1")},
         {QStringLiteral("利率"), QStringLiteral("3.8%1%")},
-        {QStringLiteral("帐号"), QStringLiteral("622202100111222333%1")},
-        {QStringLiteral("支票编号"), QStringLiteral("1020304050607%1")},
-        {QStringLiteral("电话"), QStringLiteral("0755-8888666%1")},
+        {QStringLiteral("帐号"), QStringLiteral("62220210011122233344455%1")},
+        {QStringLiteral("支票编号"), QStringLiteral("ZP20011231000171000000%1")},
+        {QStringLiteral("电话"), QStringLiteral("0571-88886666-801%1")},
         {QStringLiteral("数量"), QStringLiteral("12%1")},
         {QStringLiteral("年龄"), QStringLiteral("8%1")},
         {QStringLiteral("年数"), QStringLiteral("6%1")},
@@ -87,6 +107,11 @@ QString longValue(const QString& field, int row) {
     for (const auto& [part, code] : kCodes) {
         if (field.contains(part)) {
             return code.arg(row);
+        }
+    }
+    for (const auto& [name, text] : kShortTexts) {
+        if (field == name) {
+            return text;
         }
     }
     for (const QString& part : kLongTexts) {
@@ -299,6 +324,15 @@ class WindowTextsTest : public hv::test::EveryModuleTest {
                       3 * QFontMetrics(memo->font()).lineSpacing() + margins)
                 << name.toStdString() << ": " << memo->objectName().toStdString();
         }
+        // A grid shows every column (the weekly plan all seven days).
+        for (const auto* grid : window.findChildren<hv::forms::Grid*>()) {
+            int columns = 0;
+            for (int column = 0; column < grid->columnCount(); ++column) {
+                columns += grid->columnWidth(column);
+            }
+            EXPECT_LE(columns, grid->viewport()->width())
+                << name.toStdString() << ": " << grid->objectName().toStdString();
+        }
         for (const auto* list : window.findChildren<hv::forms::ReportList*>()) {
             for (int column = 0; column < list->columnCount(); ++column) {
                 if (list->columnWidth(column) > 0) {
@@ -346,6 +380,36 @@ class WindowTextsTest : public hv::test::EveryModuleTest {
                     controls << control;
                 }
             }
+            // A group keeps as much room right of its controls as left.
+            if (ownLayout && qobject_cast<QGroupBox*>(container) != nullptr &&
+                !controls.isEmpty()) {
+                int left = container->width();
+                int right = 0;
+                for (const QWidget* control : controls) {
+                    left = std::min(left, control->x());
+                    right = std::max(right, control->geometry().right() + 1);
+                }
+                EXPECT_GE(container->width() - right, left)
+                    << name.toStdString() << ": " << describe(container).toStdString()
+                    << " margins";
+            }
+            // Groups stacked one above the other over most of their widths
+            // share their edges.
+            for (const QWidget* upper : controls) {
+                for (const QWidget* lower : controls) {
+                    const QRect a = upper->geometry();
+                    const QRect b = lower->geometry();
+                    if (!ownLayout || qobject_cast<const QGroupBox*>(upper) == nullptr ||
+                        qobject_cast<const QGroupBox*>(lower) == nullptr || b.top() <= a.bottom() ||
+                        4 * (std::min(a.right(), b.right()) - std::max(a.left(), b.left())) <
+                            3 * std::max(a.width(), b.width())) {
+                        continue;
+                    }
+                    EXPECT_TRUE(a.left() == b.left() && a.right() == b.right())
+                        << name.toStdString() << ": " << describe(upper).toStdString() << " and "
+                        << describe(lower).toStdString() << " stacked with other edges";
+                }
+            }
             for (qsizetype i = 0; i < controls.size(); ++i) {
                 const QRect place = controls[i]->geometry();
                 EXPECT_TRUE(container->rect().contains(place))
@@ -382,12 +446,24 @@ class WindowTextsTest : public hv::test::EveryModuleTest {
         settle();
         EXPECT_EQ(window.size(), opened) << name.toStdString() << " shrinks";
         checkPlaces(name + QStringLiteral(" at its least"), window, true);
+        QHash<const QWidget*, QSize> lists;
+        for (const QWidget* shown : window.findChildren<QAbstractScrollArea*>()) {
+            if (shown->isVisibleTo(&window)) {
+                lists.insert(shown, shown->size());
+            }
+        }
         window.resize(opened * 3 / 2);
         settle();
         if (list != nullptr && window.objectName() == QStringLiteral("窗口")) {
             EXPECT_EQ(list->size(), listed + (window.size() - opened))
                 << name.toStdString() << ": the list does not grow with the window";
         }
+        // A window grows only where a list of it grows with it.
+        const bool listGrew =
+            std::any_of(lists.keyBegin(), lists.keyEnd(),
+                        [&](const QWidget* shown) { return shown->size() != lists.value(shown); });
+        EXPECT_TRUE(window.size() == opened || listGrew)
+            << name.toStdString() << " grows with nothing to grow";
         window.resize(opened);
         settle();
     }
@@ -404,6 +480,14 @@ class WindowTextsTest : public hv::test::EveryModuleTest {
             }
         }
         for (QWidget* input : window.findChildren<QWidget*>()) {
+            const QString field = input->objectName().section(QLatin1Char('_'), -1);
+            for (const auto& [part, value] : kLongestOfKind) {
+                if (holdsValue(input) && input->isVisibleTo(&window) && field.endsWith(part)) {
+                    EXPECT_LE(hv::forms::widthForText(input, value), input->width())
+                        << name.toStdString() << ": " << describe(input).toStdString() << " \""
+                        << value.toStdString() << "\"";
+                }
+            }
             if (hv::forms::holdsDate(input) && input->isVisibleTo(&window)) {
                 EXPECT_LE(hv::forms::widthForText(input, hv::forms::longestDateText(input)),
                           input->width())

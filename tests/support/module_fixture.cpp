@@ -125,9 +125,13 @@ QList<int> ModuleTest::listedWidths(const QList<int>& declared, QWidget* window)
     forms::ReportList& view = list(window);
     const int wholeDate = view.columnWidthFor(年月日文本(forms::widestDate(view.font())));
     const int longestCode = view.columnWidthFor(QString(24, QLatin1Char('0')));
-    const auto isCode = [](const QString& text) {
-        return !text.isEmpty() && !text.contains(QLatin1Char(' ')) &&
-               std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 128; });
+    // A number, a code or a short text (a birthplace, a schooling): shown whole.
+    constexpr int kShortText = 8;
+    const auto showsWhole = [](const QString& text) {
+        return !text.isEmpty() && (text.size() <= kShortText ||
+                                   (!text.contains(QLatin1Char(' ')) &&
+                                    std::all_of(text.cbegin(), text.cend(),
+                                                [](QChar c) { return c.unicode() < 128; })));
     };
     QList<int> widths = declared;
     for (int j = 0; j < widths.size() && j < view.columnCount(); ++j) {
@@ -140,7 +144,7 @@ QList<int> ModuleTest::listedWidths(const QList<int>& declared, QWidget* window)
             continue;
         }
         for (int row = 0; row < view.rowCount(); ++row) {
-            if (isCode(view.cell(row, j))) {
+            if (showsWhole(view.cell(row, j))) {
                 widths[j] = std::max(widths[j],
                                      std::min(view.columnWidthFor(view.cell(row, j)), longestCode));
             }
@@ -152,7 +156,7 @@ QList<int> ModuleTest::listedWidths(const QList<int>& declared, QWidget* window)
 void ModuleTest::expectDesignedSize(const QWidget& window, QSize designed) {
     EXPECT_EQ(window.height(), designed.height()) << window.windowTitle().toStdString();
     EXPECT_GE(window.width(), designed.width()) << window.windowTitle().toStdString();
-    EXPECT_LE(window.width(), designed.width() + kRoomForADate + kRoomForGaps)
+    EXPECT_LE(window.width(), designed.width() + kRoomForAValue + kRoomForGaps)
         << window.windowTitle().toStdString();
 }
 

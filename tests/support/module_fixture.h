@@ -63,12 +63,13 @@ class ModuleTest : public ProgramFolderTest {
     QList<int> columnWidths(QWidget* window = nullptr) const;
     // The widths a list shows for columns declared `declared` wide: each at
     // least as wide as its caption, a date column as the widest date, a
-    // column of numbers or codes as its longest listed one.
+    // column of numbers, codes or short texts as its longest listed one.
     QList<int> listedWidths(const QList<int>& declared, QWidget* window = nullptr) const;
-    // A window has its designed size, wider only by the room its date
-    // boxes need for a whole date and the gaps kept beside them.
+    // A window has its designed size, wider only by the room its boxes need
+    // for a whole date or the longest value of their kind, and the gaps kept
+    // beside them.
     static void expectDesignedSize(const QWidget& window, QSize designed);
-    static constexpr int kRoomForADate = 40;
+    static constexpr int kRoomForAValue = 48;
     static constexpr int kRoomForGaps = 24;
     QList<QStringList> rows(QWidget* window = nullptr) const;
     QStringList column(int index, QWidget* window = nullptr) const;

@@ -32,6 +32,8 @@ const QString kWeekday = QStringLiteral("组合框_星期");
 const QString kTime = QStringLiteral("编辑框_时间");
 const QString kGrid = QStringLiteral("高级表格1");
 constexpr int kFirstWeekdayColumn = 2;
+// Left and right of a cell's text.
+constexpr int kCellPadding = 12;
 
 // Blanks inside the time are kept as no-break spaces, so that the last
 // blank of the stored "name blank time" is the one between the two.
@@ -125,8 +127,13 @@ class WeeklyPlanWindow : public kit::SingleWindow {
         grid_->setText(0, 1, kNameAndTime);
         grid_->setColumnWidth(1, 150);
         const auto* weekday = controls_.get<QComboBox>(kWeekday);
+        // A weekday's column is as wide as its caption, so the grid shows the
+        // whole week.
         for (int item = 0; item < weekday->count(); ++item) {
             grid_->setText(0, kFirstWeekdayColumn + item, weekday->itemText(item));
+            grid_->setColumnWidth(
+                kFirstWeekdayColumn + item,
+                grid_->fontMetrics().horizontalAdvance(weekday->itemText(item)) + kCellPadding);
         }
         grid_->setRangeColor(0, kFirstWeekdayColumn, 0, kFirstWeekdayColumn, QColor(255, 0, 0));
         records.first();

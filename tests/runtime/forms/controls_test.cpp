@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include "runtime/forms/form_builder.h"
 #include "runtime/forms/grid.h"
 #include "runtime/forms/text_fit.h"
+#include "runtime/text/dates.h"
 #include "tests/support/forms_harness.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/user_input.h"
@@ -261,8 +263,8 @@ QList<hv::forms::ControlSpec> editWindowControls() {
         {ControlKind::Group, "分组框1", "信息", QRect(5, 5, 300, 80)},
         {ControlKind::Label, {}, "日期：", QRect(8, 20, 40, 16), "分组框1"},
         {ControlKind::Edit, "编辑框_日期", QString(), QRect(48, 18, 64, 20), "分组框1"},
-        {ControlKind::Label, {}, "姓名：", QRect(116, 20, 40, 16), "分组框1"},
-        {ControlKind::Edit, "编辑框_姓名", QString(), QRect(156, 18, 80, 20), "分组框1"},
+        {ControlKind::Label, {}, "职务：", QRect(116, 20, 40, 16), "分组框1"},
+        {ControlKind::Edit, "编辑框_职务", QString(), QRect(156, 18, 80, 20), "分组框1"},
         {ControlKind::Edit, "编辑框_备注", QString(), QRect(8, 44, 288, 20), "分组框1"},
         {ControlKind::Button, "超级按钮1", "返回", QRect(200, 90, 80, 20)},
     };
@@ -292,26 +294,27 @@ TEST(TextFitTest, BoxesAreSizedByTheirKindNotByTheirValue) {
     filled.resize(310, 120);
     const hv::forms::Controls controls = hv::forms::buildControls(&filled, editWindowControls());
     controls.setText("编辑框_日期", QStringLiteral("2001年12月31日"));
-    controls.setText("编辑框_姓名", QStringLiteral("欧阳慕容司马长名字弟兄"));
+    controls.setText("编辑框_职务", QStringLiteral("欧阳慕容司马长名字弟兄"));
     controls.setText("编辑框_备注", QString(80, QChar(0x4E00)));
     filled.show();
 
     EXPECT_EQ(places(filled), places(empty));
+    EXPECT_EQ(hv::forms::layoutFaults(&filled), QStringList());
     auto* date = controls.get<QLineEdit>("编辑框_日期");
     EXPECT_TRUE(hv::forms::holdsDate(date));
     EXPECT_GE(date->width(), hv::forms::widthForText(date, QStringLiteral("2001年12月31日")));
-    EXPECT_EQ(controls.get<QLineEdit>("编辑框_姓名")->width(), 80);
-    EXPECT_EQ(controls.get<QLineEdit>("编辑框_姓名")->cursorPosition(), 0);
+    EXPECT_EQ(controls.get<QLineEdit>("编辑框_职务")->width(), 80);
+    EXPECT_EQ(controls.get<QLineEdit>("编辑框_职务")->cursorPosition(), 0);
     // No free room before the next label: the date box made room for all it
     // grew, and for a character's gap in place of the 4 pixels drawn.
     const int moved = date->width() - 64 + oneCharacter() - 4;
-    EXPECT_EQ(controls.get<QLineEdit>("编辑框_姓名")->x(), 156 + moved);
+    EXPECT_EQ(controls.get<QLineEdit>("编辑框_职务")->x(), 156 + moved);
     EXPECT_EQ(controls.get<QLineEdit>("编辑框_备注")->width(), 288 + moved);
     const auto* group = controls.get<QGroupBox>("分组框1");
     EXPECT_LE(group->geometry().right(), filled.width() - 1);
     EXPECT_GE(filled.minimumWidth(), group->geometry().right() + 1);
     EXPECT_EQ(controls.get<QWidget>("超级按钮1")->x(), 200);  // left of the group's old edge
-    const QList<QWidget*> row = {date, controls.get<QLineEdit>("编辑框_姓名")};
+    const QList<QWidget*> row = {date, controls.get<QLineEdit>("编辑框_职务")};
     for (const QLabel* label : group->findChildren<QLabel*>()) {
         EXPECT_LE(hv::forms::sizeForText(label).width(), label->width());
         for (const QWidget* box : row) {
@@ -348,4 +351,67 @@ TEST(TextFitTest, StackedGroupsKeepOneRightEdgeAndTheWindowEvenMargins) {
     EXPECT_EQ(lower->width() - list->geometry().right() - 1, 7);
     EXPECT_EQ(window.width() - upper->geometry().right() - 1, 8);
     EXPECT_EQ(window.minimumSize(), window.size());
+}
+
+// A box named for a kind of value holds the longest value of that kind
+// whole, a drop-down box under its arrow too; a box of free text keeps the
+// width it was drawn.
+TEST(TextFitTest, BoxesHoldTheLongestValueOfTheirKind) {
+    const QList<std::pair<QString, QString>> kinds = {
+        {"编辑框_存入金额", "123456789012.89"},
+        {"编辑框_支票编号", "ZP20011231000171"},
+        {"组合框_存款帐号", "622202100111222333444555"},
+        {"编辑框_联系电话", "0571-88886666-8012"},
+        {"组合框_存款银行", "中国工商银行"},
+        {"编辑框_丧者姓名", "欧阳慕容司马"},
+        {"组合框_经手人", "欧阳慕容司马"},
+    };
+    QWidget window;
+    window.resize(200, 40 + 24 * static_cast<int>(kinds.size()));
+    QList<hv::forms::ControlSpec> specs;
+    int y = 8;
+    for (const auto& [name, value] : kinds) {
+        const ControlKind kind =
+            name.startsWith(QStringLiteral("组合框")) ? ControlKind::Combo : ControlKind::Edit;
+        specs.append({ControlKind::Label, {}, "名称：", QRect(8, y + 2, 40, 16)});
+        specs.append({kind, name, QString(), QRect(50, y, 70, 20)});
+        y += 24;
+    }
+    specs.append({ControlKind::Edit, "编辑框_备注", QString(), QRect(50, y, 70, 20)});
+    const hv::forms::Controls controls = hv::forms::buildControls(&window, specs);
+    window.show();
+
+    for (const auto& [name, value] : kinds) {
+        const auto* box = controls.get<QWidget>(name);
+        EXPECT_LE(hv::forms::widthForText(box, value), box->width()) << name.toStdString();
+    }
+    EXPECT_EQ(controls.get<QWidget>("编辑框_备注")->width(), 70);
+}
+
+// Every date of the years the program writes, measured whole, is no wider
+// than the widest date: characters are laid out at fractions of a pixel.
+TEST(TextFitTest, TheWidestDateIsWidestAsAWholeText) {
+    const QFont font = hv::forms::programFont();
+    const QFontMetricsF metrics(font);
+    const qreal widest = metrics.horizontalAdvance(hv::年月日文本(hv::forms::widestDate(font)));
+    QDate found;
+    for (QDate day(1900, 1, 1); day.year() <= 2099 && !found.isValid(); day = day.addDays(1)) {
+        if (metrics.horizontalAdvance(hv::年月日文本(day)) > widest) {
+            found = day;
+        }
+    }
+    EXPECT_FALSE(found.isValid()) << found.toString(Qt::ISODate).toStdString();
+}
+
+// A window that cannot grow for a date box's whole date cannot be laid out:
+// the fit says what does not hold rather than stopping silently.
+TEST(TextFitTest, ALayoutThatCannotBeKeptSaysSo) {
+    QWidget window;
+    window.setObjectName(QStringLiteral("窗口"));
+    window.setFixedSize(100, 40);
+    hv::forms::buildControls(&window,
+                             {{ControlKind::Label, {}, "日期：", QRect(4, 10, 30, 16)},
+                              {ControlKind::Edit, "编辑框_日期", QString(), QRect(36, 8, 60, 20)}});
+    const QStringList faults = hv::forms::fitTexts(&window);
+    EXPECT_EQ(faults, QStringList{QStringLiteral("编辑框_日期 stands outside 窗口")});
 }

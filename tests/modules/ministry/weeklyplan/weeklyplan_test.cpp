@@ -69,7 +69,14 @@ TEST_F(WeeklyPlanTest, GridHasAHeaderRowAndOneRowPerMeeting) {
     store("祷告会 19:30", "星期三");
     ASSERT_NE(openModule(), nullptr);
     EXPECT_EQ(mainWindow()->windowTitle(), QStringLiteral("每周聚会事工安排"));
-    expectDesignedSize(*mainWindow(), QSize(590, 300));
+    // As high as designed, and as much wider as the whole week needs.
+    EXPECT_EQ(mainWindow()->height(), 300);
+    EXPECT_GE(mainWindow()->width(), 590);
+    int week = 0;
+    for (int column = 0; column < grid().columnCount(); ++column) {
+        week += grid().columnWidth(column);
+    }
+    EXPECT_LE(week, grid().viewport()->width());
     ASSERT_EQ(grid().rowCount(), 3);
     EXPECT_EQ(gridRow(0), QStringList({"编号", "聚会名称、时间"}) + kWeekdays);
     EXPECT_EQ(grid().columnWidth(0), 35);
