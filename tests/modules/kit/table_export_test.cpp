@@ -101,6 +101,7 @@ TEST_F(TableExport, AFullDiskSaysTheExportFailed) {
         // The long text alone takes 80 KB of the workbook.
         EXPECT_EQ(hv::test::withFileSizeLimit(16384,
                                               [&] {
+                                                  user.clear();
                                                   export_();
                                                   return user.texts().join(QLatin1Char('|'));
                                               }),

@@ -362,6 +362,7 @@ TEST_F(MaintenanceTest, AFullDiskFailsTheBackupAndLeavesNothing) {
         SCOPED_TRACE(limit);
         EXPECT_EQ(hv::test::withFileSizeLimit(limit,
                                               [&] {
+                                                  user.clear();
                                                   backup();
                                                   return user.texts().join('|');
                                               }),
