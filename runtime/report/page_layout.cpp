@@ -11,6 +11,7 @@
 
 #include <climits>
 #include <cmath>
+#include <map>
 
 #include "runtime/core/atomic_file.h"
 #include "runtime/forms/program.h"
@@ -34,12 +35,15 @@ constexpr qint64 subtotalItem(size_t group) {
 // word of the values (a number, a code or a date, which no line break
 // splits, and its sums) unless that is wider than a quarter of the page
 // (`wide`: such a piece wraps inside its own cell); its longest line whole.
+// `least`: the narrowest it may go to give free text room: its widest
+// word whole still, two characters of its text and of its caption a line.
 struct ColumnNeeds {
     double caption = 0;
     double text = 0;
     double piece = 0;
     double whole = 0;
     bool wide = false;
+    double least = 0;
 
     double level(int level) const {
         const double few = std::max(caption, text);
@@ -152,6 +156,150 @@ QList<double> spanColumns(const QList<Column>& columns, const QList<ColumnNeeds>
         }
     }
     return widths;
+}
+
+// 1 mm inside each border, and a little more.
+constexpr double kPadding = 2.5;
+// Free text whose widest value takes more lines than this is short of room.
+constexpr int kFewLines = 6;
+
+// Lines of text in columns of given widths (mm): of one text, and of each
+// measured row, counted once per column and width.
+class ColumnLines {
+  public:
+    ColumnLines(const TextMeasure& text, const TextMeasure& captions, double dpmm,
+                const std::vector<QString>& sample, const QList<Column>& columns, double rowMinimum)
+        : text_(text),
+          captions_(captions),
+          dpmm_(dpmm),
+          sample_(sample),
+          columns_(columns),
+          rowMinimum_(rowMinimum) {}
+
+    int of(QStringView text, double width) const { return of(text_, text, width); }
+
+    // The least width, from `least` up to `most`, in which column `c`'s
+    // caption and `widest` take no more than `lines` lines each.
+    double narrowest(int c, const QString& widest, int lines, double least, double most) const {
+        const auto fits = [&](double width) {
+            return of(text_, widest, width) <= lines &&
+                   of(captions_, columns_[c].caption, width) <= lines;
+        };
+        if (fits(least)) {
+            return least;
+        }
+        for (int halving = 0; halving < 16; ++halving) {
+            const double middle = (least + most) / 2;
+            (fits(middle) ? most : least) = middle;
+        }
+        return most;
+    }
+
+    // The height of the measured rows with the columns `widths` mm wide,
+    // each as tall as its tallest cell, and of the captions over each of the
+    // pages they fill, `pageHeight` dots high.
+    double height(const QList<double>& widths, double pageHeight) const {
+        const qsizetype columns = columns_.size();
+        std::vector<int> tallest(sample_.size() /
+                                 static_cast<size_t>(std::max<qsizetype>(1, columns)));
+        int captionLines = 0;
+        for (int c = 0; c < columns; ++c) {
+            if (columns_[c].kind == Column::Kind::Photo) {
+                continue;
+            }
+            captionLines = std::max(captionLines, of(captions_, columns_[c].caption, widths[c]));
+            const std::vector<int>& counts = rowLines(c, widths[c]);
+            for (size_t row = 0; row < tallest.size(); ++row) {
+                tallest[row] = std::max(tallest[row], counts[row]);
+            }
+        }
+        double rows = 0;
+        for (int lines : tallest) {
+            rows += std::max(rowMinimum_, lines * text_.lineSpacing() + dpmm_);
+        }
+        const double captions = captionLines * captions_.lineSpacing() + dpmm_;
+        return rows + captions * std::max(1.0, std::ceil(rows / pageHeight));
+    }
+
+  private:
+    int of(const TextMeasure& measure, QStringView text, double width) const {
+        return measure.lines(text, std::max((width - 2) * dpmm_, 1.0));
+    }
+
+    const std::vector<int>& rowLines(int c, double width) const {
+        auto [at, made] = counted_.try_emplace({c, width});
+        if (made) {
+            const auto columns = static_cast<size_t>(columns_.size());
+            for (size_t cell = static_cast<size_t>(c); cell < sample_.size(); cell += columns) {
+                at->second.push_back(of(text_, sample_[cell], width));
+            }
+        }
+        return at->second;
+    }
+
+    const TextMeasure& text_;
+    const TextMeasure& captions_;
+    double dpmm_;
+    const std::vector<QString>& sample_;
+    const QList<Column>& columns_;
+    double rowMinimum_;
+    mutable std::map<std::pair<int, double>, std::vector<int>> counted_;
+};
+
+// The widths of spanColumns, unless that leaves free text so narrow that
+// its widest value takes more than a few lines: then the other text
+// columns give it room, their values and captions taking at most 2, 3, …
+// lines (never narrower than `least`: a number, a code or a date stays
+// whole, a name and a caption keep two characters a line), and of these
+// the widths whose measured rows, and captions on each page, are least
+// tall are kept. The room given goes, by the levels, first to numbers,
+// codes and dates still short, then to the free text.
+QList<double> roomForFreeText(const QList<Column>& columns, const QList<ColumnNeeds>& needs,
+                              const QStringList& widestTexts, const ColumnLines& lines,
+                              double pageWidth, double pageHeight) {
+    QList<double> widths = spanColumns(columns, needs, pageWidth);
+    bool shortOfRoom = false;
+    std::vector<int> giving;
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns[c].kind == Column::Kind::Photo) {
+            continue;
+        }
+        if (widths[c] < needs[c].whole && lines.of(widestTexts[c], widths[c]) > kFewLines) {
+            shortOfRoom = true;
+        } else if (needs[c].least < widths[c]) {
+            giving.push_back(c);
+        }
+    }
+    if (!shortOfRoom || giving.empty()) {
+        return widths;
+    }
+    double least = lines.height(widths, pageHeight);
+    QList<double> chosen = widths;
+    QList<ColumnNeeds> narrowed = needs;
+    for (int most = 2; most <= kFewLines; ++most) {
+        bool changed = false;
+        for (int c : giving) {
+            const double width =
+                lines.narrowest(c, widestTexts[c], most, needs[c].least, widths[c]);
+            if (width < narrowed[c].level(kNeedLevels - 1)) {
+                ColumnNeeds& need = narrowed[c];
+                for (double* level : {&need.caption, &need.text, &need.piece, &need.whole}) {
+                    *level = std::min(*level, width);
+                }
+                changed = true;
+            }
+        }
+        if (!changed) {
+            continue;
+        }
+        const QList<double> tried = spanColumns(columns, narrowed, pageWidth);
+        const double height = lines.height(tried, pageHeight);
+        if (height < least) {
+            least = height;
+            chosen = tried;
+        }
+    }
+    return chosen;
 }
 
 // The characters of a date written in Chinese, 2001年12月31日.
@@ -396,18 +544,34 @@ PageLayout::PageLayout(const ReportTemplate& layout, ReportRows* rows, const QSt
     }
     const qint64 measured = rows_ ? std::min(rows_->rowCount(), kMeasuredRows) : 0;
     const QList<Column>& columns = layout_.columns;
+    const qsizetype columnCount = columns.size();
+    std::vector<QString> sample;  // the measured rows' texts, row by row
+    sample.reserve(static_cast<size_t>(measured * columnCount));
+    for (qint64 row = 0; row < measured; ++row) {
+        for (int c = 0; c < columnCount; ++c) {
+            sample.push_back(rows_->cell(row, c));
+        }
+    }
     const double pageWidth = page.paintRect(QPageLayout::Millimeter).width();
-    const double fewCharacters = 4 * text_.font().pixelSize() / dpmm_;
+    const double character = text_.font().pixelSize() / dpmm_;
     QList<ColumnNeeds> needs;
-    for (int c = 0; c < columns.size(); ++c) {
+    QStringList widestTexts;
+    for (int c = 0; c < columnCount; ++c) {
         double widest = bold_.widest(columns[c].caption);
         double piece = 0;
+        QString widestText;
+        double widestValue = -1;
         const auto measure = [&](const QString& value) {
-            widest = std::max(widest, text_.widest(value));
+            const double wide = text_.widest(value);
+            if (wide > widestValue) {
+                widestValue = wide;
+                widestText = value;
+            }
+            widest = std::max(widest, wide);
             piece = std::max(piece, text_.widestPiece(value));
         };
         for (qint64 row = 0; row < measured; ++row) {
-            measure(rows_->cell(row, c));
+            measure(sample[static_cast<size_t>(row * columnCount + c)]);
         }
         if (rows_ && c < rows_->longestValues().size()) {
             for (const QString& value : rows_->longestValues()[c]) {
@@ -420,17 +584,22 @@ PageLayout::PageLayout(const ReportTemplate& layout, ReportRows* rows, const QSt
             widest = std::max(widest, bold_.widest(sum));
             piece = std::max(piece, bold_.widest(sum));
         }
-        // 1 mm inside each border, and a little more.
-        constexpr double kPadding = 2.5;
         ColumnNeeds need;
         need.caption = captions_.widestPiece(columns[c].caption) / dpmm_ + kPadding;
         need.piece = piece / dpmm_ + kPadding;
         need.whole = widest / dpmm_ + kPadding;
-        need.text = std::min(need.whole, fewCharacters + kPadding);
+        need.text = std::min(need.whole, 4 * character + kPadding);
         need.wide = need.piece > pageWidth / 4;
+        need.least =
+            std::max({need.wide ? 0.0 : need.piece, std::min(need.whole, 2 * character + kPadding),
+                      std::min(need.caption, 2 * character + kPadding)});
         needs << need;
+        widestTexts << widestText;
     }
-    for (double width : spanColumns(columns, needs, pageWidth)) {
+    const double rowMinimum = layout_.hasPhoto() ? layout_.photoHeight + 2 : layout_.rowHeight;
+    const ColumnLines lines(text_, captions_, dpmm_, sample, columns, rowMinimum * dpmm_);
+    for (double width :
+         roomForFreeText(columns, needs, widestTexts, lines, pageWidth, area_.height())) {
         widths_ << width * dpmm_;
     }
 

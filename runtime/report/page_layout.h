@@ -78,6 +78,8 @@ class HV_API TextMeasure {
 // is drawn under the foot line. The columns are as wide as the captions, the
 // first rows and each column's longest values over all the rows need, where
 // the page allows, and span the printable width; what does not fit wraps.
+// Free text that would be left a few characters a line takes room from the
+// names and captions beside it, as far as that makes the rows less tall.
 //
 // The first page carries the title and the static boxes, every page the
 // column captions and "第 n 页" at its foot. Lengths are dots of a device at

@@ -9,6 +9,8 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
@@ -25,7 +27,9 @@
 #include <QStyleOptionComboBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -736,6 +740,157 @@ TEST_F(ReportTest, DatesNumbersAndSumLabelsPrintWhole) {
         EXPECT_TRUE(flat.contains(label)) << label.toStdString() << "\n" << flat.toStdString();
     }
     EXPECT_FALSE(flat.contains(QStringLiteral("…")));
+}
+
+// Free text of 100 to 200 characters beside codes, dates, amounts and
+// names: every code, date and amount prints whole once a row, the free text
+// gets the width they leave (at least 40 mm: a few lines for 200
+// characters), each row is as tall as its text's lines there and no
+// taller, and the report takes no more pages than those lines fill.
+TEST_F(ReportTest, LongFreeTextTakesTheWidthLeftAndFewPages) {
+    const QString remark = QStringLiteral(
+        "此笔定期存款为教会建堂专项基金，到期后连本带息转入建堂账户，"
+        "须经堂委会决议并由两位同工共同办理支取手续，存单原件交由会计保管。");
+    const QString people = QStringLiteral(
+        "张明、李华、王芳、赵丽、陈刚、刘洋、杨帆、黄敏、周杰、吴磊、徐静、孙伟、马超、朱琳、"
+        "胡军、郭涛、何平、高峰、林霞、罗斌、欧阳志远、司马光明、诸葛晓燕、上官文华、");
+    const QString date = QStringLiteral("2001年12月31日");
+    const struct {
+        const char* table;
+        const char* templateName;
+        const char* number;  // the first column's field, numbering the rows
+        QStringList fields;  // the other fields set, the free text's last
+        QStringList values;
+        QString freeText;
+        QStringList whole;  // printed whole, once a row
+    } cases[] = {
+        {"存款管理",
+         "财务存款信息表.grf",
+         "存款编号",
+         {"支票编号", "是否已到期", "存款日期", "存入金额", "存入年限", "存款银行", "利率",
+          "存款人", "到期日期", "到期利息", "存款帐号", "备注"},
+         {"ZP20011231000171", "√", "2001-12-31", "123456789012.89", "5", "中国工商银行", "3.25",
+          "欧阳志远", "2006年12月31日", "12345.67", "622202120200123456"},
+         remark,
+         {"ZP20011231000171", date, "123456789012.89", "3.25", "2006年12月31日", "12345.67",
+          "622202120200123456"}},
+        {"圣工管理_主日圣工",
+         "主日圣工信息表.grf",
+         "编号",
+         {"日期", "是否圣餐记念", "晨祷领会人", "晨祷开始时间", "晨祷结束时间", "早上教唱诗歌人",
+          "早上教唱诗歌", "早上弹琴", "早上领会", "早上证道", "早上结束祷告", "晚上教唱诗歌人",
+          "晚上教唱诗歌", "晚上弹琴", "晚上领会", "晚上证道", "晚上结束祷告", "参加晨祷人员"},
+         {date, "是", "欧阳志远", "06:30", "07:30", "司马光明", "奇异恩典", "诸葛晓燕", "欧阳志远",
+          "上官文华", "司马光明", "诸葛晓燕", "你真伟大", "诸葛晓燕", "欧阳志远", "上官文华",
+          "司马光明"},
+         people,
+         {date, "06:30", "07:30"}},
+    };
+    // The report's text at 1,200 dpi, in mm.
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(47244);
+    device.setDotsPerMeterY(47244);
+    const double dpmm = 1200 / 25.4;
+    QFont font(QStringLiteral("WenQuanYi Zen Hei"));
+    font.setPixelSize(static_cast<int>(3.2 * dpmm));
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    const QFontMetricsF text(font, &device);
+    const double lineHeight = text.lineSpacing() / dpmm;
+    const double points = 72 / 25.4;
+    const int rows = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        const QString table = QString::fromUtf8(c.table);
+        QStringList texts;
+        ASSERT_TRUE(db.execute(QStringLiteral("BEGIN")));
+        for (int n = 1; n <= rows; ++n) {
+            texts << c.freeText.repeated(5).left(100 + n * 37 % 101);
+            QVariantList bound = {n};
+            for (const QString& value : c.values) {
+                bound << value;
+            }
+            bound << texts.back();
+            ASSERT_TRUE(db.execute(
+                QStringLiteral("insert into %1 (%2, %3) values (?%4)")
+                    .arg(table, QString::fromUtf8(c.number), c.fields.join(QStringLiteral(", ")),
+                         QStringLiteral(", ?").repeated(c.fields.size())),
+                bound));
+        }
+        ASSERT_TRUE(db.execute(QStringLiteral("COMMIT")));
+        Report report;
+        ASSERT_TRUE(report.loadFromFile(hv::test::appDir() + QStringLiteral("/报表/") +
+                                        QString::fromUtf8(c.templateName)));
+        render(report, QStringLiteral("select * from ") + table);
+        const QList<hv::test::PdfWord> words = hv::test::pdfWords(pdf);
+        int printedPages = 0;
+        QHash<QString, int> printed;
+        for (const hv::test::PdfWord& word : words) {
+            printed[word.text] += 1;
+            printedPages = std::max(printedPages, word.page);
+        }
+        for (const QString& value : c.whole) {
+            EXPECT_EQ(printed.value(value), rows) << value.toStdString();
+        }
+        // The free text's lines: the words at its column's left, row by row.
+        double freeLeft = -1;
+        for (const hv::test::PdfWord& word : words) {
+            if (word.page == 1 && word.text.size() > 1 && texts.front().startsWith(word.text)) {
+                freeLeft = word.left;
+            }
+        }
+        ASSERT_GT(freeLeft, 0);
+        QList<hv::test::PdfWord> column;
+        for (const hv::test::PdfWord& word : words) {
+            if (std::abs(word.left - freeLeft) < 1) {
+                column << word;
+            }
+        }
+        std::stable_sort(column.begin(), column.end(), [](const auto& a, const auto& b) {
+            return std::tie(a.page, a.top) < std::tie(b.page, b.top);
+        });
+        // Each row's first line and how many it has.
+        std::vector<std::pair<const hv::test::PdfWord*, int>> found;
+        QString sofar;
+        for (const hv::test::PdfWord& line : column) {
+            const auto n = static_cast<qsizetype>(found.size()) - (sofar.isEmpty() ? 0 : 1);
+            if (n == rows || !texts[n].startsWith(sofar + line.text)) {
+                continue;  // a caption
+            }
+            if (sofar.isEmpty()) {
+                found.push_back({&line, 0});
+            }
+            sofar += line.text;
+            ++found.back().second;
+            if (sofar == texts[n]) {
+                sofar.clear();
+            }
+        }
+        ASSERT_EQ(found.size(), static_cast<size_t>(rows));
+        double filled = 0;
+        int pages = 1;
+        for (int n = 0; n < rows; ++n) {
+            SCOPED_TRACE(n + 1);
+            const auto [first, lines] = found[n];
+            // No taller than its lines and the padding.
+            if (n + 1 < rows && found[n + 1].first->page == first->page) {
+                EXPECT_LE(found[n + 1].first->top - first->top,
+                          (lines * lineHeight + 1) * points + 0.5);
+            }
+            // At least 40 mm wide: its lines there, one more for a line
+            // broken early.
+            const double fewLines =
+                std::ceil(text.horizontalAdvance(texts[n]) / dpmm / (40 - 2)) + 1;
+            EXPECT_LE(lines, fewLines);
+            // Pages of 190 mm less 50 for the title, boxes, captions and foot.
+            const double height = std::max(7.0, fewLines * lineHeight + 1);
+            if (filled + height > 190 - 50) {
+                ++pages;
+                filled = 0;
+            }
+            filled += height;
+        }
+        EXPECT_LE(printedPages, pages);
+    }
 }
 
 // Subtotals and totals wider than every amount above them print whole, each
