@@ -44,7 +44,7 @@ constexpr int kLineEditMargin = 2;  // QLineEdit's own space left and right of i
 constexpr int kButtonPadding = 2;   // left and right of a button's caption
 constexpr int kGroupFrame = 3;      // a group's frame, inside its rectangle
 constexpr int kGap = 2;             // free pixels between a caption and its box
-constexpr int kNearTheEdge = 12;    // a list this close to its group's edge is drawn to it
+constexpr int kNearTheEdge = 12;    // a list or group this close to its group's edge is drawn to it
 constexpr int kSameEdge = 2;        // edges drawn this close are meant as one
 
 int widestLine(const QFontMetrics& metrics, const QString& text) {
@@ -474,7 +474,8 @@ void sizeControls(Holder& holder) {
 //   stands right of a column that moved moves with it;
 // - groups and lists stacked in a column, their right edges drawn within
 //   kSameEdge of each other, share their right edge; in a group, such an
-//   edge drawn within kNearTheEdge of the group's keeps that margin;
+//   edge drawn within kNearTheEdge of the group's, with nothing right of it,
+//   keeps that margin;
 // - a control ends its width right of where it starts;
 // - controls side by side keep their gap (gapBetween);
 // - a control that reaches across the whole width of another, above or

@@ -26,8 +26,9 @@
 // - a control drawn across the whole width of what stands above or below it
 //   reaches as far beyond it as drawn;
 // - a group keeps as much room right of its controls as left, and a window
-//   or page as much too, up to what it was drawn with; a list drawn within
-//   12 pixels of its group's edge keeps that margin;
+//   or page as much too, up to what it was drawn with; a list, a box of
+//   several lines or a group drawn within 12 pixels of its group's edge,
+//   with nothing right of it, keeps that margin;
 // - buttons drawn at one x in stacked groups stay at one x.
 // What cannot hold (distances round in a circle, a control held narrower
 // than its width, one outside a window that cannot grow) is answered.
