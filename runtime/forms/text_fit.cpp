@@ -27,8 +27,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <limits>
+#include <map>
+#include <numeric>
 
+#include "runtime/forms/edge_system.h"
 #include "runtime/forms/grid.h"
 #include "runtime/forms/picture_button.h"
 #include "runtime/text/dates.h"
@@ -40,7 +44,7 @@ constexpr int kLineEditMargin = 2;  // QLineEdit's own space left and right of i
 constexpr int kButtonPadding = 2;   // left and right of a button's caption
 constexpr int kGroupFrame = 3;      // a group's frame, inside its rectangle
 constexpr int kGap = 2;             // free pixels between a caption and its box
-constexpr int kNearTheEdge = 12;    // a list this close to its group's edge is drawn to it
+constexpr int kNearTheEdge = 12;    // a list or group this close to its group's edge is drawn to it
 constexpr int kSameEdge = 2;        // edges drawn this close are meant as one
 
 int widestLine(const QFontMetrics& metrics, const QString& text) {
@@ -205,31 +209,6 @@ QString shownText(const QWidget* control) {
     return {};
 }
 
-// The room a group keeps right of its controls: as much as left of them,
-// and at least its frame; none in a window or a page.
-int rightMargin(const QWidget* parent) {
-    if (qobject_cast<const QGroupBox*>(parent) == nullptr) {
-        return 0;
-    }
-    int left = parent->width();
-    for (const QObject* object : parent->children()) {
-        const auto* control = qobject_cast<const QWidget*>(object);
-        if (control != nullptr && !control->isWindow() && !control->isHidden()) {
-            left = std::min(left, control->x());
-        }
-    }
-    return std::max(kGroupFrame, left);
-}
-
-// The inner edge of a parent, where a child's room ends.
-int innerEnd(const QWidget* parent, Qt::Orientation direction) {
-    if (direction == Qt::Horizontal) {
-        return parent->width() - rightMargin(parent);
-    }
-    return qobject_cast<const QGroupBox*>(parent) != nullptr ? parent->height() - kGroupFrame
-                                                             : parent->height();
-}
-
 // A box that takes what the user types or picks.
 bool takesInput(const QWidget* control) {
     return qobject_cast<const QLineEdit*>(control) != nullptr ||
@@ -246,94 +225,6 @@ int gapBetween(const QWidget* left, const QWidget* right) {
         return kGap;
     }
     return left->fontMetrics().horizontalAdvance(QChar(0x4E00));
-}
-
-// How far `control` may reach before a sibling beside it (right, keeping
-// their gap) or under it (down) is in the way.
-int siblingLimit(const QWidget* control, Qt::Orientation direction) {
-    const QWidget* parent = control->parentWidget();
-    const QRect own = control->geometry();
-    int limit = std::numeric_limits<int>::max();
-    for (const QObject* object : parent->children()) {
-        const auto* sibling = qobject_cast<const QWidget*>(object);
-        if (sibling == nullptr || sibling == control || sibling->isWindow()) {
-            continue;
-        }
-        const QRect other = sibling->geometry();
-        if (direction == Qt::Horizontal) {
-            if (other.top() <= own.bottom() && other.bottom() >= own.top() &&
-                other.left() > own.left()) {
-                limit = std::min(limit, other.left() - gapBetween(control, sibling));
-            }
-        } else if (other.left() <= own.right() && other.right() >= own.left() &&
-                   other.top() > own.top()) {
-            limit = std::min(limit, other.top() - kGap);
-        }
-    }
-    return limit;
-}
-
-// Grows `control` by up to `extra` pixels to the right or down, into free
-// room, growing the group it sits in where the group's edge is in the way;
-// answers how much it grew.
-int grow(QWidget* control, Qt::Orientation direction, int extra) {
-    QWidget* parent = control->parentWidget();
-    if (parent == nullptr || extra <= 0) {
-        return 0;
-    }
-    const QRect own = control->geometry();
-    const int end = direction == Qt::Horizontal ? own.x() + own.width() : own.y() + own.height();
-    const int sibling = siblingLimit(control, direction);
-    int edge = innerEnd(parent, direction);
-    if (end + extra > edge && sibling > edge && !parent->isWindow()) {
-        edge += grow(parent, direction, std::min(end + extra, sibling) - edge);
-    }
-    const int grown = std::clamp(std::min({end + extra, sibling, edge}) - end, 0, extra);
-    if (grown > 0) {
-        control->resize(direction == Qt::Horizontal ? own.size() + QSize(grown, 0)
-                                                    : own.size() + QSize(0, grown));
-    }
-    return grown;
-}
-
-// Widens `control` by up to `extra` pixels to the left, into free room
-// before a sibling beside it or the parent's edge; answers how much.
-int growLeft(QWidget* control, int extra) {
-    const QWidget* parent = control->parentWidget();
-    if (parent == nullptr || extra <= 0) {
-        return 0;
-    }
-    const QRect own = control->geometry();
-    int limit = qobject_cast<const QGroupBox*>(parent) != nullptr ? kGroupFrame : 0;
-    for (const QObject* object : parent->children()) {
-        const auto* sibling = qobject_cast<const QWidget*>(object);
-        if (sibling == nullptr || sibling == control || sibling->isWindow()) {
-            continue;
-        }
-        const QRect other = sibling->geometry();
-        if (other.top() <= own.bottom() && other.bottom() >= own.top() &&
-            other.left() < own.left()) {
-            limit = std::max(limit, other.x() + other.width() + gapBetween(sibling, control));
-        }
-    }
-    const int grown = std::clamp(own.x() - limit, 0, extra);
-    if (grown > 0) {
-        control->setGeometry(own.adjusted(-grown, 0, 0, 0));
-    }
-    return grown;
-}
-
-// A label reaching the control after it on its row (its box) ends a gap
-// before it.
-void keepClearOfNext(QLabel* label) {
-    if (label->parentWidget() == nullptr) {
-        return;
-    }
-    const QRect own = label->geometry();
-    const int limit = siblingLimit(label, Qt::Horizontal);
-    if (limit < own.x() + own.width() && limit > own.x()) {
-        label->resize(limit - own.x(), own.height());
-    }
 }
 
 // The width a control's kind asks: a label's or a button's whole caption, a
@@ -359,51 +250,6 @@ int widthForKind(const QWidget* control) {
                                  : std::max(control->width(), widthForText(control, longest));
     }
     return shownText(control).isEmpty() ? control->width() : sizeForText(control).width();
-}
-
-// Widens `control` by `extra` pixels where no free room is left (or, not
-// `widen`, opens that much room after it): what stands right of its left
-// edge in its parent moves right, what reaches across its whole width
-// widens (but what it is `alignedWith`), and the parent grows the same where
-// its own edge is in the way (a window too), so rows and columns stay
-// aligned.
-void makeRoom(QWidget* control, int extra, bool widen = true,
-              const QList<QWidget*>& alignedWith = {}) {
-    QWidget* parent = control->parentWidget();
-    if (parent == nullptr || extra <= 0) {
-        return;
-    }
-    const int edge = control->x() + control->width();
-    int reach = 0;
-    for (QObject* object : parent->children()) {
-        auto* sibling = qobject_cast<QWidget*>(object);
-        if (sibling == nullptr || sibling->isWindow()) {
-            continue;
-        }
-        if (sibling != control && !alignedWith.contains(sibling) &&
-            sibling->x() + sibling->width() > edge) {
-            // Across the whole column it widens; begun inside it, it moves.
-            if (sibling->x() <= control->x()) {
-                sibling->resize(sibling->width() + extra, sibling->height());
-            } else {
-                sibling->move(sibling->x() + extra, sibling->y());
-            }
-        }
-        reach = std::max(reach, sibling->x() + sibling->width());
-    }
-    if (widen) {
-        control->resize(control->width() + extra, control->height());
-        reach = std::max(reach, edge + extra);
-    }
-    const int more = reach + rightMargin(parent) - parent->width();
-    if (more <= 0) {
-        return;
-    }
-    if (parent->isWindow()) {
-        parent->resize(parent->width() + more, parent->height());
-    } else {
-        makeRoom(parent, more);
-    }
 }
 
 QString describe(const QWidget* control) {
@@ -440,170 +286,438 @@ QList<QWidget*> placedIn(const QWidget* container) {
     return placed;
 }
 
-// The first control on the left of a pair side by side closer than
-// gapBetween, and how many pixels their gap lacks.
-std::pair<QWidget*, int> narrowestGap(const QWidget* container) {
-    QWidget* narrowest = nullptr;
-    int missing = 0;
-    const QList<QWidget*> placed = placedIn(container);
-    for (QWidget* left : placed) {
-        const QRect own = left->geometry();
-        for (const QWidget* right : placed) {
-            const QRect other = right->geometry();
-            if (other.left() <= own.right() || other.top() > own.bottom() ||
-                other.bottom() < own.top()) {
+// A control as its holder drew it, and what the layout makes of it.
+struct Placed {
+    QWidget* control = nullptr;
+    int left = 0;        // drawn, in its holder
+    int right = 0;       // where it ends (a caption a gap before its box)
+    int top = 0;         // drawn
+    int bottom = 0;      // its last row of pixels
+    int width = 0;       // what it takes
+    int freeRoom = 0;    // drawn right of it, before it moves what stands there
+    int grownRight = 0;  // of that room
+    int grownLeft = 0;   // of the room drawn left of it
+    int need = 0;        // what its kind asks
+    bool wraps = false;  // a label drawn for several lines: it wraps rather than widens
+    QList<int> rightOf;  // side by side with it: the nearest right of it along its height
+    QList<int> leftOf;   // those it is nearest right of
+    Edge start;
+    Edge end;
+};
+
+// The window, a group or a tab page, and the controls it holds.
+struct Holder {
+    QWidget* widget = nullptr;
+    Edge start;  // in the window
+    Edge end;
+    int drawnX = 0;    // in the window
+    int width = 0;     // drawn
+    int freeRoom = 0;  // drawn right of it, before it moves what stands there
+    bool group = false;
+    int margin = 0;  // left of its controls
+    QList<Placed> placed;
+    QList<QList<QWidget*>> stacks;  // groups stacked in a column, sharing their edges
+};
+
+// A caption drawn into its box ends a gap before it.
+void clipCaptions(QList<Placed>& placed) {
+    for (Placed& control : placed) {
+        if (qobject_cast<const QLabel*>(control.control) == nullptr) {
+            continue;
+        }
+        int limit = std::numeric_limits<int>::max();
+        for (const int next : std::as_const(control.rightOf)) {
+            limit = std::min(limit,
+                             placed[next].left - gapBetween(control.control, placed[next].control));
+        }
+        if (limit < control.right && limit > control.left) {
+            control.right = limit;
+        }
+    }
+}
+
+// A control drawn within the width of another (buttons on a tab box, a
+// caption on a picture) stands on it, not beside it; the others are linked
+// both ways.
+void linkNeighbours(QList<Placed>& placed) {
+    for (Placed& control : placed) {
+        control.rightOf.removeIf([&](int next) {
+            return placed[next].left < control.right && placed[next].right <= control.right;
+        });
+    }
+    for (int i = 0; i < placed.size(); ++i) {
+        for (const int next : std::as_const(placed[i].rightOf)) {
+            placed[next].leftOf << i;
+        }
+    }
+}
+
+// A control as it stands now.
+Placed placedAt(QWidget* control) {
+    const QRect at = control->geometry();
+    Placed placed;
+    placed.control = control;
+    placed.left = at.x();
+    placed.right = at.x() + at.width();
+    placed.top = at.y();
+    placed.bottom = at.bottom();
+    return placed;
+}
+
+bool overlapInHeight(const Placed& a, const Placed& b) {
+    return a.top <= b.bottom && b.top <= a.bottom;
+}
+
+// Side by side: for each control, the nearest control right of it in each
+// stretch of its height. One sweep from the right: a map of heights keeps,
+// for every stretch, the control nearest right so far.
+void findNeighbours(QList<Placed>& placed) {
+    QList<int> order(placed.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(),
+              [&placed](int a, int b) { return placed[a].left > placed[b].left; });
+    std::map<int, int> nearest = {{std::numeric_limits<int>::min(), -1}};
+    for (qsizetype first = 0; first < order.size();) {
+        qsizetype last = first;
+        while (last < order.size() && placed[order[last]].left == placed[order[first]].left) {
+            ++last;
+        }
+        // Controls drawn at one left edge are not side by side with each other.
+        for (qsizetype k = first; k < last; ++k) {
+            Placed& control = placed[order[k]];
+            for (auto at = std::prev(nearest.upper_bound(control.top));
+                 at != nearest.end() && at->first <= control.bottom; ++at) {
+                if (at->second >= 0 && !control.rightOf.contains(at->second)) {
+                    control.rightOf << at->second;
+                }
+            }
+        }
+        for (qsizetype k = first; k < last; ++k) {
+            const Placed& control = placed[order[k]];
+            const int below = std::prev(nearest.upper_bound(control.bottom + 1))->second;
+            nearest.erase(nearest.lower_bound(control.top),
+                          nearest.upper_bound(control.bottom + 1));
+            nearest[control.top] = order[k];
+            nearest[control.bottom + 1] = below;
+        }
+        first = last;
+    }
+}
+
+// The room a group keeps left and right of its controls: as much right as
+// left, and at least its frame.
+int groupMargin(const Holder& holder) {
+    return std::max(kGroupFrame, holder.margin);
+}
+
+// The room a holder keeps right of `control`: a group its margin; a window
+// or a page as much as left of its controls, but no more than it was drawn
+// with.
+int endMargin(const Holder& holder, const Placed& control) {
+    if (holder.group) {
+        return groupMargin(holder);
+    }
+    return std::min(holder.margin, std::max(0, holder.width - control.right));
+}
+
+bool isLarge(const QWidget* control) {
+    return qobject_cast<const QGroupBox*>(control) != nullptr ||
+           qobject_cast<const QAbstractScrollArea*>(control) != nullptr ||
+           qobject_cast<const QTabWidget*>(control) != nullptr;
+}
+
+// What each control of `holder` takes: its kind's width, reached first
+// through the free room drawn right of it, then through that left of it
+// (what its left neighbours did not take), then by moving what stands
+// right of it. A caption drawn into its box ends a gap before it; a label
+// drawn for several lines takes only free room, and wraps.
+void sizeControls(Holder& holder) {
+    QList<Placed>& placed = holder.placed;
+    for (Placed& control : placed) {
+        control.width = control.right - control.left;
+        control.need = measured(control.control) ? widthForKind(control.control) : control.width;
+        int room = std::numeric_limits<int>::max();
+        for (const int next : std::as_const(control.rightOf)) {
+            room = std::min(room, placed[next].left -
+                                      gapBetween(control.control, placed[next].control) -
+                                      control.right);
+        }
+        if (control.rightOf.isEmpty()) {
+            room = holder.width - endMargin(holder, control) + holder.freeRoom - control.right;
+        }
+        control.freeRoom = std::max(0, room);
+        control.grownRight = std::clamp(control.need - control.width, 0, control.freeRoom);
+    }
+    for (Placed& control : placed) {
+        int limit = holder.group ? groupMargin(holder) : holder.margin;
+        for (const int before : std::as_const(control.leftOf)) {
+            const Placed& left = placed[before];
+            limit = std::max(
+                limit, left.right + left.grownRight + gapBetween(left.control, control.control));
+        }
+        const int missing = control.need - control.width - control.grownRight;
+        control.grownLeft = std::clamp(control.left - limit, 0, std::max(0, missing));
+        const auto* label = qobject_cast<const QLabel*>(control.control);
+        if (label != nullptr &&
+            control.bottom - control.top + 1 >= 2 * label->fontMetrics().lineSpacing()) {
+            control.wraps = true;
+            control.width += control.grownRight + control.grownLeft;
+        } else {
+            control.width = std::max(control.need, control.width);
+        }
+    }
+}
+
+// The edges of `holder`'s controls and the least distances between them:
+// - a column: left edges drawn within kSameEdge of each other are one, and
+//   columns keep at least the distances they were drawn apart, so that what
+//   stands right of a column that moved moves with it;
+// - groups and lists stacked in a column, their right edges drawn within
+//   kSameEdge of each other, share their right edge; in a group, such an
+//   edge drawn within kNearTheEdge of the group's, with nothing right of it,
+//   keeps that margin;
+// - a control ends its width right of where it starts;
+// - controls side by side keep their gap (gapBetween);
+// - a control that reaches across the whole width of another, above or
+//   below it, reaches across it still, as far beyond it as it was drawn;
+// - the holder ends its margin right of every control.
+void addEdges(Holder& holder, EdgeSystem& edges) {
+    QList<Placed>& placed = holder.placed;
+    QList<int> byLeft(placed.size());
+    std::iota(byLeft.begin(), byLeft.end(), 0);
+    std::sort(byLeft.begin(), byLeft.end(),
+              [&placed](int a, int b) { return placed[a].left < placed[b].left; });
+    Edge previous;
+    int previousX = 0;
+    for (qsizetype first = 0; first < byLeft.size();) {
+        qsizetype last = first;
+        int x = placed[byLeft[first]].left;
+        while (last < byLeft.size() &&
+               placed[byLeft[last]].left - placed[byLeft[first]].left <= kSameEdge) {
+            x = placed[byLeft[last]].left;
+            ++last;
+        }
+        const Edge column = edges.add(holder.drawnX + x, describe(placed[byLeft[first]].control));
+        if (first == 0) {
+            edges.atLeast(column, holder.start, x);
+        } else {
+            edges.atLeast(column, previous, x - previousX);
+        }
+        for (qsizetype k = first; k < last; ++k) {
+            placed[byLeft[k]].start = column.shifted(-placed[byLeft[k]].grownLeft);
+        }
+        previous = column;
+        previousX = x;
+        first = last;
+    }
+
+    QList<int> large;
+    for (int i = 0; i < placed.size(); ++i) {
+        if (isLarge(placed[i].control)) {
+            large << i;
+        } else {
+            placed[i].end = edges.add(holder.drawnX + placed[i].right, describe(placed[i].control));
+        }
+    }
+    std::sort(large.begin(), large.end(),
+              [&placed](int a, int b) { return placed[a].right < placed[b].right; });
+    for (qsizetype first = 0; first < large.size();) {
+        qsizetype last = first;
+        int x = placed[large[first]].right;
+        bool nothingRight = true;
+        QList<QWidget*> groups;
+        while (last < large.size() &&
+               placed[large[last]].right - placed[large[first]].right <= kSameEdge) {
+            const Placed& control = placed[large[last]];
+            x = control.right;
+            nothingRight = nothingRight && control.rightOf.isEmpty();
+            if (qobject_cast<QGroupBox*>(control.control) != nullptr) {
+                groups << control.control;
+            }
+            ++last;
+        }
+        const Edge end = edges.add(holder.drawnX + x, describe(placed[large[first]].control));
+        for (qsizetype k = first; k < last; ++k) {
+            placed[large[k]].end = end;
+        }
+        const int margin = holder.width - x;
+        if (holder.group && nothingRight && margin <= kNearTheEdge) {
+            edges.unite(end, holder.end.shifted(-std::max(margin, groupMargin(holder))));
+        }
+        if (groups.size() > 1) {
+            holder.stacks << groups;
+        }
+        first = last;
+    }
+
+    for (Placed& control : placed) {
+        edges.atLeast(control.end, control.start, control.width);
+        edges.atLeast(holder.end, control.end, endMargin(holder, control));
+        for (const int next : std::as_const(control.rightOf)) {
+            edges.atLeast(placed[next].start, control.end,
+                          gapBetween(control.control, placed[next].control));
+        }
+    }
+
+    // Reaching across: of what stands within a control's width above or below
+    // it, what ends a row there.
+    for (const Placed& across : placed) {
+        const auto from =
+            std::upper_bound(byLeft.cbegin(), byLeft.cend(), across.left + kSameEdge,
+                             [&placed](int x, int index) { return x < placed[index].left; });
+        for (auto at = from; at != byLeft.cend() && placed[*at].left < across.right; ++at) {
+            const Placed& under = placed[*at];
+            const bool endsARow =
+                std::none_of(under.rightOf.cbegin(), under.rightOf.cend(), [&](int next) {
+                    return placed[next].left < across.right &&
+                           placed[next].right <= across.right + kSameEdge;
+                });
+            if (overlapInHeight(across, under) || under.right > across.right + kSameEdge ||
+                !endsARow) {
                 continue;
             }
-            const int lacking = gapBetween(left, right) - (other.left() - own.right() - 1);
-            if (lacking > 0 &&
-                (narrowest == nullptr || own.right() < narrowest->geometry().right())) {
-                narrowest = left;
-                missing = lacking;
+            edges.atLeast(across.end, under.start, across.right - under.left);
+            edges.atLeast(across.end, under.end, 0);
+        }
+    }
+}
+
+// Buttons drawn at one x in groups stacked in a column stand at one x.
+void lineUpButtons(const QList<QWidget*>& stack,
+                   const QHash<const QWidget*, const Holder*>& holders, EdgeSystem& edges) {
+    QList<std::pair<int, const Placed*>> buttons;  // with the x drawn in the window
+    for (const QWidget* group : stack) {
+        const Holder* holder = holders.value(group);
+        for (const Placed& control : holder->placed) {
+            if (qobject_cast<const QPushButton*>(control.control) != nullptr ||
+                qobject_cast<const PictureButton*>(control.control) != nullptr) {
+                buttons.append({holder->drawnX + control.left, &control});
             }
         }
     }
-    return {narrowest, missing};
+    std::sort(buttons.begin(), buttons.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (qsizetype first = 0; first < buttons.size();) {
+        qsizetype last = first + 1;
+        QList<const QWidget*> groups = {buttons[first].second->control->parentWidget()};
+        while (last < buttons.size() && buttons[last].first - buttons[first].first <= kSameEdge) {
+            const Placed* button = buttons[last].second;
+            if (!groups.contains(button->control->parentWidget())) {
+                groups << button->control->parentWidget();
+                edges.unite(buttons[first].second->start, button->start);
+            }
+            ++last;
+        }
+        first = last;
+    }
 }
 
-// Opens the gap between controls side by side that are closer than
-// gapBetween, the leftmost first, moving what stands right of them; stops
-// where nothing can move (layoutFaults tells it).
-void keepGaps(QWidget* container) {
-    const auto places = [container] {
-        QList<QRect> found;
-        for (const QWidget* control : placedIn(container)) {
-            found << control->geometry();
+// Grows `control` by up to `extra` pixels down, into free room above what
+// stands under it, growing the group it sits in where the group's edge is in
+// the way; answers how much it grew.
+int growDown(QWidget* control, int extra) {
+    QWidget* parent = control->parentWidget();
+    if (parent == nullptr || extra <= 0) {
+        return 0;
+    }
+    const QRect own = control->geometry();
+    const int end = own.y() + own.height();
+    int limit = std::numeric_limits<int>::max();
+    for (const QObject* object : parent->children()) {
+        const auto* sibling = qobject_cast<const QWidget*>(object);
+        if (sibling == nullptr || sibling == control || sibling->isWindow()) {
+            continue;
         }
-        return found;
+        const QRect other = sibling->geometry();
+        if (other.left() <= own.right() && other.right() >= own.left() && other.top() > own.top()) {
+            limit = std::min(limit, other.top() - kGap);
+        }
+    }
+    const bool group = qobject_cast<const QGroupBox*>(parent) != nullptr;
+    int edge = group ? parent->height() - kGroupFrame : parent->height();
+    if (end + extra > edge && limit > edge && group) {
+        edge += growDown(parent, std::min(end + extra, limit) - edge);
+    }
+    const int grown = std::clamp(std::min({end + extra, limit, edge}) - end, 0, extra);
+    if (grown > 0) {
+        control->resize(own.width(), own.height() + grown);
+    }
+    return grown;
+}
+
+// Places what the edges solved: every control in its holder, the window's
+// width; labels that wrap grow down. Answers what could not be placed.
+QStringList place(QWidget* window, const std::deque<Holder>& holders, const EdgeSystem& edges) {
+    QStringList faults;
+    const Holder& outermost = holders.front();
+    window->resize(edges.at(outermost.end) - edges.at(outermost.start), window->height());
+    for (const Holder& holder : holders) {
+        const int origin = edges.at(holder.start);
+        for (const Placed& control : holder.placed) {
+            const int start = edges.at(control.start);
+            const int width = edges.at(control.end) - start;
+            control.control->setGeometry(start - origin, control.top, width,
+                                         control.bottom - control.top + 1);
+            if (control.control->width() < width) {
+                faults << QStringLiteral("%1 cannot be %2 pixels wide")
+                              .arg(describe(control.control))
+                              .arg(width);
+            }
+        }
+    }
+    for (const Holder& holder : holders) {
+        for (const Placed& control : holder.placed) {
+            auto* label = qobject_cast<QLabel*>(control.control);
+            if (control.wraps && control.need > label->width()) {
+                label->setWordWrap(true);
+                growDown(label, sizeForText(label).height() - label->height());
+            }
+        }
+    }
+    return faults;
+}
+
+// Reads a holder's controls as they were drawn: what stands side by side,
+// and what each takes.
+void readHolder(Holder& holder) {
+    for (QWidget* control : placedIn(holder.widget)) {
+        holder.placed.append(placedAt(control));
+    }
+    if (holder.placed.isEmpty()) {
+        return;
+    }
+    holder.margin = std::numeric_limits<int>::max();
+    for (const Placed& control : std::as_const(holder.placed)) {
+        holder.margin = std::min(holder.margin, control.left);
+    }
+    findNeighbours(holder.placed);
+    clipCaptions(holder.placed);
+    linkNeighbours(holder.placed);
+    sizeControls(holder);
+}
+
+// The groups and tab pages `holder` holds, their edges those of their place.
+void addInnerHolders(const Holder& holder, std::deque<Holder>& holders) {
+    const auto add = [&](QWidget* widget, const Placed& place, int x, int tail) {
+        Holder& inner = holders.emplace_back();
+        inner.widget = widget;
+        inner.start = place.start.shifted(x);
+        inner.end = place.end.shifted(-tail);
+        inner.drawnX = holder.drawnX + place.left + x;
+        inner.width = place.right - place.left - x - tail;
+        inner.freeRoom = place.freeRoom;
+        inner.group = qobject_cast<QGroupBox*>(widget) != nullptr;
     };
-    for (;;) {
-        const auto [left, missing] = narrowestGap(container);
-        if (left == nullptr) {
-            return;
-        }
-        const QList<QRect> before = places();
-        makeRoom(left, missing, false);
-        if (places() == before) {
-            return;
-        }
-    }
-}
-
-// A group keeps as much room right of its controls as left of them: one
-// whose controls grew to its edge widens, making its room as makeRoom does.
-void evenGroupMargins(QGroupBox* group) {
-    int left = group->width();
-    int right = 0;
-    for (const QWidget* control : placedIn(group)) {
-        left = std::min(left, control->x());
-        right = std::max(right, control->x() + control->width());
-    }
-    if (right > 0) {
-        makeRoom(group, left - (group->width() - right));
-    }
-}
-
-// Buttons drawn at one x in groups stacked in a column stay at one x: each
-// moves right to the furthest, where nothing stands right of it.
-void lineUpButtons(const QList<QWidget*>& column, const QHash<const QWidget*, QRect>& drawn) {
-    QList<std::pair<QWidget*, int>> buttons;  // with the x drawn in the column's holder
-    for (QWidget* group : column) {
-        for (QWidget* control : placedIn(group)) {
-            if (qobject_cast<QPushButton*>(control) != nullptr && drawn.contains(control)) {
-                buttons.append({control, drawn.value(group).x() + drawn.value(control).x()});
+    for (const Placed& control : holder.placed) {
+        if (qobject_cast<QGroupBox*>(control.control) != nullptr) {
+            add(control.control, control, 0, 0);
+        } else if (auto* tabs = qobject_cast<QTabWidget*>(control.control)) {
+            for (int i = 0; i < tabs->count(); ++i) {
+                QWidget* page = tabs->widget(i);
+                const int x = page->mapTo(tabs, QPoint(0, 0)).x();
+                add(page, control, x, tabs->width() - x - page->width());
             }
         }
-    }
-    for (const auto& [button, drawnX] : buttons) {
-        int target = button->parentWidget()->x() + button->x();
-        for (const auto& [other, otherX] : buttons) {
-            if (std::abs(otherX - drawnX) <= kSameEdge) {
-                target = std::max(target, other->parentWidget()->x() + other->x());
-            }
-        }
-        const int shift = target - button->parentWidget()->x() - button->x();
-        if (shift > 0 &&
-            siblingLimit(button, Qt::Horizontal) >
-                innerEnd(button->parentWidget(), Qt::Horizontal) &&
-            button->x() + button->width() + shift <=
-                innerEnd(button->parentWidget(), Qt::Horizontal)) {
-            button->move(button->x() + shift, button->y());
-        }
-    }
-}
-
-// Groups and lists stacked in a column, drawn with one right edge (or
-// within kSameEdge of one), share their edges where one of them grew, and
-// the buttons they hold line up.
-void alignEdges(QWidget* container, const QHash<const QWidget*, QRect>& drawn) {
-    QList<QWidget*> large;
-    for (QWidget* control : placedIn(container)) {
-        if (drawn.contains(control) && (qobject_cast<QGroupBox*>(control) != nullptr ||
-                                        qobject_cast<QAbstractScrollArea*>(control) != nullptr ||
-                                        qobject_cast<QTabWidget*>(control) != nullptr)) {
-            large << control;
-        }
-    }
-    std::sort(large.begin(), large.end(), [&drawn](const QWidget* a, const QWidget* b) {
-        return drawn.value(a).right() < drawn.value(b).right();
-    });
-    QList<QList<QWidget*>> columns;  // by the right edge drawn
-    for (QWidget* control : large) {
-        if (columns.isEmpty() ||
-            drawn.value(control).right() - drawn.value(columns.last().last()).right() > kSameEdge) {
-            columns.append(QList<QWidget*>());
-        }
-        columns.last() << control;
-    }
-    for (const QList<QWidget*>& column : std::as_const(columns)) {
-        int right = 0;
-        int left = std::numeric_limits<int>::max();
-        for (const QWidget* control : column) {
-            right = std::max(right, control->geometry().right());
-            left = std::min(left, control->x());
-        }
-        for (QWidget* control : column) {
-            makeRoom(control, right - control->geometry().right(), true, column);
-        }
-        for (QWidget* control : column) {
-            if (control->x() > left && control->x() - left <= kSameEdge) {
-                control->setGeometry(control->geometry().adjusted(left - control->x(), 0, 0, 0));
-            }
-        }
-        lineUpButtons(column, drawn);
-    }
-}
-
-// A list drawn to the edge of its group keeps that margin when the group
-// grew.
-void keepInnerMargins(QWidget* window, const QHash<const QWidget*, QRect>& drawn) {
-    for (QGroupBox* group : window->findChildren<QGroupBox*>()) {
-        for (QWidget* control : placedIn(group)) {
-            if (!drawn.contains(control) ||
-                (qobject_cast<QAbstractScrollArea*>(control) == nullptr &&
-                 qobject_cast<QTabWidget*>(control) == nullptr)) {
-                continue;
-            }
-            const int margin = drawn.value(group).width() - drawn.value(control).right() - 1;
-            const int now = group->width() - control->geometry().right() - 1;
-            if (margin <= kNearTheEdge && now > margin) {
-                control->resize(control->width() + now - margin, control->height());
-            }
-        }
-    }
-}
-
-// A window that grew keeps its margins even: as much room right of its
-// controls as left of them, and never less than it was drawn.
-void evenMargins(QWidget* window, const QSize& drawn) {
-    int left = window->width();
-    int right = 0;
-    for (const QWidget* control : placedIn(window)) {
-        left = std::min(left, control->x());
-        right = std::max(right, control->x() + control->width());
-    }
-    if (right > 0 && window->width() > drawn.width()) {
-        window->resize(std::max(drawn.width(), right + left), window->height());
     }
 }
 
@@ -787,73 +901,66 @@ QList<TextOverflow> textOverflows(const QWidget* window) {
 }
 
 QStringList fitTexts(QWidget* window) {
-    const QList<QWidget*> controls = window->findChildren<QWidget*>();
-    const QSize drawnSize = window->size();
-    QHash<const QWidget*, QRect> drawn;
-    for (const QWidget* control : controls) {
-        drawn.insert(control, control->geometry());
+    EdgeSystem edges;
+    std::deque<Holder> holders;
+    Holder& outermost = holders.emplace_back();
+    outermost.widget = window;
+    outermost.width = window->width();
+    outermost.start = edges.add(0, describe(window));
+    outermost.end = edges.add(window->width(), describe(window));
+    edges.atLeast(outermost.start, 0);
+    edges.atLeast(outermost.end, outermost.start, window->width());
+    // The outermost holders first: a group's edges are known before its
+    // controls are read.
+    for (std::size_t next = 0; next < holders.size(); ++next) {
+        Holder& holder = holders[next];
+        readHolder(holder);
+        addEdges(holder, edges);
+        addInnerHolders(holder, holders);
     }
-    for (QWidget* control : controls) {
-        if (auto* label = qobject_cast<QLabel*>(control)) {
-            keepClearOfNext(label);
-        }
+    QHash<const QWidget*, const Holder*> byWidget;
+    for (const Holder& holder : holders) {
+        byWidget.insert(holder.widget, &holder);
     }
-    for (QWidget* control : controls) {
-        if (!measured(control)) {
-            continue;
-        }
-        const int width = widthForKind(control);
-        if (width > control->width()) {
-            grow(control, Qt::Horizontal, width - control->width());
-        }
-        if (width > control->width()) {
-            growLeft(control, width - control->width());
-        }
-        auto* label = qobject_cast<QLabel*>(control);
-        if (width <= control->width()) {
-            continue;
-        }
-        if (label == nullptr || label->height() < 2 * label->fontMetrics().lineSpacing()) {
-            makeRoom(control, width - control->width());
-            continue;
-        }
-        // A label drawn for several lines wraps its text, and grows down.
-        label->setWordWrap(true);
-        grow(label, Qt::Vertical, sizeForText(label).height() - label->height());
-    }
-    // The innermost containers first: a group that widens makes its room
-    // in what holds it.
-    QList<QWidget*> holders = containers(window);
-    std::reverse(holders.begin(), holders.end());
-    for (QWidget* holder : holders) {
-        keepGaps(holder);
-        if (auto* group = qobject_cast<QGroupBox*>(holder)) {
-            evenGroupMargins(group);
+    for (const Holder& holder : holders) {
+        for (const QList<QWidget*>& stack : holder.stacks) {
+            lineUpButtons(stack, byWidget, edges);
         }
     }
-    for (QWidget* holder : holders) {
-        alignEdges(holder, drawn);
-    }
-    keepInnerMargins(window, drawn);
-    evenMargins(window, drawnSize);
+    QStringList faults = edges.solve();
+    faults += place(window, holders, edges);
     // Smaller, a window would hide what it shows.
     window->setMinimumSize(window->size());
-    return layoutFaults(window);
+    return faults + layoutFaults(window);
 }
 
 QStringList layoutFaults(QWidget* window) {
     QStringList faults;
     for (const QWidget* holder : containers(window)) {
         const QRect inside = holder->rect();
-        for (const QWidget* control : placedIn(holder)) {
-            if (!inside.contains(control->geometry())) {
+        QList<Placed> placed;
+        for (QWidget* control : placedIn(holder)) {
+            const QRect at = control->geometry();
+            if (!inside.contains(at)) {
                 faults << QStringLiteral("%1 stands outside %2")
                               .arg(describe(control), describe(holder));
             }
+            placed.append(placedAt(control));
         }
-        if (const auto [left, missing] = narrowestGap(holder); left != nullptr) {
-            faults
-                << QStringLiteral("%1 lacks %2 pixels of its gap").arg(describe(left)).arg(missing);
+        findNeighbours(placed);
+        linkNeighbours(placed);
+        for (const Placed& control : std::as_const(placed)) {
+            for (const int next : control.rightOf) {
+                const Placed& right = placed[next];
+                const int missing =
+                    gapBetween(control.control, right.control) - (right.left - control.right);
+                if (missing > 0) {
+                    faults << QStringLiteral("%1 lacks %2 pixels of its gap to %3")
+                                  .arg(describe(control.control))
+                                  .arg(missing)
+                                  .arg(describe(right.control));
+                }
+            }
         }
     }
     return faults;

@@ -7,11 +7,31 @@
 // by the values it shows: captions and lists are as wide as their texts, a
 // date box holds a whole date, a box named for a kind of value (an amount, a
 // telephone …) its longest value, a grid all its columns; other boxes keep
-// their width. Side by side, a caption keeps 2 pixels from its box and other
-// controls one character of the font (12 pixels) apart; one growing down
-// stops 2 pixels above the control under it; a group keeps as much room
-// right of its controls as left. Controls grow into free room first and make
-// room otherwise.
+// their width.
+//
+// The fit is one rule. The window, each group and each tab page is read
+// once from where its controls were drawn: controls whose heights overlap
+// stand side by side; left edges drawn within 2 pixels of each other are one
+// column, and so are the right edges of groups and lists stacked one above
+// the other. A control takes the width of its kind through the free room
+// drawn right of it first, then left of it (never into its holder's margin),
+// and moves what stands after it for the rest; a label drawn for several
+// lines takes only free room and wraps, growing down. Then every edge along
+// x stands as far left as these least distances allow, all solved together
+// (edge_system.h):
+// - a control is its width wide, and columns stay as far apart as drawn, so
+//   what stands right of a column that moved moves with it;
+// - side by side, a caption keeps 2 pixels from its box and other controls
+//   one character of the font (12 pixels);
+// - a control drawn across the whole width of what stands above or below it
+//   reaches as far beyond it as drawn;
+// - a group keeps as much room right of its controls as left, and a window
+//   or page as much too, up to what it was drawn with; a list, a box of
+//   several lines or a group drawn within 12 pixels of its group's edge,
+//   with nothing right of it, keeps that margin;
+// - buttons drawn at one x in stacked groups stay at one x.
+// What cannot hold (distances round in a circle, a control held narrower
+// than its width, one outside a window that cannot grow) is answered.
 
 #include <QDate>
 #include <QFont>
@@ -83,10 +103,10 @@ struct TextOverflow {
 // a wrapping label taller.
 HV_API QList<TextOverflow> textOverflows(const QWidget* window);
 
-// Fits the controls below `window` to their kinds (see above), and answers
-// what of the layout could not be kept (layoutFaults): none for a window
-// whose controls can move and which can grow. buildControls has every
-// window it builds fitted when it is first shown.
+// Fits the controls below `window` to their kinds by the rule above, and
+// answers what could not hold, with layoutFaults: none for a window whose
+// controls can move and which can grow. buildControls has every window it
+// builds fitted when it is first shown.
 HV_API QStringList fitTexts(QWidget* window);
 // What of a window's layout does not hold: a control standing outside its
 // window, group or page, controls side by side closer than their gap.
