@@ -195,6 +195,11 @@ class GrowWithWindow : public QObject {
         window->setMinimumSize(window->minimumSize().expandedTo(window->size()));
         drawnSize_ = window->size();
         const QRect list = list_->geometry();
+        // A list under groups keeps to their edges: it grows down with the
+        // window, which keeps its width.
+        if (standsUnderGroup(*window, list)) {
+            window->setMaximumWidth(window->width());
+        }
         drawn_.append({list_, list});
         for (QObject* child : window->children()) {
             auto* control = qobject_cast<QWidget*>(child);
@@ -203,6 +208,16 @@ class GrowWithWindow : public QObject {
                 drawn_.append({control, control->geometry()});
             }
         }
+    }
+
+    static bool standsUnderGroup(const QWidget& window, const QRect& list) {
+        const QList<QGroupBox*> groups =
+            window.findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
+        return std::any_of(groups.cbegin(), groups.cend(), [&](const QGroupBox* group) {
+            const QRect place = group->geometry();
+            return !group->isHidden() && place.bottom() < list.top() &&
+                   place.left() <= list.right() && place.right() >= list.left();
+        });
     }
 
     struct Drawn {

@@ -8,7 +8,8 @@
 // list header is cut, and no list cell of a date, a number or a code or a
 // short text is wider than its column; a box shows a longer value from its
 // start; every date box holds the widest date whole, and every multi-line
-// box shows three whole lines.
+// box shows three whole lines. Enlarged, a window grows only where a list
+// grows with it, and that list stays within the groups above it.
 // HV_WINDOW_SHOTS=<folder> saves a picture of each window there.
 
 #include <gtest/gtest.h>
@@ -464,6 +465,23 @@ class WindowTextsTest : public hv::test::EveryModuleTest {
                         [&](const QWidget* shown) { return shown->size() != lists.value(shown); });
         EXPECT_TRUE(window.size() == opened || listGrew)
             << name.toStdString() << " grows with nothing to grow";
+        // A list that grew keeps within the edges of the groups above it.
+        for (auto shown = lists.keyBegin(); shown != lists.keyEnd(); ++shown) {
+            const QRect place = (*shown)->geometry();
+            QRect above;
+            for (const QGroupBox* group :
+                 (*shown)->parentWidget()->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
+                const QRect edges = group->geometry();
+                if (group->isVisibleTo(&window) && edges.bottom() < place.top() &&
+                    edges.left() <= place.right() && edges.right() >= place.left()) {
+                    above |= edges;
+                }
+            }
+            EXPECT_TRUE(above.isNull() ||
+                        (place.left() >= above.left() && place.right() <= above.right()))
+                << name.toStdString() << ": " << describe(*shown).toStdString()
+                << " grows past the groups above it";
+        }
         window.resize(opened);
         settle();
     }
