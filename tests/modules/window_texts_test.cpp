@@ -3,13 +3,15 @@
 // toolbar and buttons open (edit windows in both modes, find, lookup and
 // period windows, single windows). No two controls overlap or touch, and
 // each stands inside its group and window; controls side by side keep one
-// character apart, but for a caption and its box; no label or button shows
-// a text wider than itself, no wrapping label a text taller than itself, no
-// list header is cut, and no list cell of a date, a number or a code or a
-// short text is wider than its column; a box shows a longer value from its
-// start; every date box holds the widest date whole, and every multi-line
-// box shows three whole lines. Enlarged, a window grows only where a list
-// grows with it, and that list stays within the groups above it.
+// character apart, but for a caption and its box; boxes on one row stand at
+// one height.
+// No label or button shows a text wider than itself, no wrapping label a
+// text taller than itself, no list header is cut, and no list cell of a date, a number
+// or a code or a short text is wider than its column; a box shows a longer
+// value from its start; every date box holds the widest date whole, and
+// every multi-line box shows three whole lines. Enlarged, a window grows
+// only where a list grows with it, and that list stays within the groups
+// above it.
 // HV_WINDOW_SHOTS=<folder> saves a picture of each window there.
 
 #include <gtest/gtest.h>
@@ -409,6 +411,20 @@ class WindowTextsTest : public hv::test::EveryModuleTest {
                     EXPECT_TRUE(a.left() == b.left() && a.right() == b.right())
                         << name.toStdString() << ": " << describe(upper).toStdString() << " and "
                         << describe(lower).toStdString() << " stacked with other edges";
+                }
+            }
+            // Boxes side by side on one row stand at one height.
+            for (const QWidget* box : controls) {
+                for (const QWidget* other : controls) {
+                    const QRect a = box->geometry();
+                    const QRect b = other->geometry();
+                    if (ownLayout && holdsValue(box) && holdsValue(other) && a.right() < b.left() &&
+                        2 * (std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) + 1) >
+                            std::min(a.height(), b.height())) {
+                        EXPECT_EQ(a.top(), b.top())
+                            << name.toStdString() << ": " << describe(box).toStdString() << " and "
+                            << describe(other).toStdString() << " on one row";
+                    }
                 }
             }
             for (qsizetype i = 0; i < controls.size(); ++i) {
