@@ -4,10 +4,10 @@
 // period windows, single windows). No two controls overlap or touch, and
 // each stands inside its group and window; controls side by side keep one
 // character apart, but for a caption and its box; boxes on one row stand at
-// one height.
-// No label or button shows a text wider than itself, no wrapping label a
-// text taller than itself, no list header is cut, and no list cell of a date, a number
-// or a code or a short text is wider than its column; a box shows a longer
+// one height, and status panes keep their texts a character apart. No label
+// or button shows a text wider than itself, no wrapping label a text taller
+// than itself, no list header is cut, and no list cell of a date, a number,
+// a code or a short text is wider than its column; a box shows a longer
 // value from its start; every date box holds the widest date whole, and
 // every multi-line box shows three whole lines. Enlarged, a window grows
 // only where a list grows with it, and that list stays within the groups
@@ -40,6 +40,7 @@
 #include "runtime/forms/picture_box.h"
 #include "runtime/forms/program.h"
 #include "runtime/forms/report_list.h"
+#include "runtime/forms/status_bar.h"
 #include "runtime/forms/tab_box.h"
 #include "runtime/forms/text_fit.h"
 #include "runtime/forms/tree_box.h"
@@ -320,6 +321,18 @@ class WindowTextsTest : public hv::test::EveryModuleTest {
             checkResizing(name, window);
         }
         checkInputs(name, window);
+        // The texts of a status bar's panes keep a character apart.
+        for (const auto* bar : window.findChildren<hv::forms::StatusBar*>()) {
+            for (int pane = 0; pane + 1 < bar->paneCount(); ++pane) {
+                const auto* text = bar->findChild<QLabel*>(QStringLiteral("pane%1").arg(pane));
+                const auto* next = bar->findChild<QLabel*>(QStringLiteral("pane%1").arg(pane + 1));
+                EXPECT_GE(
+                    next->x() - text->x() - text->fontMetrics().horizontalAdvance(text->text()),
+                    oneCharacter())
+                    << name.toStdString() << ": " << describe(bar).toStdString() << " pane "
+                    << pane;
+            }
+        }
         // A multi-line box shows three whole lines at least.
         for (const auto* memo : window.findChildren<QPlainTextEdit*>()) {
             const int margins = 2 * static_cast<int>(memo->document()->documentMargin());
