@@ -5,6 +5,7 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -12,6 +13,8 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QStyle>
+#include <QStyledItemDelegate>
+#include <QToolTip>
 #include <algorithm>
 #include <limits>
 
@@ -67,6 +70,55 @@ void widenListToItems(QComboBox* combo) {
         combo->view()->setMinimumWidth(widest == 0 ? 0 : widest + frame);
     });
 }
+
+// A list box shows each item on one line within its width: a longer text
+// ends in "…" where a whole character ends, and shows whole as the item's
+// tooltip. Items are never wider than the list, so nothing scrolls sideways.
+class ItemsWithinWidth : public QStyledItemDelegate {
+  public:
+    explicit ItemsWithinWidth(QListWidget* list) : QStyledItemDelegate(list), list_(list) {
+        list->setTextElideMode(Qt::ElideRight);
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        list->setResizeMode(QListView::Adjust);  // items follow the list's width
+        list->setItemDelegate(this);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        size.setWidth(std::min(size.width(), list_->viewport()->width()));
+        return size;
+    }
+
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+        if (event == nullptr || event->type() != QEvent::ToolTip || !index.isValid() ||
+            index.data(Qt::ToolTipRole).isValid()) {
+            return QStyledItemDelegate::helpEvent(event, view, option, index);
+        }
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        if (isCut(item, view)) {
+            QToolTip::showText(event->globalPos(), item.text, view->viewport(),
+                               view->visualRect(index));
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+
+  private:
+    // Whether the style draws the item's text shortened: its room is the
+    // text's place less the style's margin on each side.
+    static bool isCut(const QStyleOptionViewItem& item, const QWidget* view) {
+        const QStyle* style = view->style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+        const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &item, view)
+                               .adjusted(margin, 0, -margin, 0);
+        return QFontMetricsF(item.font).horizontalAdvance(item.text) > room.width();
+    }
+
+    QListWidget* list_;
+};
 
 // The name of what lets a window's list grow with the window.
 const QString kGrowsWithWindow = QStringLiteral("growsWithWindow");
@@ -143,6 +195,11 @@ class GrowWithWindow : public QObject {
         window->setMinimumSize(window->minimumSize().expandedTo(window->size()));
         drawnSize_ = window->size();
         const QRect list = list_->geometry();
+        // A list under groups keeps to their edges: it grows down with the
+        // window, which keeps its width.
+        if (standsUnderGroup(*window, list)) {
+            window->setMaximumWidth(window->width());
+        }
         drawn_.append({list_, list});
         for (QObject* child : window->children()) {
             auto* control = qobject_cast<QWidget*>(child);
@@ -151,6 +208,16 @@ class GrowWithWindow : public QObject {
                 drawn_.append({control, control->geometry()});
             }
         }
+    }
+
+    static bool standsUnderGroup(const QWidget& window, const QRect& list) {
+        const QList<QGroupBox*> groups =
+            window.findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly);
+        return std::any_of(groups.cbegin(), groups.cend(), [&](const QGroupBox* group) {
+            const QRect place = group->geometry();
+            return !group->isHidden() && place.bottom() < list.top() &&
+                   place.left() <= list.right() && place.right() >= list.left();
+        });
     }
 
     struct Drawn {
@@ -232,8 +299,11 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent, const QString& bu
             return new QGroupBox(spec.text, parent);
         case ControlKind::ReportList:
             return new ReportList(parent);
-        case ControlKind::ListBox:
-            return new QListWidget(parent);
+        case ControlKind::ListBox: {
+            auto* list = new QListWidget(parent);
+            new ItemsWithinWidth(list);
+            return list;
+        }
         case ControlKind::Grid:
             return new Grid(parent);
         case ControlKind::Radio:

@@ -82,7 +82,7 @@ HV_API Controls buildControls(QWidget* window, const QList<ControlSpec>& control
 // A window's main list grows with the window: from the size the window
 // first shows at, which stays its least, the list takes every pixel the
 // window gains, and what stands right of the list or below it moves with
-// its edge.
+// its edge. A list under groups grows down only: the window keeps its width.
 HV_API void growWithWindow(QWidget* window, QWidget* list);
 
 // The text of a named edit box, multi-line box, combo box (its edit text),

@@ -1,8 +1,11 @@
 #include "runtime/forms/status_bar.h"
 
+#include <algorithm>
+
 namespace hv::forms {
 
-StatusBar::StatusBar(const QList<int>& widths, QWidget* parent) : QStatusBar(parent) {
+StatusBar::StatusBar(const QList<int>& widths, QWidget* parent)
+    : QStatusBar(parent), widths_(widths) {
     setSizeGripEnabled(false);
     for (int i = 0; i < widths.size(); ++i) {
         auto* pane = new QLabel(this);
@@ -16,8 +19,18 @@ StatusBar::StatusBar(const QList<int>& widths, QWidget* parent) : QStatusBar(par
 }
 
 void StatusBar::setPaneText(int pane, const QString& text) {
-    if (pane >= 0 && pane < paneCount()) {
-        panes_[pane]->setText(text);
+    if (pane < 0 || pane >= paneCount()) {
+        return;
+    }
+    QLabel* label = panes_[pane];
+    label->setText(text);
+    // A pane of its own width keeps it, or grows to its text and one
+    // character more, so the next pane's text never runs on from its own.
+    if (widths_[pane] > 0) {
+        const QFontMetrics metrics = label->fontMetrics();
+        label->setMinimumWidth(
+            std::max(widths_[pane],
+                     metrics.horizontalAdvance(text) + metrics.horizontalAdvance(QChar(0x4E00))));
     }
 }
 

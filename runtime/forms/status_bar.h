@@ -13,6 +13,7 @@ class HV_API StatusBar : public QStatusBar {
     Q_OBJECT
   public:
     // `widths` gives each pane's width; 0 lets a pane take the space left.
+    // A pane whose text needs more grows to it and one character beyond.
     StatusBar(const QList<int>& widths, QWidget* parent = nullptr);
 
     int paneCount() const { return static_cast<int>(panes_.size()); }
@@ -20,6 +21,7 @@ class HV_API StatusBar : public QStatusBar {
     QString paneText(int pane) const;
 
   private:
+    QList<int> widths_;
     QList<QLabel*> panes_;
 };
 

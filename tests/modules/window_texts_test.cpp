@@ -3,12 +3,15 @@
 // toolbar and buttons open (edit windows in both modes, find, lookup and
 // period windows, single windows). No two controls overlap or touch, and
 // each stands inside its group and window; controls side by side keep one
-// character apart, but for a caption and its box; no label or button shows
-// a text wider than itself, no wrapping label a text taller than itself, no
-// list header is cut, and no list cell of a date, a number or a code or a
-// short text is wider than its column; a box shows a longer value from its
-// start; every date box holds the widest date whole, and every multi-line
-// box shows three whole lines.
+// character apart, but for a caption and its box; boxes on one row stand at
+// one height, and status panes keep their texts a character apart. No label
+// or button shows a text wider than itself, no wrapping label a text taller
+// than itself, no list header is cut, and no list cell of a date, a number,
+// a code or a short text is wider than its column; a box shows a longer
+// value from its start; every date box holds the widest date whole, and
+// every multi-line box shows three whole lines. Enlarged, a window grows
+// only where a list grows with it, and that list stays within the groups
+// above it.
 // HV_WINDOW_SHOTS=<folder> saves a picture of each window there.
 
 #include <gtest/gtest.h>
@@ -37,6 +40,7 @@
 #include "runtime/forms/picture_box.h"
 #include "runtime/forms/program.h"
 #include "runtime/forms/report_list.h"
+#include "runtime/forms/status_bar.h"
 #include "runtime/forms/tab_box.h"
 #include "runtime/forms/text_fit.h"
 #include "runtime/forms/tree_box.h"
@@ -317,6 +321,18 @@ class WindowTextsTest : public hv::test::EveryModuleTest {
             checkResizing(name, window);
         }
         checkInputs(name, window);
+        // The texts of a status bar's panes keep a character apart.
+        for (const auto* bar : window.findChildren<hv::forms::StatusBar*>()) {
+            for (int pane = 0; pane + 1 < bar->paneCount(); ++pane) {
+                const auto* text = bar->findChild<QLabel*>(QStringLiteral("pane%1").arg(pane));
+                const auto* next = bar->findChild<QLabel*>(QStringLiteral("pane%1").arg(pane + 1));
+                EXPECT_GE(
+                    next->x() - text->x() - text->fontMetrics().horizontalAdvance(text->text()),
+                    oneCharacter())
+                    << name.toStdString() << ": " << describe(bar).toStdString() << " pane "
+                    << pane;
+            }
+        }
         // A multi-line box shows three whole lines at least.
         for (const auto* memo : window.findChildren<QPlainTextEdit*>()) {
             const int margins = 2 * static_cast<int>(memo->document()->documentMargin());
@@ -410,6 +426,20 @@ class WindowTextsTest : public hv::test::EveryModuleTest {
                         << describe(lower).toStdString() << " stacked with other edges";
                 }
             }
+            // Boxes side by side on one row stand at one height.
+            for (const QWidget* box : controls) {
+                for (const QWidget* other : controls) {
+                    const QRect a = box->geometry();
+                    const QRect b = other->geometry();
+                    if (ownLayout && holdsValue(box) && holdsValue(other) && a.right() < b.left() &&
+                        2 * (std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) + 1) >
+                            std::min(a.height(), b.height())) {
+                        EXPECT_EQ(a.top(), b.top())
+                            << name.toStdString() << ": " << describe(box).toStdString() << " and "
+                            << describe(other).toStdString() << " on one row";
+                    }
+                }
+            }
             for (qsizetype i = 0; i < controls.size(); ++i) {
                 const QRect place = controls[i]->geometry();
                 EXPECT_TRUE(container->rect().contains(place))
@@ -464,6 +494,23 @@ class WindowTextsTest : public hv::test::EveryModuleTest {
                         [&](const QWidget* shown) { return shown->size() != lists.value(shown); });
         EXPECT_TRUE(window.size() == opened || listGrew)
             << name.toStdString() << " grows with nothing to grow";
+        // A list that grew keeps within the edges of the groups above it.
+        for (auto shown = lists.keyBegin(); shown != lists.keyEnd(); ++shown) {
+            const QRect place = (*shown)->geometry();
+            QRect above;
+            for (const QGroupBox* group :
+                 (*shown)->parentWidget()->findChildren<QGroupBox*>(Qt::FindDirectChildrenOnly)) {
+                const QRect edges = group->geometry();
+                if (group->isVisibleTo(&window) && edges.bottom() < place.top() &&
+                    edges.left() <= place.right() && edges.right() >= place.left()) {
+                    above |= edges;
+                }
+            }
+            EXPECT_TRUE(above.isNull() ||
+                        (place.left() >= above.left() && place.right() <= above.right()))
+                << name.toStdString() << ": " << describe(*shown).toStdString()
+                << " grows past the groups above it";
+        }
         window.resize(opened);
         settle();
     }

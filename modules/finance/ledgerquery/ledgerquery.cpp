@@ -142,8 +142,9 @@ QList<forms::ControlSpec> windowLayout() {
                          QRect(332, 16, 70, 20), 269);
     controls += labelled(expense, "支出用途：", ControlKind::Edit, "编辑框_支出用途",
                          QRect(69, 40, 333, 20), 9);
+    // On one row with the other two pickers (drawn 2 pixels lower).
     controls += labelled(expense, "支出分类：", ControlKind::Combo, "组合框_支出分类",
-                         QRect(69, 64, 70, 18), 9);
+                         QRect(69, 62, 70, 18), 9);
     controls += labelled(expense, "经手人：", ControlKind::Combo, "组合框_支出经手人",
                          QRect(194, 62, 70, 18), 144);
     controls += labelled(expense, "审    核：", ControlKind::Combo, "组合框_支出审核",

@@ -101,7 +101,8 @@ QList<ControlSpec> findControls() {
                 {},
                 QRect(7, 103, 610, 175)},
            } +
-           peopleAndRemarkInputs(group, {{71, 15}, {222, 15}, {373, 17}, {524, 17}},
+           // The four pickers stand on one row (drawn at 15 and 17).
+           peopleAndRemarkInputs(group, {{71, 15}, {222, 15}, {373, 15}, {524, 15}},
                                  QRect(45, 43, 556, 35), ControlKind::Edit);
 }
 

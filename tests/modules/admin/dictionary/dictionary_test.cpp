@@ -3,7 +3,10 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QListWidget>
+#include <QScrollBar>
+#include <QToolTip>
 
 #include "runtime/data/catalog.h"
 #include "runtime/forms/form_builder.h"
@@ -220,6 +223,42 @@ TEST_F(DictionaryTest, AddedValuesReachThePickers) {
     });
     clickTool("增加");
     EXPECT_EQ(offered, QStringList({"男", "女", "其他"}));
+}
+
+// An entry wider than the list ends in "…" within the list's width, nothing
+// scrolls sideways, and a pointer resting on it shows the whole text; a
+// short entry shows whole and has no tooltip.
+TEST_F(DictionaryTest, ALongEntryEndsInAnEllipsisAndShowsWholeOnHover) {
+    const QString longName = QStringLiteral("中国工商银行杭州市西湖区文三路支行");
+    ASSERT_TRUE(db().execute("delete from 字典_存款银行"));
+    insertRow("字典_存款银行", {longName});
+    insertRow("字典_存款银行", {QStringLiteral("中国银行")});
+    ASSERT_NE(openModule(), nullptr);
+    choose("存款银行");
+    ASSERT_EQ(shown(), QStringList({longName, "中国银行"}));
+    QApplication::processEvents();  // the list lays its items out
+
+    QListWidget& list = entries();
+    const int room = list.viewport()->width();
+    EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(list.textElideMode(), Qt::ElideRight);
+    const struct {
+        int row;
+        bool cut;
+    } cases[] = {{1, false}, {0, true}};
+    for (const auto& [row, cut] : cases) {
+        const QRect place = list.visualItemRect(list.item(row));
+        EXPECT_LE(place.right(), room - 1) << row;
+        EXPECT_EQ(list.fontMetrics().horizontalAdvance(list.item(row)->text()) > place.width(), cut)
+            << row;
+        QApplication::postEvent(list.viewport(),
+                                new QHelpEvent(QEvent::ToolTip, place.center(),
+                                               list.viewport()->mapToGlobal(place.center())));
+        QApplication::processEvents();
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(),
+                  cut ? list.item(row)->text() : QString())
+            << row;
+    }
 }
 
 }  // namespace
