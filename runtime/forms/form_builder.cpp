@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLoggingCategory>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
@@ -31,6 +32,9 @@
 
 namespace hv::forms {
 namespace {
+
+// What of a window's layout its first fit could not keep.
+Q_LOGGING_CATEGORY(layoutLog, "halvorin.layout")
 
 // Line edits keep 32,767 characters unless told otherwise; a longer paste
 // would be stored cut.
@@ -134,7 +138,8 @@ class FitOnFirstShow : public QObject {
             auto* window = static_cast<QWidget*>(watched);
             window->removeEventFilter(this);
             for (const QString& fault : fitTexts(window)) {
-                qWarning("%s: %s", qUtf8Printable(window->objectName()), qUtf8Printable(fault));
+                qCWarning(layoutLog, "%s: %s", qUtf8Printable(window->objectName()),
+                          qUtf8Printable(fault));
             }
             // A window without a list to grow keeps its size.
             if (window->isWindow() &&
@@ -229,8 +234,12 @@ class GrowWithWindow : public QObject {
     QList<Drawn> drawn_;  // the list first
 };
 
-void fitWhenShown(QWidget* window) {
+// Controls built on a page already inside a window are fitted with that
+// window, when it first shows: a page shows before its tab box has given it
+// its size.
+void fitWhenShown(QWidget* holder) {
     static const char* const kFitting = "hvFitsTextsWhenShown";
+    QWidget* window = holder->window();
     if (!window->property(kFitting).toBool()) {
         window->setProperty(kFitting, true);
         new FitOnFirstShow(window);

@@ -194,6 +194,23 @@ QList<QWidget*> containers(QWidget& window) {
     return found;
 }
 
+// What the first fits of the windows shown said they could not keep.
+QStringList& layoutFaultsLogged() {
+    static QStringList lines;
+    return lines;
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+void catchLayoutLog(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (QString::fromUtf8(context.category) == QStringLiteral("halvorin.layout")) {
+        layoutFaultsLogged() << message;
+    }
+    if (previousHandler != nullptr) {
+        previousHandler(type, context, message);
+    }
+}
+
 // Captions of the buttons and toolbar items not clicked: they close the
 // window, delete, or end the program.
 bool closesOrDeletes(const QString& caption) {
@@ -210,6 +227,8 @@ class WindowTextsTest : public hv::test::EveryModuleTest {
         ASSERT_TRUE(
             hv::forms::loadChineseTranslations());  // Qt's dialogs as the program shows them
         fillEmptyTables(kListedRows, widestDate(), longValue);
+        layoutFaultsLogged().clear();
+        previousHandler = qInstallMessageHandler(catchLayoutLog);
         // Nothing is confirmed and no file chosen; reports are previewed.
         hv::forms::setMessageResponder([](const hv::forms::MessageRecord& box) {
             return box.buttons == MessageButtons::YesNo      ? MessageAnswer::No
@@ -230,6 +249,7 @@ class WindowTextsTest : public hv::test::EveryModuleTest {
     }
 
     void TearDown() override {
+        qInstallMessageHandler(previousHandler);
         hv::forms::setModalHook(nullptr);
         hv::forms::setFileDialogResponder(nullptr);
         for (QWidget* left : QApplication::topLevelWidgets()) {
@@ -556,6 +576,8 @@ TEST_P(WindowTextsTest, EveryTextFitsItsControl) {
     if (checked_.isEmpty()) {
         GTEST_SKIP() << "the module opens no window";
     }
+    // Every window's first fit kept its layout, pages and groups included.
+    EXPECT_EQ(layoutFaultsLogged(), QStringList());
     std::printf("windows checked:\n");
     for (const QString& seen : checked_) {
         std::printf("  %s\n", qPrintable(seen));
