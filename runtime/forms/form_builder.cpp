@@ -28,6 +28,7 @@
 #include "runtime/forms/tab_box.h"
 #include "runtime/forms/text_fit.h"
 #include "runtime/forms/tree_box.h"
+#include "runtime/forms/window_place.h"
 #include "runtime/text/dates.h"
 
 namespace hv::forms {
@@ -140,6 +141,9 @@ class FitOnFirstShow : public QObject {
             for (const QString& fault : fitTexts(window)) {
                 qCWarning(layoutLog, "%s: %s", qUtf8Printable(window->objectName()),
                           qUtf8Printable(fault));
+            }
+            if (window->isWindow()) {
+                placeAgainOverOwner(*window);
             }
             // A window without a list to grow keeps its size.
             if (window->isWindow() &&

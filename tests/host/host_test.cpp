@@ -800,6 +800,7 @@ TEST_F(HostAdministrationTest, AModuleWindowOpensOverTheMainWindow) {
         {"圣工事工", "教会信息设置", "mod_sysinfo.so",
          "系统信息设置"},  // smaller than the main window
         {"人员管理", "信徒人员管理", "mod_members.so", "信徒人员管理"},  // larger
+        {"圣工事工", "数据字典", "mod_dictionary.so", "数据字典"},       // widened by its first fit
     };
     for (const auto& c : cases) {
         ASSERT_TRUE(QFile::copy(hv::test::appDir() + QStringLiteral("/") + c.library,
