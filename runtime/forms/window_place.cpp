@@ -67,7 +67,13 @@ void placeOver(QWidget& window, QWidget& owner) {
         return;
     }
     // Belonging is the window system's own rule, so it holds however the
-    // owner is clicked, raised or moved later.
+    // owner is clicked, raised or moved later. Window managers keep above
+    // its owner only a window of the dialog type (X11 tells the owner only
+    // for those); it keeps its title bar buttons.
+    if (!window.windowFlags().testFlag(Qt::Dialog)) {
+        window.setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                              Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    }
     window.winId();
     ownerWindow->winId();
     if (QWindow* handle = window.windowHandle()) {

@@ -825,6 +825,9 @@ TEST_F(HostAdministrationTest, AModuleWindowOpensOverTheMainWindow) {
         ASSERT_NE(opened, nullptr);
         ASSERT_NE(opened->windowHandle(), nullptr);
         EXPECT_EQ(opened->windowHandle()->transientParent(), window->windowHandle());
+        // X11 tells a window manager the owner only of a window of the dialog
+        // type: any other would be buried by a click on the main window.
+        EXPECT_EQ(opened->windowHandle()->type(), Qt::Dialog);
         EXPECT_EQ(QApplication::activeWindow(), opened);
         const QRect place = opened->frameGeometry();
         // Wholly on the screen, or as far as its size allows.
