@@ -105,7 +105,7 @@ HV_MODULE_EXPORT std::int32_t 外部接口_统一调用接口(std::int32_t 参�
     // minimised one counts as open and comes back as it was before.
     QWidget* open = module.window.data();
     if (open != nullptr && open->isVisible()) {
-        hv::forms::bringToFront(*open);
+        hv::forms::bringToFrontThroughDoubleClick(*open);
         return 1;
     }
     QWidget* window = hv::kit::moduleDefinition().makeMainWindow();
@@ -118,7 +118,7 @@ HV_MODULE_EXPORT std::int32_t 外部接口_统一调用接口(std::int32_t 参�
     if (QWidget* caller = callerId == 0 ? nullptr : QWidget::find(callerId)) {
         hv::forms::placeOver(*window, *caller);
     }
-    hv::forms::bringToFront(*window);
+    hv::forms::bringToFrontThroughDoubleClick(*window);
     return 1;
 }
 

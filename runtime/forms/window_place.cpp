@@ -1,7 +1,11 @@
 #include "runtime/forms/window_place.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -59,6 +63,31 @@ void centreOver(QWidget& window, const QWidget& ownerWindow) {
     window.setGeometry(QRect(place.topLeft() + insideFrame(window, ownerWindow), window.size()));
 }
 
+// For a double click's length after a window came to the front, its owner
+// taking the focus gives it back: the double click people give an icon
+// opens the window at its first click, and the window manager gives the
+// focus to the window under the second.
+class FocusThroughDoubleClick : public QObject {
+  public:
+    FocusThroughDoubleClick(QWidget& window, QWidget& owner) : QObject(&window), window_(window) {
+        owner.installEventFilter(this);
+        shown_.start();
+        QTimer::singleShot(QApplication::doubleClickInterval(), this, &QObject::deleteLater);
+    }
+
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::WindowActivate && window_.isVisible() &&
+            shown_.elapsed() <= QApplication::doubleClickInterval()) {
+            QTimer::singleShot(0, &window_, [window = &window_] { bringToFront(*window); });
+        }
+        return false;
+    }
+
+  private:
+    QWidget& window_;
+    QElapsedTimer shown_;
+};
+
 }  // namespace
 
 void placeOver(QWidget& window, QWidget& owner) {
@@ -96,6 +125,14 @@ void bringToFront(QWidget& window) {
     window.show();
     window.raise();
     window.activateWindow();
+}
+
+void bringToFrontThroughDoubleClick(QWidget& window) {
+    bringToFront(window);
+    if (const PlacedOver* placed = PlacedOver::of(window);
+        placed != nullptr && placed->owner() != nullptr) {
+        new FocusThroughDoubleClick(window, *placed->owner());
+    }
 }
 
 }  // namespace hv::forms

@@ -21,5 +21,9 @@ HV_API void placeAgainOverOwner(QWidget& window);
 
 // Shows `window` in front: restored when minimised, raised and active.
 HV_API void bringToFront(QWidget& window);
+// bringToFront, and for a double click's length after it the window it was
+// placed over taking the focus (at a double click's second press) gives it
+// back to `window`.
+HV_API void bringToFrontThroughDoubleClick(QWidget& window);
 
 }  // namespace hv::forms

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 #include <memory>
 
@@ -829,6 +831,12 @@ TEST_F(HostAdministrationTest, AModuleWindowOpensOverTheMainWindow) {
         // type: any other would be buried by a click on the main window.
         EXPECT_EQ(opened->windowHandle()->type(), Qt::Dialog);
         EXPECT_EQ(QApplication::activeWindow(), opened);
+        // The window manager gives the focus to the main window at the
+        // double click's second press: it comes back to the window opened.
+        window->activateWindow();
+        QApplication::processEvents();
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::activeWindow(), opened);
         const QRect place = opened->frameGeometry();
         // Wholly on the screen, or as far as its size allows.
         EXPECT_TRUE(screen.contains(place) ||
@@ -841,6 +849,10 @@ TEST_F(HostAdministrationTest, AModuleWindowOpensOverTheMainWindow) {
             EXPECT_TRUE(place.intersects(window->frameGeometry()));
         }
 
+        // Later, a click on the main window leaves it in front.
+        QEventLoop later;
+        QTimer::singleShot(QApplication::doubleClickInterval() + 50, &later, &QEventLoop::quit);
+        later.exec();
         window->activateWindow();
         window->raise();
         QApplication::processEvents();
