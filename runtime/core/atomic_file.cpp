@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 #include <QDir>
 #include <QFile>
@@ -85,15 +86,30 @@ void syncFolder(const QString& path) {
     }
 }
 
-// A short hidden name in `folder`: ".hv" and eight letters.
-QByteArray shortName(const QString& folder) {
+// Takes a short hidden name in `folder` (".hv" and eight letters, so a
+// target's name may have every byte a name may) through `take`, an
+// exclusive create or link of that name that fails with errno set; names
+// already taken (EEXIST) are passed over. The name, or "" with errno set
+// when none could be taken.
+QByteArray takeShortName(const QString& folder,
+                         const std::function<bool(const QByteArray&)>& take) {
     static constexpr char kLetters[] =
         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray name = QFile::encodeName(folder) + "/.hv";
-    for (int i = 0; i < 8; ++i) {
-        name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
+    const QByteArray start = QFile::encodeName(folder) + "/.hv";
+    for (int n = 0; n < kNameTries; ++n) {
+        QByteArray name = start;
+        for (int i = 0; i < 8; ++i) {
+            name += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
+        }
+        if (take(name)) {
+            return name;
+        }
+        if (errno != EEXIST) {
+            return {};
+        }
     }
-    return name;
+    errno = EEXIST;
+    return {};
 }
 
 // Holds a temporary's lock while its file is written, so that no cleaning
@@ -111,23 +127,19 @@ bool holdWhileWritten(int fd) {
 // Makes a new file under a short hidden name in `folder`, open for writing
 // and locked; the name in `named`. -1, with errno set, when none was made.
 int openShortName(const QString& folder, QByteArray* named) {
-    for (int n = 0; n < kNameTries; ++n) {
-        const QByteArray name = shortName(folder);
-        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                              S_IRUSR | S_IWUSR);
-        if (fd < 0 && errno != EEXIST) {
-            return -1;
+    int fd = -1;
+    *named = takeShortName(folder, [&fd](const QByteArray& name) {
+        fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                    S_IRUSR | S_IWUSR);
+        if (fd < 0 || holdWhileWritten(fd)) {
+            return fd >= 0;
         }
-        if (fd >= 0 && holdWhileWritten(fd)) {
-            *named = name;
-            return fd;
-        }
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-    errno = EEXIST;
-    return -1;
+        ::close(fd);  // a cleaning took the name first: as if it were taken
+        fd = -1;
+        errno = EEXIST;
+        return false;
+    });
+    return fd;
 }
 
 // Renames `from` to `to` only when nothing stands at `to` (EEXIST).
@@ -352,14 +364,9 @@ bool AtomicFile::commit() {
         if (errno != EEXIST || kind_ == FileKind::Backup) {
             return fail(errno);
         }
-        const QString folder = QFileInfo(target_).absolutePath();
-        for (int n = 1; temporary_.isEmpty(); ++n) {
-            const QByteArray name = shortName(folder);
-            if (linkTo(name)) {
-                temporary_ = name;
-            } else if (errno != EEXIST || n == kNameTries) {
-                return fail(errno);
-            }
+        temporary_ = takeShortName(QFileInfo(target_).absolutePath(), linkTo);
+        if (temporary_.isEmpty()) {
+            return fail(errno);
         }
     }
     return finish(temporary_);

@@ -103,16 +103,18 @@ bool 数据库_压缩到文件(const QString& source, const QString& password, c
     // The copy counts only once it is whole on the disk, under its name,
     // never over a file (a target made meanwhile is not replaced).
     AtomicFile file(target, FileKind::Backup);
+    const auto fileFailed = [&](const QString& step) {
+        return failed(step + target + QStringLiteral("（") + file.errorString() +
+                      QStringLiteral("）"));
+    };
     if (!file.open()) {
-        return failed(QStringLiteral("不能建立文件：") + target + QStringLiteral("（") +
-                      file.errorString() + QStringLiteral("）"));
+        return fileFailed(QStringLiteral("不能建立文件："));
     }
     if (!db->exportTo(file.descriptor(), password, keepGoing)) {
         return failed(db->lastError());
     }
     if (!file.commit()) {
-        return failed(QStringLiteral("不能写入文件：") + target + QStringLiteral("（") +
-                      file.errorString() + QStringLiteral("）"));
+        return fileFailed(QStringLiteral("不能写入文件："));
     }
     return true;
 }

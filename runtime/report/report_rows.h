@@ -53,8 +53,8 @@ class ReportRows {
     // when the report opens. None for a photograph or an empty column.
     const QList<QStringList>& longestValues() const { return longest_; }
     // Of each template column summed, a text at least as wide as any of its
-    // subtotals and its total can be, found in the same pass; empty for the
-    // others.
+    // subtotals and its total can be, found by one query over every row that
+    // reads the summed columns alone; empty for the others.
     const QStringList& widestSums() const { return widestSums_; }
 
     // Empty when the template has no groups.
